@@ -1,0 +1,74 @@
+// The core's only way to the outside world: yields, message boxes, file prompts, consoles,
+// redraws and the hooks of windows not yet open. The default does nothing and answers the
+// default button, so the core runs headless.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ostrel {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+
+    // --- general
+    // Let the windowing system run (menus, timers). May change the world.
+    virtual void Yield() {}
+    // A message or question box; headless it answers the default button (the first).
+    virtual Answer Message(const std::string& text, Buttons buttons, const std::string& title = "") {
+        (void)text;
+        (void)title;
+        switch (buttons) {
+        case Buttons::Ok:
+        case Buttons::OkCancel: return Answer::Ok;
+        default: return Answer::Yes;
+        }
+    }
+    // An open-file prompt; an empty result means cancelled.
+    virtual std::string AskOpenFile(const std::string& title, const std::string& filter,
+                                    const std::string& folder) {
+        (void)title;
+        (void)filter;
+        (void)folder;
+        return {};
+    }
+    virtual std::string AskSaveFile(const std::string& title, const std::string& filter,
+                                    const std::string& folder) {
+        (void)title;
+        (void)filter;
+        (void)folder;
+        return {};
+    }
+
+    // --- robots and windows
+    virtual void ConsoleWrite(int32_t console, const std::string& text) {
+        (void)console;
+        (void)text;
+    }
+    virtual void RobotMenusEnabled(bool enabled) { (void)enabled; }
+    virtual void Redraw() {}
+
+    // --- statistics windows
+    virtual bool GeneActivationsVisible() { return false; }
+    virtual void ShowGeneActivations(const int16_t* geneActive, int count) {
+        (void)geneActive;
+        (void)count;
+    }
+
+    // --- engine notices
+    virtual void SunChanged(bool up) { (void)up; }
+    virtual void SetEgridMenu(int size) { (void)size; }
+    virtual void DrawFamilyTree(int robot) { (void)robot; }
+
+    // --- net, contests, leagues (until their windows exist these hooks do nothing)
+    virtual void SetupContestRound() {}
+    virtual void EvaluateContestRound() {}
+    virtual void PollTeleporters() {}
+    virtual void AddLog(const std::string& text) { (void)text; }
+};
+
+} // namespace ostrel

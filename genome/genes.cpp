@@ -1,0 +1,10 @@
+// Stand-in: these routines do nothing until their own code lands.
+#include "genome/genes.h"
+
+#include "engine/world.h"
+
+namespace ostrel {
+
+int16_t GeneCount(const Dna&) { return 0; }
+
+} // namespace ostrel

@@ -1,0 +1,50 @@
+#include "storage/settings.h"
+
+namespace ostrel {
+
+void SetBuiltInDefaults(SimSettings& s) {
+    s = SimSettings{};
+    s.FieldWidth = 16000;
+    s.FieldHeight = 12000;
+    s.MaxVelocity = 60;
+    s.ChartInterval = 200;
+    s.Costs[CostSensitivity] = 50;
+    s.Daytime = -1;
+    s.DayNightCounter = 0;
+    s.WasteThreshold = -1;
+    s.FluidSolidMode = 2;
+    s.CostMode = 2;
+    s.Elasticity = 0;
+    s.SunUpThreshold = 500000;
+    s.SunDownThreshold = 1000000;
+    s.SunUpEnabled = 0;
+    s.SunDownEnabled = 0;
+    s.SaveWithoutMutations = 0;
+    s.KeepLastTenSaves = 0;
+    s.FixBotRadius = 0;
+    s.SunThresholdMode = 0;
+    s.DisableTies = 0;
+    s.DontDecayNrgShots = 0;
+    s.MoveEfficiency = 0.66f;
+    s.ShotExchangeProportional = -1;
+    s.ShotExchangeFixed = 200;
+    s.ShotExchangeProportion = 1.0f;
+    s.VegEnergyPerCycle = 100;
+    s.MaxVegPopulation = 100;
+    s.RepopThreshold = 50;
+    s.RepopAmount = 10;
+    s.RepopCooldown = 10;
+    s.BrownianMotion = 0.5f;
+}
+
+void SettingsStore::CommitChange() {
+    SimSettings next = pending;
+    next.TotalCycles = active.TotalCycles;
+    next.RunSeconds = active.RunSeconds;
+    next.TotalBorn = active.TotalBorn;
+    next.DayNightCounter = active.DayNightCounter;
+    next.Daytime = pending.DayNightEnabled ? active.Daytime : int16_t(-1);
+    active = std::move(next);
+}
+
+} // namespace ostrel
