@@ -6,5 +6,8 @@
 namespace ostrel {
 
 int16_t GeneCount(const Dna&) { return 0; }
+int16_t GeneStart(const Dna&, int) { return 0; }
+int16_t GeneEndPosition(const Dna&, int) { return 0; }
+void ShowActivations(World&, int) { }
 
 } // namespace ostrel

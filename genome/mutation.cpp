@@ -6,5 +6,9 @@
 namespace ostrel {
 
 void MutateRobot(World&, int, bool) { }
+std::string MutationTypeName(int) { return {}; }
+bool InsertBlankBlocks(Dna&, int, int, int16_t&) { return false; }
+bool DeleteRun(Dna&, int, int, int16_t&) { return false; }
+bool DeleteRobotGene(World&, int, int) { return false; }
 
 } // namespace ostrel

@@ -11,5 +11,9 @@ namespace ostrel {
 struct World;
 
 void MutateRobot(World& w, int n, bool reproducing);
+std::string MutationTypeName(int type);
+bool InsertBlankBlocks(Dna& dna, int after, int n, int16_t& length);
+bool DeleteRun(Dna& dna, int start, int n, int16_t& length);
+bool DeleteRobotGene(World& w, int robot, int n);
 
 } // namespace ostrel
