@@ -130,6 +130,7 @@ struct World {
     // --- ties, organisms, births
 
     // --- stores, vegetables, shapes in motion, teleporters, species
+    int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
 
     // --- genome
 
