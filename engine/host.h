@@ -63,12 +63,22 @@ public:
     virtual void SunChanged(bool up) { (void)up; }
     virtual void SetEgridMenu(int size) { (void)size; }
     virtual void DrawFamilyTree(int robot) { (void)robot; }
+    // A robot jumped inside the field through a teleporter; the field view draws the jump.
+    virtual void TeleportLine(float x1, float y1, float x2, float y2) {
+        (void)x1;
+        (void)y1;
+        (void)x2;
+        (void)y2;
+    }
+    virtual void TeleporterMenuEnabled(bool enabled) { (void)enabled; }
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
     virtual void SetupContestRound() {}
     virtual void EvaluateContestRound() {}
     virtual void PollTeleporters() {}
     virtual void AddLog(const std::string& text) { (void)text; }
+    // The internet button's status picture: the send budget is spent.
+    virtual void InternetBackPressure() {}
 };
 
 } // namespace ostrel

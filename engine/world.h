@@ -131,6 +131,7 @@ struct World {
 
     // --- stores, vegetables, shapes in motion, teleporters, species
     int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
+    std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
 
