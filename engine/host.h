@@ -62,13 +62,13 @@ public:
     // --- engine notices
     virtual void SunChanged(bool up) { (void)up; }
     virtual void SetEgridMenu(int size) { (void)size; }
-    virtual void DrawFamilyTree(int robot) { (void)robot; }
-    // A robot jumped inside the field through a teleporter; the field view draws the jump.
-    virtual void TeleportLine(float x1, float y1, float x2, float y2) {
+    // A line drawn on the field in world units (a teleporter jump, the family tree).
+    virtual void DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) {
         (void)x1;
         (void)y1;
         (void)x2;
         (void)y2;
+        (void)color;
     }
     virtual void TeleporterMenuEnabled(bool enabled) { (void)enabled; }
 

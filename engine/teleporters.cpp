@@ -128,7 +128,7 @@ void JumpWithinField(World& w, int n, int k) {
     if (t.intrasim) t.numTeleported += 1;
     const float x = w.rng.Next() * float(w.A().FieldWidth);
     const float y = w.rng.Next() * float(w.A().FieldHeight);
-    w.host->TeleportLine(w.R(n).pos.x, w.R(n).pos.y, x, y);
+    w.host->DrawFieldLine(w.R(n).pos.x, w.R(n).pos.y, x, y, 0xFFFFFF);
     MoveOrganism(w, n, float(RoundEven(x)), float(RoundEven(y)));
     w.host->AddLog(w.R(n).speciesName + " teleported within sim.");
 }
