@@ -136,6 +136,8 @@ struct World {
     std::vector<int16_t> CrossMap;
 
     // --- stores, vegetables, shapes in motion, teleporters, species
+    int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
+    std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
 
