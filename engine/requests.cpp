@@ -30,86 +30,99 @@ void ShootStep(World& w, int n) {
     w.R(n).mem[kShoot] = 0;
 }
 
-void ShootRequest(World& w, int n) {
-    if (!w.InUse(n)) return;
+ShotOrder ChargeShot(World& w, int n) {
+    ShotOrder order;
+    if (!w.InUse(n)) return order;
     const SimSettings& s = w.A();
     Robot& r = w.R(n);
     const int k = r.mem[kShoot];
     const float v = r.mem[kShootVal];
     const float b = s.Costs[CostMultiplier] * s.Costs[CostShot];
     const float ties = r.numties;
-    if (r.nrg > 0) {
-        float p = 1, q = 1, cost = 0;
-        if (k >= -1 || k == -6) {
-            if (std::fabs(v) <= 4) {
-                cost = Round(b / (ties + 1));
-            } else if (v < -4) {
-                cost = Round(s.Costs[CostShot] * std::fabs(v) * s.Costs[CostMultiplier]);
-                p = float(std::log2(std::fabs(v) / 2));
-            } else {
-                cost = Round(s.Costs[CostShot] * v * s.Costs[CostMultiplier]);
-                q = float(std::log2(v / 2));
-            }
-            // Energy cap: a robot short of energy fires what it can pay for.
-            if (r.nrg < cost && cost > 2 && r.nrg > 2) {
-                cost = Round(r.nrg);
-                const float m = float(std::log2(r.nrg / b));
-                if (v > 0) q = m;
-                else p = m;
-            }
+    if (!(r.nrg > 0)) return order;
+
+    // Reach multiplier p, value multiplier q and cost for the shots that take.
+    float p = 1, q = 1, cost = 0;
+    if (k >= -1 || k == -6) {
+        if (std::fabs(v) <= 4) {
+            cost = Round(b / (ties + 1));
+        } else if (v < -4) {
+            cost = Round(s.Costs[CostShot] * std::fabs(v) * s.Costs[CostMultiplier]);
+            p = float(std::log2(std::fabs(v) / 2));
+        } else {
+            cost = Round(s.Costs[CostShot] * v * s.Costs[CostMultiplier]);
+            q = float(std::log2(v / 2));
         }
-        // FireShot may grow the shot table; the robot record stays put.
-        if (k > 0) {
-            const int cell = static_cast<int>(ModSign(k, w.MemSize));
-            cost = Round(b);
-            if (cost > r.nrg) cost = Round(r.nrg);
-            r.nrg -= cost;
-            FireShot(w, n, cell, v, 1);
-        } else if (k == -1) {
-            float e = r.body / 5;
-            if (r.multi) e *= ties + 1;
-            if (cost > r.nrg) cost = Round(r.nrg);
-            r.nrg -= cost;
-            FireShot(w, n, -1, q * (e + 20), p);
-        } else if (k == -2) {
-            float a = std::fabs(v);
-            if (a > r.nrg) a = r.nrg;
-            if (a == 0) a = r.nrg / 100;
-            const float c = b / (ties + 1) + a;
-            if (c > r.nrg) r.nrg = 0;
-            else r.nrg -= c;
-            FireShot(w, n, -2, a, 1);
-        } else if (k == -3) {
-            float a = std::fabs(v);
-            if (a > r.venom) a = r.venom;
-            if (a == 0) a = r.venom / 20;
-            r.venom -= a;
-            r.mem[kVenom] = RoundToInt16(r.venom);
-            const float c = b / (ties + 1);
-            if (c > r.nrg) r.nrg = 0;
-            else r.nrg -= c;
-            FireShot(w, n, -3, a, 1);
-        } else if (k == -4) {
-            float a = std::fabs(v);
-            if (a > r.waste) a = r.waste;
-            r.waste -= a;
-            r.pwaste += a / 100;
-            const float c = b / (ties + 1);
-            if (c > r.nrg) r.nrg = 0;
-            else r.nrg -= c;
-            FireShot(w, n, -4, a, 1);
-        } else if (k == -6) {
-            const float e = r.multi ? (ties + 1) * r.body / 2 + 10 : std::fabs(r.body) / 2 + 10;
-            if (cost > r.nrg) cost = Round(r.nrg);
-            r.nrg -= cost;
-            FireShot(w, n, -6, q * e, p);
-        } else if (k == -8) {
-            cost = Round(b);
-            if (cost > Round(r.nrg)) cost = Round(r.nrg);
-            r.nrg -= cost;
-            FireShot(w, n, -8, v, 1);
+        // Energy cap: a robot short of energy fires what it can pay for.
+        if (r.nrg < cost && cost > 2 && r.nrg > 2) {
+            cost = Round(r.nrg);
+            const float m = float(std::log2(r.nrg / b));
+            if (v > 0) q = m;
+            else p = m;
         }
     }
+    auto fire = [&](int kind, float value, float strength) {
+        order.fire = true;
+        order.kind = kind;
+        order.value = value;
+        order.strength = strength;
+    };
+    // The flat part of a giving shot's cost, paid out of what is left.
+    auto payFlat = [&](float c) {
+        if (c > r.nrg) r.nrg = 0;
+        else r.nrg -= c;
+    };
+    if (k > 0) {
+        cost = Round(b);
+        if (cost > r.nrg) cost = Round(r.nrg);
+        r.nrg -= cost;
+        fire(static_cast<int>(ModSign(k, w.MemSize)), v, 1);
+    } else if (k == -1) {
+        float e = r.body / 5;
+        if (r.multi) e *= ties + 1;
+        if (cost > r.nrg) cost = Round(r.nrg);
+        r.nrg -= cost;
+        fire(-1, q * (e + 20), p);
+    } else if (k == -2) {
+        float a = std::fabs(v);
+        if (a > r.nrg) a = r.nrg;
+        if (a == 0) a = r.nrg / 100;
+        payFlat(b / (ties + 1) + a);
+        fire(-2, a, 1);
+    } else if (k == -3) {
+        float a = std::fabs(v);
+        if (a > r.venom) a = r.venom;
+        if (a == 0) a = r.venom / 20;
+        r.venom -= a;
+        r.mem[kVenom] = RoundToInt16(r.venom);
+        payFlat(b / (ties + 1));
+        fire(-3, a, 1);
+    } else if (k == -4) {
+        float a = std::fabs(v);
+        if (a > r.waste) a = r.waste;
+        r.waste -= a;
+        r.pwaste += a / 100;
+        payFlat(b / (ties + 1));
+        fire(-4, a, 1);
+    } else if (k == -6) {
+        const float e = r.multi ? (ties + 1) * r.body / 2 + 10 : std::fabs(r.body) / 2 + 10;
+        if (cost > r.nrg) cost = Round(r.nrg);
+        r.nrg -= cost;
+        fire(-6, q * e, p);
+    } else if (k == -8) {
+        cost = Round(b);
+        if (cost > Round(r.nrg)) cost = Round(r.nrg);
+        r.nrg -= cost;
+        fire(-8, v, 1);
+    }
+    return order;
+}
+
+void ShootRequest(World& w, int n) {
+    if (!w.InUse(n)) return;
+    const ShotOrder order = ChargeShot(w, n);
+    // FireShot may grow the shot table; only indices are kept across it.
+    if (order.fire) FireShot(w, n, order.kind, order.value, order.strength);
     w.R(n).mem[kShoot] = 0;
     w.R(n).mem[kShootVal] = 0;
 }

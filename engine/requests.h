@@ -9,6 +9,16 @@ namespace ostrel {
 struct World;
 
 void ShootStep(World& w, int n);
+// What a shot request fires, once it has been paid for.
+struct ShotOrder {
+    bool fire = false;
+    int kind = 0;
+    float value = 0;
+    float strength = 1;
+};
+// Charges robot n for the shot that .shoot and .shootval ask for and says what to fire; the
+// request cells are left to the caller.
+ShotOrder ChargeShot(World& w, int n);
 // Charges and fires one shot for .shoot and .shootval, then clears both cells.
 void ShootRequest(World& w, int n);
 void VirusStep(World& w, int n);
