@@ -75,7 +75,8 @@ public:
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
     virtual void SetupContestRound() {}
     virtual void EvaluateContestRound() {}
-    virtual void PollTeleporters() {}
+    // The internet exchange of internet teleporter t (FTP), once per cycle.
+    virtual void InternetExchange(int teleporter) { (void)teleporter; }
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}
