@@ -63,6 +63,8 @@ public:
     virtual void SunChanged(bool up) { (void)up; }
     virtual void SetEgridMenu(int size) { (void)size; }
     virtual void DrawFamilyTree(int robot) { (void)robot; }
+    // The environment grid is off: untick its menu entry and disable the size menu.
+    virtual void EgridMenuOff() {}
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
     virtual void SetupContestRound() {}
