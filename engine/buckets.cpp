@@ -41,7 +41,8 @@ void BuildBucketGrid(World& w) {
     w.BucketsX = BucketCount(w.A().FieldWidth);
     w.BucketsY = BucketCount(w.A().FieldHeight);
     w.BucketGrid.assign(static_cast<size_t>(w.BucketsX) * static_cast<size_t>(w.BucketsY), World::Bucket{});
-    static constexpr int kOffsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    static constexpr int kOffsets[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
+                                           {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     for (int y = 0; y < w.BucketsY; ++y) {
         for (int x = 0; x < w.BucketsX; ++x) {
             World::Bucket& b = w.BucketAt(x, y);
@@ -98,7 +99,8 @@ void RemoveFromBucket(World& w, int n, int bx, int by) {
     World::Bucket& b = w.BucketAt(bx, by);
     if (b.slots == 0) return;
     int i = 1;
-    while (i <= b.count && b.members[i] != n) ++i;
+    while (i <= b.count && b.members[i] != n)
+        ++i;
     if (i > b.count) return;
     while (b.members[i] != -1 && i < b.slots) {
         b.members[i] = b.members[i + 1];

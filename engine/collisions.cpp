@@ -28,8 +28,10 @@ void ApplyFieldEdges(World& w, int n) {
     // How far the centre lies inside the margin m of each edge, as c - pos.
     auto offset = [](float p, float lo, float hi) {
         float c = p;
-        if (c < lo) c = lo;
-        else if (c > hi) c = hi;
+        if (c < lo)
+            c = lo;
+        else if (c > hi)
+            c = hi;
         return c - p;
     };
     const float dx = offset(r0.pos.x, m, fw - m);
@@ -69,8 +71,7 @@ void CollidePair(World& w, int a, int b) {
         const double dist = std::sqrt(dx * dx + dy * dy);
         const double ux = dist > 0 ? dx / dist : 0, uy = dist > 0 ? dy / dist : 0;
 
-        const bool bothResting =
-            VecLength(ra.vel, 0) < 0.0001f && VecLength(rb.vel, 0) < 0.0001f;
+        const bool bothResting = VecLength(ra.vel, 0) < 0.0001f && VecLength(rb.vel, 0) < 0.0001f;
         if (bothResting || (ra.fixed && rb.fixed)) {
             const double ov = (double(ra.radius) + rb.radius - dist) / 2;
             ra.pos.x = float(ra.pos.x - ux * ov);

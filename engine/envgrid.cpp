@@ -47,9 +47,13 @@ void InitEgrid(World& w) {
     }
 }
 
-int32_t EnvCellColumn(const World& w, Vector pos) { return RoundToInt32(double(pos.x) / CellSize(w)); }
+int32_t EnvCellColumn(const World& w, Vector pos) {
+    return RoundToInt32(double(pos.x) / CellSize(w));
+}
 
-int32_t EnvCellRow(const World& w, Vector pos) { return RoundToInt32(double(pos.y) / CellSize(w)); }
+int32_t EnvCellRow(const World& w, Vector pos) {
+    return RoundToInt32(double(pos.y) / CellSize(w));
+}
 
 const World::EnvCell* EnvCellAt(const World& w, Vector pos) {
     if (w.EnvCells.empty()) return nullptr;

@@ -17,7 +17,9 @@ constexpr float kTwoPiF = 6.2831855f;
 constexpr float kSphereVolume = 4.18879f; // 4/3 pi in single precision
 constexpr int kUp = 1, kDn = 2, kSx = 3, kDx = 4;
 
-double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+double Length(double x, double y) {
+    return std::sqrt(x * x + y * y);
+}
 
 void PlanetEaters(World& w, int n) {
     const float g = w.A().PlanetEatersG;
@@ -194,8 +196,10 @@ float NormalizeAngle(float a) {
     if (!std::isfinite(a)) return 0;
     // Far-off angles are brought near first, so the loops below stay short.
     if (std::fabs(a) > 1e4f) a = float(std::fmod(double(a), double(kTwoPiF)));
-    while (a < 0) a += kTwoPiF;
-    while (a > kTwoPiF) a -= kTwoPiF;
+    while (a < 0)
+        a += kTwoPiF;
+    while (a > kTwoPiF)
+        a -= kTwoPiF;
     return a;
 }
 

@@ -43,7 +43,8 @@ int AddObstacle(World& w, float x, float y, float width, float height) {
 
 void DeleteObstacle(World& w, int i) {
     if (i <= 0 || i > w.ObstacleCount) return;
-    for (int j = i; j < w.ObstacleCount; ++j) w.ObstacleTable[j] = w.ObstacleTable[j + 1];
+    for (int j = i; j < w.ObstacleCount; ++j)
+        w.ObstacleTable[j] = w.ObstacleTable[j + 1];
     w.ObstacleTable[w.ObstacleCount].inuse = kFalse;
     w.ObstacleCount = static_cast<int16_t>(w.ObstacleCount - 1);
     w.CompactorWallA = FollowDeletion(w.CompactorWallA, i);
@@ -51,14 +52,16 @@ void DeleteObstacle(World& w, int i) {
 }
 
 void DeleteAllObstacles(World& w) {
-    for (int k = 1; k <= w.ObstacleCount; ++k) w.ObstacleTable[k].inuse = kFalse;
+    for (int k = 1; k <= w.ObstacleCount; ++k)
+        w.ObstacleTable[k].inuse = kFalse;
     w.ObstacleCount = 0;
     w.CompactorWallA = 0;
     w.CompactorWallB = 0;
 }
 
 void ClearObstacleTable(World& w) {
-    for (Obstacle& o : w.ObstacleTable) o.inuse = kFalse;
+    for (Obstacle& o : w.ObstacleTable)
+        o.inuse = kFalse;
     w.ObstacleCount = 0;
     w.CompactorWallA = 0;
     w.CompactorWallB = 0;
@@ -66,7 +69,8 @@ void ClearObstacleTable(World& w) {
 
 void DeleteTenRandomObstacles(World& w) {
     if (w.ObstacleCount < 1) return;
-    for (int t = 0; t < 10; ++t) DeleteObstacle(w, int(RandomInRange(w.rng, 1, w.ObstacleCount)));
+    for (int t = 0; t < 10; ++t)
+        DeleteObstacle(w, int(RandomInRange(w.rng, 1, w.ObstacleCount)));
 }
 
 int AddRandomObstacles(World& w, int& n) {
@@ -93,7 +97,8 @@ int AddRandomObstacles(World& w, int& n) {
 }
 
 void ChangeAllObstacleColors(World& w, int32_t c) {
-    for (int k = 1; k <= w.ObstacleCount; ++k) w.ObstacleTable[k].color = c < 0 ? RandomShapeColor(w) : c;
+    for (int k = 1; k <= w.ObstacleCount; ++k)
+        w.ObstacleTable[k].color = c < 0 ? RandomShapeColor(w) : c;
 }
 
 void MakeHorizontalMaze(World& w) {
@@ -104,7 +109,8 @@ void MakeHorizontalMaze(World& w) {
     for (int i = 1; i <= walls - 1; ++i) {
         const double g = RandomInRange(w.rng, 0, fh - c);
         AddObstacle(w, float(i * (t + c)), -100, float(t), float(g));
-        if (g + c < fh + 100) AddObstacle(w, float(i * (t + c)), float(g + c), float(t), float(fh - g + 100 - c));
+        if (g + c < fh + 100)
+            AddObstacle(w, float(i * (t + c)), float(g + c), float(t), float(fh - g + 100 - c));
     }
 }
 
@@ -116,7 +122,8 @@ void MakeVerticalMaze(World& w) {
     for (int i = 1; i <= walls - 1; ++i) {
         const double g = RandomInRange(w.rng, 0, fw - c);
         AddObstacle(w, -100, float(i * (t + c)), float(g), float(t));
-        if (g + c < fw + 100) AddObstacle(w, float(g + c), float(i * (t + c)), float(fw - g + 100 - c), float(t));
+        if (g + c < fw + 100)
+            AddObstacle(w, float(g + c), float(i * (t + c)), float(fw - g + 100 - c), float(t));
     }
 }
 
@@ -132,7 +139,8 @@ void MakeCheckerMaze(World& w) {
     const double lastI = RoundEven(nx - 1), lastJ = RoundEven(ny - 1);
     for (int i = 0; i <= lastI; ++i)
         for (int j = 0; j <= lastJ; ++j)
-            AddObstacle(w, float((i + 1) * c + i * b - ox), float((j + 1) * c + j * b - oy), float(b), float(b));
+            AddObstacle(w, float((i + 1) * c + i * b - ox), float((j + 1) * c + j * b - oy), float(b),
+                        float(b));
 }
 
 void MakeSpiral(World& w) {
@@ -152,7 +160,8 @@ void MakeSpiral(World& w) {
 void MakePolarIce(World& w) {
     SimSettings& s = w.A();
     const double fw = s.FieldWidth, fh = s.FieldHeight;
-    for (int k = 0; k < 9; ++k) AddObstacle(w, float(fw / 4), float(fh / 4), float(fw / 2), float(fh / 2));
+    for (int k = 0; k < 9; ++k)
+        AddObstacle(w, float(fw / 4), float(fh / 4), float(fw / 2), float(fh / 2));
     // The pile drifts apart.
     s.ShapeDriftRate = 20;
     s.ShapesDriftHorizontal = kTrue;

@@ -11,7 +11,8 @@ namespace {
 
 // A robot in slot n at (x, y), not yet filed.
 void Place(World& w, int n, float x, float y, float radius = 60) {
-    while (w.RobotTableTop() < n) w.RobotTable.resize(w.RobotTable.size() + 100);
+    while (w.RobotTableTop() < n)
+        w.RobotTable.resize(w.RobotTable.size() + 100);
     Robot& r = w.R(n);
     r = Robot{};
     r.inuse = -1;
@@ -32,14 +33,16 @@ void Field(World& w, int32_t width, int32_t height) {
 std::vector<int> Members(const World& w, int x, int y) {
     std::vector<int> out;
     const World::Bucket& b = w.BucketAt(x, y);
-    for (int p = 1; p <= b.slots && b.members[p] != -1; ++p) out.push_back(b.members[p]);
+    for (int p = 1; p <= b.slots && b.members[p] != -1; ++p)
+        out.push_back(b.members[p]);
     return out;
 }
 
 std::vector<std::pair<int, int>> Neighbours(const World& w, int x, int y) {
     std::vector<std::pair<int, int>> out;
     const World::Bucket& b = w.BucketAt(x, y);
-    for (int k = 1; k <= 8 && b.neighbours[k].x != -1; ++k) out.push_back({b.neighbours[k].x, b.neighbours[k].y});
+    for (int k = 1; k <= 8 && b.neighbours[k].x != -1; ++k)
+        out.push_back({b.neighbours[k].x, b.neighbours[k].y});
     return out;
 }
 
@@ -48,11 +51,9 @@ TEST(Buckets, GridSizeTakesTheWholeBucketsAndAtLeastOne) {
         int32_t width, height;
         int bx, by;
     } cases[] = {
-        {16000, 12000, 4, 3},
-        {9327, 6928, 2, 1},
+        {16000, 12000, 4, 3}, {9327, 6928, 2, 1},
         {3999, 4000, 1, 1}, // a field narrower than a bucket still has one
-        {1000, 100, 1, 1},
-        {8000, 7999, 2, 1},
+        {1000, 100, 1, 1},    {8000, 7999, 2, 1},
     };
     for (const auto& c : cases) {
         World w;
@@ -86,8 +87,8 @@ TEST(Buckets, FilingAtTheBoundariesAndOffTheField) {
         float x, y;
         int bx, by;
     } cases[] = {
-        {3999.9f, 0, 0, 0},   {4000, 0, 1, 0},       {4000, 4000, 1, 1},   {-1, -5000, 0, 0},
-        {15999, 11999, 3, 2}, {16000, 12000, 3, 2},  {40000, 3000, 3, 0},  {9000, 8100, 2, 2},
+        {3999.9f, 0, 0, 0},   {4000, 0, 1, 0},      {4000, 4000, 1, 1},  {-1, -5000, 0, 0},
+        {15999, 11999, 3, 2}, {16000, 12000, 3, 2}, {40000, 3000, 3, 0}, {9000, 8100, 2, 2},
     };
     for (const auto& c : cases) {
         World w;
@@ -153,7 +154,8 @@ TEST(Buckets, MemberOrderAfterMovesAndRemovals) {
     RebucketRobot(w, 5);
     EXPECT_EQ(Members(w, 0, 0), (std::vector<int>{1, 2, 4, 6, 7, 3}));
     const World::Bucket& b = w.BucketAt(0, 0);
-    for (int p = 7; p <= b.slots; ++p) EXPECT_EQ(b.members[p], -1) << p;
+    for (int p = 7; p <= b.slots; ++p)
+        EXPECT_EQ(b.members[p], -1) << p;
 }
 
 TEST(Buckets, RemovingTheOnlyRobotKeepsThePlaces) {
@@ -165,7 +167,8 @@ TEST(Buckets, RemovingTheOnlyRobotKeepsThePlaces) {
     RemoveFromBucket(w, 1, 0, 0);
     const World::Bucket& b = w.BucketAt(0, 0);
     EXPECT_EQ(b.slots, 5);
-    for (int p = 1; p <= 5; ++p) EXPECT_EQ(b.members[p], -1);
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(b.members[p], -1);
     // Removing what is not there, or from outside the grid, does nothing.
     RemoveFromBucket(w, 1, 0, 0);
     RemoveFromBucket(w, 1, -2, -2);
@@ -177,16 +180,19 @@ TEST(Buckets, ShrinksByFiftyWithItsMargin) {
     World w;
     Field(w, 16000, 12000);
     BuildBucketGrid(w);
-    for (int n = 1; n <= 60; ++n) AddToBucket(w, n, 0, 0);
+    for (int n = 1; n <= 60; ++n)
+        AddToBucket(w, n, 0, 0);
     EXPECT_EQ(w.BucketAt(0, 0).slots, 60);
-    for (int n = 60; n >= 10; --n) RemoveFromBucket(w, n, 0, 0);
+    for (int n = 60; n >= 10; --n)
+        RemoveFromBucket(w, n, 0, 0);
     EXPECT_EQ(w.BucketAt(0, 0).slots, 60); // 9 robots left: not yet
     RemoveFromBucket(w, 9, 0, 0);
     EXPECT_EQ(w.BucketAt(0, 0).slots, 60); // 8 left
     RemoveFromBucket(w, 1, 0, 0);          // the removal that leaves 7
     EXPECT_EQ(w.BucketAt(0, 0).slots, 10);
     EXPECT_EQ(Members(w, 0, 0), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
-    for (int n = 2; n <= 8; ++n) RemoveFromBucket(w, n, 0, 0);
+    for (int n = 2; n <= 8; ++n)
+        RemoveFromBucket(w, n, 0, 0);
     EXPECT_EQ(w.BucketAt(0, 0).slots, 10);
     EXPECT_TRUE(Members(w, 0, 0).empty());
 }
@@ -195,7 +201,8 @@ TEST(Buckets, AFullBucketLosesItsLastRobot) {
     World w;
     Field(w, 16000, 12000);
     BuildBucketGrid(w);
-    for (int n = 1; n <= 5; ++n) AddToBucket(w, n, 0, 0);
+    for (int n = 1; n <= 5; ++n)
+        AddToBucket(w, n, 0, 0);
     RemoveFromBucket(w, 5, 0, 0);
     EXPECT_EQ(Members(w, 0, 0), (std::vector<int>{1, 2, 3, 4}));
     AddToBucket(w, 9, 0, 0);

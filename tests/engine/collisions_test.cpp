@@ -12,7 +12,8 @@ namespace {
 constexpr int kEdge = 214;
 
 void Place(World& w, int n, float x, float y, float vx = 0, float vy = 0, float radius = 60) {
-    while (w.RobotTableTop() < n) w.RobotTable.resize(w.RobotTable.size() + 100);
+    while (w.RobotTableTop() < n)
+        w.RobotTable.resize(w.RobotTable.size() + 100);
     Robot& r = w.R(n);
     r = Robot{};
     r.inuse = -1;
@@ -38,18 +39,18 @@ void Field(World& w) {
 TEST(FieldEdges, WallsHoldSlowAndTell) {
     struct Case {
         float x, y, vx, vy;
-        float ex, ey;   // position after
-        float rx, ry;   // resistImpulse after
+        float ex, ey; // position after
+        float rx, ry; // resistImpulse after
         int16_t edge;
     } cases[] = {
-        {5000, 5000, 3, 4, 5000, 5000, 0, 0, 7},               // inside: untouched
-        {60, 5000, -3, 0, 60, 5000, -0.15f, 0, 1},              // just touching the left wall
-        {20, 5000, -3, 1, 60, 5000, -0.15f, 0, 1},              // beyond it: held at r
-        {15970, 5000, 4, 0, 15940, 5000, 0.2f, 0, 1},           // beyond the right wall
-        {5000, 50, 0, -2, 5000, 60, 0, -0.1f, 1},               // top
-        {5000, 12001, 1, 6, 5000, 11940, 0, 0.3f, 1},           // bottom
-        {100, 40, -1, -2, 100, 60, -0.05f, -0.1f, 1},           // top, within the margin of the left
-        {61, 5000, 2, 0, 61, 5000, 0, 0, 7},                    // inside by a twip
+        {5000, 5000, 3, 4, 5000, 5000, 0, 0, 7},      // inside: untouched
+        {60, 5000, -3, 0, 60, 5000, -0.15f, 0, 1},    // just touching the left wall
+        {20, 5000, -3, 1, 60, 5000, -0.15f, 0, 1},    // beyond it: held at r
+        {15970, 5000, 4, 0, 15940, 5000, 0.2f, 0, 1}, // beyond the right wall
+        {5000, 50, 0, -2, 5000, 60, 0, -0.1f, 1},     // top
+        {5000, 12001, 1, 6, 5000, 11940, 0, 0.3f, 1}, // bottom
+        {100, 40, -1, -2, 100, 60, -0.05f, -0.1f, 1}, // top, within the margin of the left
+        {61, 5000, 2, 0, 61, 5000, 0, 0, 7},          // inside by a twip
     };
     for (const auto& c : cases) {
         World w;
@@ -95,7 +96,7 @@ TEST(FieldEdges, WrappingMovesToTheFarSide) {
         float x, y;
         float ex, ey;
     } cases[] = {
-        {-1, 0, 10, 5000, 16000 - 111, 5000},  // target 16000 - 110, one twip short
+        {-1, 0, 10, 5000, 16000 - 111, 5000}, // target 16000 - 110, one twip short
         {-1, 0, 15990, 5000, 111, 5000},
         {0, -1, 5000, 10, 5000, 12000 - 111},
         {0, -1, 5000, 11995, 5000, 111},
@@ -154,8 +155,46 @@ TEST(CollidePair, ResponseTable) {
     const PairCase cases[] = {
         {"head-on elastic", 0, 0, 10, 0, 1, 0, 100, 0, -10, 0, 1, 0, 1, -9.8f, 0, 9.8f, 0, 0, 100},
         {"head-on inelastic", 0, 0, 10, 0, 1, 0, 100, 0, -10, 0, 1, 0, 0, 0.1f, 0, -0.1f, 0, 0, 100},
-        {"oblique keeps the tangent", 0, 0, 5, 3, 1, 0, 100, 0, 0, 0, 1, 0, 1, 0.05f - 1e-6f, 3, 4.95f + 1e-6f, 0, 0, 100},
-        {"heavier hits lighter", 0, 0, 6, 0, 2, 0, 100, 0, 0, 0, 1, 0, 1, 2.0399993f, 0, 7.9200013f, 0, 0, 100},
+        {"oblique keeps the tangent",
+         0,
+         0,
+         5,
+         3,
+         1,
+         0,
+         100,
+         0,
+         0,
+         0,
+         1,
+         0,
+         1,
+         0.05f - 1e-6f,
+         3,
+         4.95f + 1e-6f,
+         0,
+         0,
+         100},
+        {"heavier hits lighter",
+         0,
+         0,
+         6,
+         0,
+         2,
+         0,
+         100,
+         0,
+         0,
+         0,
+         1,
+         0,
+         1,
+         2.0399993f,
+         0,
+         7.9200013f,
+         0,
+         0,
+         100},
         {"bounce off a fixed robot", 0, 0, 10, 0, 1, 0, 100, 0, 0, 0, 1, -1, 1, -9.7993833f, 0, 0, 0, 0, 100},
         {"fixed robot stays fixed", 0, 0, 0, 0, 5, -1, 100, 0, -10, 0, 1, 0, 1, 0, 0, 9.7993833f, 0, 0, 100},
         // At rest: pushed apart by half the overlap each; the tiny normal speeds then part them.
@@ -233,10 +272,12 @@ TEST(BucketCollisions, PairsInBucketThenNeighbourOrder) {
 
     World want;
     Cluster(want);
-    for (int m : {5, 4, 3, 2}) CollidePair(want, 1, m);
+    for (int m : {5, 4, 3, 2})
+        CollidePair(want, 1, m);
     World ascending;
     Cluster(ascending);
-    for (int m : {2, 3, 4, 5}) CollidePair(ascending, 1, m);
+    for (int m : {2, 3, 4, 5})
+        CollidePair(ascending, 1, m);
 
     bool differs = false;
     for (int n = 1; n <= 5; ++n) {
@@ -254,8 +295,9 @@ TEST(BucketCollisions, OnlyHigherIndicesAndStrictOverlap) {
     Place(w, 1, 3990, 3990, 1, 0); // diagonal buckets, overlapping
     Place(w, 2, 4010, 4010, -1, 0);
     Place(w, 3, 3990 - 120, 3990, 0, 5); // exactly touching robot 1: not a collision
-    Place(w, 4, 8000, 8000, 0, 1);            // far away
-    for (int n = 1; n <= 4; ++n) RebucketRobot(w, n);
+    Place(w, 4, 8000, 8000, 0, 1);       // far away
+    for (int n = 1; n <= 4; ++n)
+        RebucketRobot(w, n);
 
     BucketCollisions(w, 2); // robot 1 has the lower index: the pair is not handled from 2
     EXPECT_FLOAT_EQ(w.R(1).vel.x, 1);

@@ -36,8 +36,10 @@ TEST(EnvGrid, DrawsColumnByColumnBuoyancyBrownianFriction) {
     World w;
     Grid(w, 16000, 12000, 4000);
     std::vector<float> draws;
-    for (int k = 1; k <= 36; ++k) draws.push_back(k / 64.0f);
-    for (float d : draws) w.rng.Script({d});
+    for (int k = 1; k <= 36; ++k)
+        draws.push_back(k / 64.0f);
+    for (float d : draws)
+        w.rng.Script({d});
     InitEgrid(w);
     ASSERT_EQ(w.EGridCols, 4);
     ASSERT_EQ(w.EGridRows, 3);
@@ -52,8 +54,10 @@ TEST(EnvGrid, DrawsColumnByColumnBuoyancyBrownianFriction) {
         }
     }
     // The last column and row keep zeros.
-    for (int j = 0; j <= 3; ++j) EXPECT_EQ(Cell(w, 4, j).friction, 0);
-    for (int i = 0; i <= 4; ++i) EXPECT_EQ(Cell(w, i, 3).buoyancy, 0);
+    for (int j = 0; j <= 3; ++j)
+        EXPECT_EQ(Cell(w, 4, j).friction, 0);
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(Cell(w, i, 3).buoyancy, 0);
 }
 
 TEST(EnvGrid, CellCountsRoundHalvesToEven) {
@@ -62,7 +66,7 @@ TEST(EnvGrid, CellCountsRoundHalvesToEven) {
         int16_t size;
         int cols, rows;
     } cases[] = {
-        {16000, 12000, 4000, 4, 3}, {9327, 6928, 4000, 2, 2}, {10000, 14000, 4000, 2, 4},
+        {16000, 12000, 4000, 4, 3}, {9327, 6928, 4000, 2, 2},    {10000, 14000, 4000, 2, 4},
         {16000, 12000, 2500, 6, 5}, {16000, 12000, 10000, 2, 1},
     };
     for (const auto& c : cases) {
@@ -111,8 +115,8 @@ TEST(EnvGrid, LookupsRound) {
         float x, y;
         int col, row;
     } cases[] = {
-        {1900, 1900, 0, 0}, {2100, 2100, 1, 1}, {2000, 6000, 0, 2}, {6000, 2000, 2, 0},
-        {14500, 11999, 4, 3}, {-1000, -3000, 0, -1},
+        {1900, 1900, 0, 0}, {2100, 2100, 1, 1},   {2000, 6000, 0, 2},
+        {6000, 2000, 2, 0}, {14500, 11999, 4, 3}, {-1000, -3000, 0, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnvCellColumn(w, VecMake(c.x, c.y)), c.col) << c.x;

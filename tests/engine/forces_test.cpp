@@ -30,7 +30,8 @@ void Quiet(World& w) {
 }
 
 int Place(World& w, int n, float x, float y, float vx = 0, float vy = 0) {
-    while (w.RobotTableTop() < n) w.RobotTable.resize(w.RobotTable.size() + 100);
+    while (w.RobotTableTop() < n)
+        w.RobotTable.resize(w.RobotTable.size() + 100);
     Robot& r = w.R(n);
     r = Robot{};
     r.inuse = -1;
@@ -78,11 +79,11 @@ TEST(Forces, SurfaceFriction) {
         float vx, vy, kinetic, spin;
         float evx, evy, espin, estatic;
     } cases[] = {
-        {0, 0, 0.1f, 0.4f, 0, 0, 0.4f, 3},           // at rest: threshold, spin kept
-        {3, 4, 0.1f, 0.4f, 2.64f, 3.52f, 0.16f, 0},  // f = 0.6
-        {0.3f, 0.4f, 0.1f, 0.4f, 0, 0, 0.2f, 0},     // slower than friction: stops, f = |vel|
-        {3, 4, 1, 0.4f, 0, 0, 0, 0},                 // f >= 1 stops the spin
-        {3, 4, 0, 0.4f, 3, 4, 0.4f, 0},              // no kinetic friction
+        {0, 0, 0.1f, 0.4f, 0, 0, 0.4f, 3},          // at rest: threshold, spin kept
+        {3, 4, 0.1f, 0.4f, 2.64f, 3.52f, 0.16f, 0}, // f = 0.6
+        {0.3f, 0.4f, 0.1f, 0.4f, 0, 0, 0.2f, 0},    // slower than friction: stops, f = |vel|
+        {3, 4, 1, 0.4f, 0, 0, 0, 0},                // f >= 1 stops the spin
+        {3, 4, 0, 0.4f, 3, 4, 0.4f, 0},             // no kinetic friction
     };
     for (const auto& c : cases) {
         World w;
@@ -119,13 +120,13 @@ TEST(Forces, DragCoefficientByReynoldsNumber) {
     struct Case {
         float speed, radius, cd;
     } cases[] = {
-        {5, 10, 1.1854545f},        // Re 100
-        {150, 1000, 0.4110145f},    // Re 300000: the first row's value
+        {5, 10, 1.1854545f},         // Re 100
+        {150, 1000, 0.4110145f},     // Re 300000: the first row's value
         {162.5f, 1000, 0.33076087f}, // Re 325000: a quarter of the way down, squared
-        {200, 1000, 0.09f},         // Re 400000
-        {300, 1000, 0.09f},         // Re 600000
-        {600, 1000, 0.13176772f},   // Re 1200000: 0.09 x 2^0.55
-        {2000, 1000, 0.255f},       // Re 4000000
+        {200, 1000, 0.09f},          // Re 400000
+        {300, 1000, 0.09f},          // Re 600000
+        {600, 1000, 0.13176772f},    // Re 1200000: 0.09 x 2^0.55
+        {2000, 1000, 0.255f},        // Re 4000000
     };
     for (const auto& c : cases) {
         World w;
@@ -345,24 +346,25 @@ TEST(Forces, EnvironmentGridGivesTheStrengthsOfTheCell) {
     w.R(1).mass = 1;
     w.rng.Script({0.5f, 0.0f, 0.5f});
     ApplyForces(w, 1);
-    EXPECT_FLOAT_EQ(w.R(1).vel.x, 2 - 0.3f);               // 3 x 1 x 0.1
-    EXPECT_FLOAT_EQ(w.R(1).impulse.x, 0.5f);               // 0.5 x 2 x 0.5
-    EXPECT_FLOAT_EQ(w.R(1).impulse.y, 10);                 // gravity keeps YGravity; density 0
-    Place(w, 2, 5000, 1000); // cell (1, 0), at rest: friction 8
+    EXPECT_FLOAT_EQ(w.R(1).vel.x, 2 - 0.3f); // 3 x 1 x 0.1
+    EXPECT_FLOAT_EQ(w.R(1).impulse.x, 0.5f); // 0.5 x 2 x 0.5
+    EXPECT_FLOAT_EQ(w.R(1).impulse.y, 10);   // gravity keeps YGravity; density 0
+    Place(w, 2, 5000, 1000);                 // cell (1, 0), at rest: friction 8
     w.rng.Script({0.5f, 0.0f, 0.5f});
     ApplyForces(w, 2);
     EXPECT_FLOAT_EQ(w.R(2).staticFriction, 8);
-    EXPECT_FLOAT_EQ(w.R(2).impulse.x, 1.75f);              // 0.5 x 7 x 0.5
+    EXPECT_FLOAT_EQ(w.R(2).impulse.x, 1.75f); // 0.5 x 7 x 0.5
 }
 
 TEST(Angles, AngleTo) {
     struct Case {
         float x2, y2, angle;
     } cases[] = {
-        {0, -5, kPi / 2}, {-5, 0, kPi}, {0, 5, 3 * kPi / 2}, {5, 0, 0}, {0, 0, kPi / 2},
+        {0, -5, kPi / 2}, {-5, 0, kPi},          {0, 5, 3 * kPi / 2},  {5, 0, 0},        {0, 0, kPi / 2},
         {5, -5, kPi / 4}, {-5, -5, 3 * kPi / 4}, {-5, 5, 5 * kPi / 4}, {5, 5, -kPi / 4},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(AngleTo(0, 0, c.x2, c.y2), c.angle) << c.x2 << "," << c.y2;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(AngleTo(0, 0, c.x2, c.y2), c.angle) << c.x2 << "," << c.y2;
     EXPECT_FLOAT_EQ(AngleTo(100, 100, 100, 95), kPi / 2);
 }
 
@@ -371,7 +373,8 @@ TEST(Angles, NormalizeAndDifference) {
     struct Case {
         float in, out;
     } cases[] = {{-1, twoPi - 1}, {7, 7 - twoPi}, {twoPi, twoPi}, {0, 0}, {-3 * twoPi + 0.5f, 0.5f}, {3, 3}};
-    for (const auto& c : cases) EXPECT_NEAR(NormalizeAngle(c.in), c.out, 2e-6) << c.in;
+    for (const auto& c : cases)
+        EXPECT_NEAR(NormalizeAngle(c.in), c.out, 2e-6) << c.in;
     // Far-off and non-finite angles end inside the range rather than looping for ever.
     const float far = NormalizeAngle(1e30f);
     EXPECT_GE(far, 0);

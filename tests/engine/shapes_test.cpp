@@ -20,7 +20,8 @@ void Field(World& w, bool black = true) {
 }
 
 void Fill(World& w, int count) {
-    for (int k = 0; k < count; ++k) AddObstacle(w, float(k), 0, 10, 10);
+    for (int k = 0; k < count; ++k)
+        AddObstacle(w, float(k), 0, 10, 10);
 }
 
 struct Box {
@@ -83,9 +84,11 @@ TEST(Shapes, DeleteMovesLaterShapesDown) {
     DeleteObstacle(w, 3);
     ASSERT_EQ(w.ObstacleCount, 4);
     const float xs[] = {0, 1, 3, 4};
-    for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(w.ObstacleTable[k].pos.x, xs[k - 1]) << k;
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_FLOAT_EQ(w.ObstacleTable[k].pos.x, xs[k - 1]) << k;
     EXPECT_FALSE(w.ObstacleTable[5].inuse);
-    for (int bad : {0, -1, 5, 1001}) DeleteObstacle(w, bad);
+    for (int bad : {0, -1, 5, 1001})
+        DeleteObstacle(w, bad);
     EXPECT_EQ(w.ObstacleCount, 4);
     DeleteObstacle(w, 4); // the last
     EXPECT_EQ(w.ObstacleCount, 3);
@@ -130,10 +133,12 @@ TEST(Shapes, DeleteAllAndClear) {
     w.ObstacleTable[900].inuse = -1; // a stale slot beyond the count
     DeleteAllObstacles(w);
     EXPECT_EQ(w.ObstacleCount, 0);
-    for (int k = 1; k <= 4; ++k) EXPECT_FALSE(w.ObstacleTable[k].inuse);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_FALSE(w.ObstacleTable[k].inuse);
     EXPECT_TRUE(w.ObstacleTable[900].inuse);
     ClearObstacleTable(w);
-    for (const Obstacle& o : w.ObstacleTable) EXPECT_FALSE(o.inuse);
+    for (const Obstacle& o : w.ObstacleTable)
+        EXPECT_FALSE(o.inuse);
 }
 
 TEST(Shapes, DeleteTenRandom) {
@@ -165,7 +170,7 @@ TEST(Shapes, RandomShapesPlacedAndClipped) {
     World w;
     Field(w);
     int n = 3;
-    w.rng.Script({0.5f, 0.5f, 0.5f, 0.5f,     // centred
+    w.rng.Script({0.5f, 0.5f, 0.5f, 0.5f,        // centred
                   0.05f, 0.02f, 1.0f / 8, 0.25f, // held to the top-left corner
                   0.99f, 0.99f, 0.99f, 0.99f});  // cut at the right and bottom edges
     EXPECT_EQ(AddRandomObstacles(w, n), 0);
@@ -253,7 +258,8 @@ TEST(Shapes, PolarIce) {
     w.A().ShapesDriftVertical = 0;
     MakePolarIce(w);
     ASSERT_EQ(w.ObstacleCount, 9);
-    for (int k = 1; k <= 9; ++k) ExpectShape(w, k, {4000, 3000, 8000, 6000});
+    for (int k = 1; k <= 9; ++k)
+        ExpectShape(w, k, {4000, 3000, 8000, 6000});
     EXPECT_EQ(w.A().ShapeDriftRate, 20);
     EXPECT_EQ(w.A().ShapesDriftHorizontal, -1);
     EXPECT_EQ(w.A().ShapesDriftVertical, -1);
