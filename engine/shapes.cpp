@@ -181,9 +181,4 @@ void MakeTrashCompactor(World& w) {
     if (b > 0) w.ObstacleTable[b].vel.x = -speed;
 }
 
-bool CompactorWallsStand(const World& w) {
-    auto stands = [&](int k) { return k >= 1 && k <= w.ObstacleCount && w.ObstacleTable[k].inuse; };
-    return stands(w.CompactorWallA) && stands(w.CompactorWallB);
-}
-
 } // namespace ostrel

@@ -29,7 +29,4 @@ void MakeSpiral(World& w);
 void MakePolarIce(World& w);
 void MakeTrashCompactor(World& w);
 
-// Both compactor walls exist as shapes in use: only then do they move as a compactor.
-bool CompactorWallsStand(const World& w);
-
 } // namespace ostrel

@@ -103,7 +103,6 @@ TEST(Shapes, CompactorWallNumbersFollowDeletions) {
     AddObstacle(w, 0, 0, 1, 1);
     ASSERT_EQ(w.CompactorWallA, 4);
     ASSERT_EQ(w.CompactorWallB, 5);
-    EXPECT_TRUE(CompactorWallsStand(w));
     DeleteObstacle(w, 6); // after both: unchanged
     EXPECT_EQ(w.CompactorWallA, 4);
     DeleteObstacle(w, 2); // before both: both move down
@@ -114,7 +113,6 @@ TEST(Shapes, CompactorWallNumbersFollowDeletions) {
     EXPECT_EQ(w.CompactorWallA, 0);
     EXPECT_EQ(w.CompactorWallB, 3);
     EXPECT_FLOAT_EQ(w.ObstacleTable[w.CompactorWallB].pos.x, 15999);
-    EXPECT_FALSE(CompactorWallsStand(w));
 
     MakeTrashCompactor(w);
     DeleteAllObstacles(w);
@@ -283,7 +281,6 @@ TEST(Shapes, TrashCompactor) {
     MakeTrashCompactor(full);
     EXPECT_EQ(full.CompactorWallA, 1000);
     EXPECT_EQ(full.CompactorWallB, -1);
-    EXPECT_FALSE(CompactorWallsStand(full));
 }
 
 TEST(Shapes, PresetsStopAtAFullTable) {
