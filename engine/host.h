@@ -71,6 +71,8 @@ public:
         (void)color;
     }
     virtual void TeleporterMenuEnabled(bool enabled) { (void)enabled; }
+    // The environment grid is off: untick its menu entry and disable the size menu.
+    virtual void EgridMenuOff() {}
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
     virtual void SetupContestRound() {}
