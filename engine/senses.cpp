@@ -8,6 +8,7 @@ namespace ostrel {
 void ClearContactSenses(World&, int) { }
 void ClearSeenSenses(World&, int) { }
 void TouchSense(World&, int, float, float) { }
+void RobotRefSenses(World&, int, int) { }
 void ShotSense(World&, int, float, float, int) { }
 void UpdateRobotSenses(World&, int) { }
 void CountOwnCommands(World&, int) { }

@@ -7,6 +7,7 @@
 #include "engine/numeric.h"
 #include "engine/organism.h"
 #include "engine/world.h"
+#include "net/teleporter_poll.h"
 #include "net/upload_name.h"
 #include "storage/organism_file.h"
 #include "storage/paths.h"
@@ -92,8 +93,12 @@ std::string OutboundOrganismName(const std::string& speciesName, int k, int32_t 
                   when.tm_hour, when.tm_min, when.tm_sec);
     // The species name comes from files and peers: only its harmless characters enter the name.
     std::string species;
-    for (unsigned char c : speciesName) species += (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':') ? '_' : char(c);
-    while (species.find("..") != std::string::npos) species.replace(species.find(".."), 2, "_");
+    for (unsigned char c : speciesName) {
+        bool bad = c < 32 || c == 127 || c == '/' || c == '\\' || c == ':';
+        // No ".." may form: a dot after a dot becomes "_".
+        if (c == '.' && !species.empty() && species.back() == '.') bad = true;
+        species += bad ? '_' : char(c);
+    }
     return std::string(stamp) + species + std::to_string(k) + std::to_string(count) + ".ogn";
 }
 
@@ -212,7 +217,7 @@ void UpdateTeleporters(World& w) {
             TeleporterMove(w, k);
         }
     }
-    w.host->PollTeleporters();
+    PollTeleporters(w);
 }
 
 int TeleporterAtPoint(const World& w, float x, float y) {

@@ -120,8 +120,33 @@ struct World {
     std::string NetNickname;
 
     // --- bucket grid (buckets)
+    struct BucketCoord {
+        int16_t x = -1; // -1 ends a neighbour list
+        int16_t y = -1;
+    };
+    struct Bucket {
+        // Robot indices from place 1, packed at the front; free places hold -1.
+        std::vector<int16_t> members = std::vector<int16_t>(1, -1);
+        int16_t slots = 0; // places, not robots
+        int16_t count = 0; // robots filed: the first -1 lies at count + 1
+        std::array<BucketCoord, 9> neighbours{}; // entries 1..8
+    };
+    int16_t BucketsX = 0;
+    int16_t BucketsY = 0;
+    std::vector<Bucket> BucketGrid; // bucket (x, y) at x + y * BucketsX
+    Bucket& BucketAt(int x, int y) { return BucketGrid[static_cast<size_t>(x + y * BucketsX)]; }
+    const Bucket& BucketAt(int x, int y) const { return BucketGrid[static_cast<size_t>(x + y * BucketsX)]; }
 
     // --- environment grid (envgrid)
+    // Of a cell's strengths only these three are ever given values or read.
+    struct EnvCell {
+        float friction = 0;
+        float buoyancy = 0;
+        float brownian = 0;
+    };
+    int32_t EGridCols = 0; // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
+    int32_t EGridRows = 0; // the last column and row of the grid keep zeros
+    std::vector<EnvCell> EnvCells; // cell (i, j) at i + j * (EGridCols + 1)
 
     // --- vision and senses
 
