@@ -24,10 +24,10 @@ using namespace tiecell;
 namespace {
 
 struct BirthPlan {
-    int16_t share = 0;     // percentage s, 1..99
+    int16_t share = 0; // percentage s, 1..99
     int16_t bodyShare = 0;
-    int32_t distance = 0;  // the radii parent and child will have, summed
-    float x = 0, y = 0;    // the spawn point ahead of the parent
+    int32_t distance = 0; // the radii parent and child will have, summed
+    float x = 0, y = 0;   // the spawn point ahead of the parent
     float energyShare = 0, wasteShare = 0, pwasteShare = 0;
 };
 
@@ -78,8 +78,10 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
     c.newMutations = 0;
     c.mutationLog = p.mutationLog;
     const int cells = ClampRange<int>(p.readCellCount, 0, kMemCells);
-    for (int i = 1; i <= cells; ++i) c.readCells[i] = p.readCells[i];
-    for (int i = 0; i <= 12; ++i) c.skin[i] = p.skin[i];
+    for (int i = 1; i <= cells; ++i)
+        c.readCells[i] = p.readCells[i];
+    for (int i = 0; i <= 12; ++i)
+        c.skin[i] = p.skin[i];
     c.readCellCount = p.readCellCount;
     c.mem.fill(0);
     c.ties.fill(Tie{});
@@ -99,7 +101,8 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
     cc.aimVector = VecMake(std::cos(cc.aim), std::sin(cc.aim));
     cc.mem[kSetAim] = RoundToInt16(double(cc.aim) * 200);
     cc.mem[kFixAng] = kUnset;
-    for (int k = 0; k < 4; ++k) cc.mem[kTieAng1 + k] = kUnset;
+    for (int k = 0; k < 4; ++k)
+        cc.mem[kTieAng1 + k] = kUnset;
 
     cc.corpse = kFalse;
     cc.dead = kFalse;
@@ -151,7 +154,8 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
 
     cc.vtimer = 0;
     cc.virusShot = 0;
-    for (int i = kInheritedFirst; i <= kInheritedLast; ++i) cc.mem[i] = pp.mem[i];
+    for (int i = kInheritedFirst; i <= kInheritedLast; ++i)
+        cc.mem[i] = pp.mem[i];
 }
 
 // Counts, the birth tie, and the last touches on both robots.
@@ -267,7 +271,8 @@ void InheritBirthMemory(World& w, int n) {
     // The birth tie is recognised by the number the parent gave it, 0, on its own side.
     const Robot& parent = w.R(t.other);
     int ps = 1;
-    while (ps <= kMaxTies && parent.ties[ps].other > 0 && parent.ties[ps].other != n) ++ps;
+    while (ps <= kMaxTies && parent.ties[ps].other > 0 && parent.ties[ps].other != n)
+        ++ps;
     if (ps > kMaxTies || parent.ties[ps].other != n || parent.ties[ps].num != 0) return;
     const int cell = kBirthMemoryFirst + r.age;
     if (r.mem[cell] == 0 && parent.mem[cell] != 0) w.R(n).mem[cell] = parent.mem[cell];

@@ -34,8 +34,10 @@ int LongestCommonRun(const Dna& a, int a0, int aLen, const Dna& b, int b0, int b
         for (int j = 1; j <= bLen; ++j) {
             if (i + c > aLen) goto done;
             // On a mismatch B(j) is not compared with A(i) again.
-            if (a[a0 + i + c] == b[b0 + j]) ++c;
-            else c = 0;
+            if (a[a0 + i + c] == b[b0 + j])
+                ++c;
+            else
+                c = 0;
             if (c > best) {
                 best = c;
                 bestStart = i;
@@ -44,7 +46,8 @@ int LongestCommonRun(const Dna& a, int a0, int aLen, const Dna& b, int b0, int b
     }
 done:
     run.assign(size_t(best) + 1, DnaToken{});
-    for (int t = 1; t <= best; ++t) run[t] = a[a0 + bestStart + t - 1];
+    for (int t = 1; t <= best; ++t)
+        run[t] = a[a0 + bestStart + t - 1];
     return best;
 }
 
@@ -54,7 +57,8 @@ int FindRunOccurrences(const Dna& seq, int s0, int sLen, const Dna& run, int run
     int count = 0;
     for (int i = 1; i + runLen - 1 <= sLen; ++i) {
         bool match = true;
-        for (int t = 1; t <= runLen && match; ++t) match = seq[s0 + i + t - 1] == run[t];
+        for (int t = 1; t <= runLen && match; ++t)
+            match = seq[s0 + i + t - 1] == run[t];
         if (match) starts[++count] = static_cast<int16_t>(i);
     }
     return count;
@@ -112,10 +116,12 @@ void AlignRuns(World& w, int start1, int length1, int start2, int length2) {
 void CrossoverStep(World& w) {
     const int n = w.CrossLen[2];
     bool any = false;
-    for (int j = 1; j <= n && !any; ++j) any = w.CrossMap[j] > 0;
+    for (int j = 1; j <= n && !any; ++j)
+        any = w.CrossMap[j] > 0;
     if (!any) return;
     int j = static_cast<int>(RandomInRange(w.rng, 1, n));
-    while (w.CrossMap[j] == 0) j = j % n + 1;
+    while (w.CrossMap[j] == 0)
+        j = j % n + 1;
     Dna& d1 = w.CrossDna[1];
     Dna& d2 = w.CrossDna[2];
     for (int k = w.CrossMap[j]; k <= n; ++k) {
@@ -133,7 +139,8 @@ void CrossoverDna(World& w, int mother, int child) {
     const int steps = static_cast<int>(RoundEven(double(longer) / 10));
     w.CrossMap.assign(size_t(w.CrossLen[2]) + 1, 0);
     AlignRuns(w, 0, w.CrossLen[1], 0, w.CrossLen[2]);
-    for (int i = 0; i < steps; ++i) CrossoverStep(w);
+    for (int i = 0; i < steps; ++i)
+        CrossoverStep(w);
     const int h = static_cast<int>(RandomInRange(w.rng, 1, 2));
     Dna& dna = w.R(child).dna;
     dna = w.CrossDna[h];

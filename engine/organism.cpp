@@ -22,7 +22,8 @@ int CollectOrganismCells(World& w, int n, std::vector<int>& cells) {
             if (!TieIsLive(w, r, k)) continue;
             const int t = w.R(r).ties[k].other;
             int e = 0;
-            while (e < kOrganismListTop && cells[e] != 0 && cells[e] != t) ++e;
+            while (e < kOrganismListTop && cells[e] != 0 && cells[e] != t)
+                ++e;
             // Entries 0..49 hold the cells: a walk never goes past 50 of them.
             if (e < kOrganismListTop && cells[e] == 0) {
                 cells[e] = t;
@@ -76,7 +77,8 @@ void KillOrganism(World& w, int n) {
 void HighlightOrganism(World& w, int n) {
     std::vector<int> cells;
     CollectOrganismCells(w, n, cells);
-    for (int i = 0; i < kOrganismListTop && cells[i] > 0; ++i) w.R(cells[i]).highlight = kTrue;
+    for (int i = 0; i < kOrganismListTop && cells[i] > 0; ++i)
+        w.R(cells[i]).highlight = kTrue;
 }
 
 } // namespace ostrel

@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kReproQueueTop = 32000;
 
-float Round(float v) { return float(RoundEven(v)); }
+float Round(float v) {
+    return float(RoundEven(v));
+}
 
 } // namespace
 
@@ -57,8 +59,10 @@ ShotOrder ChargeShot(World& w, int n) {
         if (r.nrg < cost && cost > 2 && r.nrg > 2) {
             cost = Round(r.nrg);
             const float m = float(std::log2(r.nrg / b));
-            if (v > 0) q = m;
-            else p = m;
+            if (v > 0)
+                q = m;
+            else
+                p = m;
         }
     }
     auto fire = [&](int kind, float value, float strength) {
@@ -69,8 +73,10 @@ ShotOrder ChargeShot(World& w, int n) {
     };
     // The flat part of a giving shot's cost, paid out of what is left.
     auto payFlat = [&](float c) {
-        if (c > r.nrg) r.nrg = 0;
-        else r.nrg -= c;
+        if (c > r.nrg)
+            r.nrg = 0;
+        else
+            r.nrg -= c;
     };
     if (k > 0) {
         cost = Round(b);

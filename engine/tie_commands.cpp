@@ -17,8 +17,12 @@ namespace {
 
 constexpr float kCap = 32000;
 
-float CapTop(float v) { return v > kCap ? kCap : v; }
-float Sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float CapTop(float v) {
+    return v > kCap ? kCap : v;
+}
+float Sgn(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 
 // The flash goes on the creating side's entry: our own when we made the tie, else the partner's.
 void FlashTransfer(World& w, int n, int k) {
@@ -44,8 +48,10 @@ bool PoisonDefence(World& w, int n, int o, float take) {
     other.poison -= p;
     other.mem[kPoison] = RoundToInt16(other.poison);
     const int16_t ploc = other.mem[kPLoc];
-    if (ploc > 0) r.poisonLoc = static_cast<int16_t>(ModSign(ploc - 1, 1000) + 1);
-    else r.poisonLoc = static_cast<int16_t>(RandomInRange(w.rng, 1, 1000));
+    if (ploc > 0)
+        r.poisonLoc = static_cast<int16_t>(ModSign(ploc - 1, 1000) + 1);
+    else
+        r.poisonLoc = static_cast<int16_t>(RandomInRange(w.rng, 1, 1000));
     return true;
 }
 
@@ -183,8 +189,10 @@ void BodyCommand(World& w, int n, int d) {
             me.body -= v;
         } else if (v < 0) {
             // A take acts only when it asks for more than a tenth of our body, and takes a tenth.
-            if (std::fabs(v) <= me.body / 10) v = 0;
-            else if (me.body > 0) v = -me.body / 10;
+            if (std::fabs(v) <= me.body / 10)
+                v = 0;
+            else if (me.body > 0)
+                v = -me.body / 10;
             if (std::fabs(v) > other.body) v = other.body > 0 ? -other.body : 0;
             if (PoisonDefence(w, n, o, v)) v = 0;
             other.body += v;
@@ -220,7 +228,8 @@ void ShareEnergy(World& w, int n, int slot) {
     Robot& other = w.R(o);
     if (r.nrg < 0 || other.nrg < 0) return;
     int16_t& cell = r.mem[kShareNrg];
-    if (cell <= 0) cell = 0;
+    if (cell <= 0)
+        cell = 0;
     else {
         cell = static_cast<int16_t>(cell % 100);
         if (cell == 0) cell = 100;
@@ -345,14 +354,16 @@ void UpdateTies(World& w, int n) {
             if (t.kind != 3 || t.num != d) continue;
             const int ps = FindTieTo(w, o, n);
             if (me.mem[kFixAng] != kUnset) {
-                if (me.mem[kFixAng] < 0) t.angleFixed = kFalse;
+                if (me.mem[kFixAng] < 0)
+                    t.angleFixed = kFalse;
                 else {
                     t.tieAngle = float(ModSign(me.mem[kFixAng], 1256)) / 200;
                     t.angleFixed = kTrue;
                 }
             }
             if (me.mem[kFixLen] != 0) {
-                double len = RoundEven(std::abs(int(me.mem[kFixLen])) + double(me.radius) + double(w.R(o).radius));
+                double len =
+                    RoundEven(std::abs(int(me.mem[kFixLen])) + double(me.radius) + double(w.R(o).radius));
                 if (len > 32000) len = 32000;
                 t.restLength = float(len);
                 if (ps > 0) w.R(o).ties[ps].restLength = float(len);
@@ -382,11 +393,20 @@ void UpdateTies(World& w, int n) {
     if (loc >= -1000 && loc <= -1) {
         if (w.R(n).mem[kTieVal] != 0) {
             switch (loc) {
-            case -1: EnergyCommand(w, n, d); break;
-            case -3: VenomCommand(w, n, d); break;
-            case -4: WasteCommand(w, n, d); break;
-            case -6: BodyCommand(w, n, d); break;
-            default: break;
+            case -1:
+                EnergyCommand(w, n, d);
+                break;
+            case -3:
+                VenomCommand(w, n, d);
+                break;
+            case -4:
+                WasteCommand(w, n, d);
+                break;
+            case -6:
+                BodyCommand(w, n, d);
+                break;
+            default:
+                break;
             }
         }
         w.R(n).mem[kTieLoc] = 0;

@@ -25,7 +25,9 @@ void FlashMemory(World& w, int n, int k) {
     if (w.InUse(o) && os >= 0 && os <= kTieSlots) w.R(o).ties[os].flashMemory = kTrue;
 }
 
-bool HasTies(const Robot& r) { return r.numties > 0 && r.ties[1].other > 0; }
+bool HasTies(const Robot& r) {
+    return r.numties > 0 && r.ties[1].other > 0;
+}
 
 } // namespace
 
@@ -110,16 +112,20 @@ void ReadTie(World& w, int n, int slot) {
     }
     m[kTrefFixed] = other.fixed ? 1 : 0;
     m[kTrefAim] = om[kAim];
-    for (int i = 0; i < 10; ++i) m[kTIn1 + i] = om[kTOut1 + i];
+    for (int i = 0; i < 10; ++i)
+        m[kTIn1 + i] = om[kTOut1 + i];
 }
 
 void ClearTieReadCells(World& w, int n) {
     if (n < 1 || n > w.RobotTableTop()) return;
     auto& m = w.R(n).mem;
     // .trefshell (449) keeps its last value.
-    for (int c = 420; c <= 429; ++c) m[c] = 0;
-    for (int c = 437; c <= 448; ++c) m[c] = 0;
-    for (int c = 456; c <= 465; ++c) m[c] = 0;
+    for (int c = 420; c <= 429; ++c)
+        m[c] = 0;
+    for (int c = 437; c <= 448; ++c)
+        m[c] = 0;
+    for (int c = 456; c <= 465; ++c)
+        m[c] = 0;
     m[kTMemVal] = 0;
     m[kTrefFixed] = 0;
     m[kTrefAim] = 0;
@@ -137,7 +143,8 @@ void UpdateTieSenses(World& w, int n) {
     if (b == 0) return;
     const int used = CountTies(w, n);
     int k = used;
-    while (k >= 1 && r.ties[k].num != b) --k;
+    while (k >= 1 && r.ties[k].num != b)
+        --k;
     if (k < 1) return;
     const Robot& other = w.R(r.ties[k].other);
     const float rel = AngleDifference(NormalizeAngle(AngleTo(r.pos.x, r.pos.y, other.pos.x, other.pos.y)),

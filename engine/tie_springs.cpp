@@ -17,7 +17,9 @@ constexpr float kAngleImpulseBound = 100;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kQuarterPi = float(3.1415927 / 4);
 
-float Sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float Sgn(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 
 } // namespace
 
@@ -35,8 +37,10 @@ void TieSprings(World& w, int n) {
             continue;
         }
         Tie& t = w.R(n).ties[k];
-        if (t.lifeCount > 1) t.lifeCount -= 1;
-        else if (t.lifeCount < 0) t.lifeCount += 1;
+        if (t.lifeCount > 1)
+            t.lifeCount -= 1;
+        else if (t.lifeCount < 0)
+            t.lifeCount += 1;
         if (t.lifeCount == 1) {
             DeleteTie(w, n, o);
             continue;

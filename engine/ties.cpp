@@ -22,7 +22,8 @@ float CentreDistance(const Robot& a, const Robot& b) {
 
 int FirstFreeSlot(const Robot& r) {
     int i = 1;
-    while (i < kTieSlots && r.ties[i].other > 0) ++i;
+    while (i < kTieSlots && r.ties[i].other > 0)
+        ++i;
     return i;
 }
 
@@ -33,7 +34,8 @@ void RemoveTieSlot(Robot& r, int i) {
     r.numties -= 1;
     r.mem[kNumTies] = RoundToInt16(r.numties);
     if (r.mem[kTiePres] == r.ties[i].num) r.mem[kTiePres] = i > 1 ? r.ties[i - 1].num : 0;
-    for (int k = i; k < kTieSlots; ++k) r.ties[k] = r.ties[k + 1];
+    for (int k = i; k < kTieSlots; ++k)
+        r.ties[k] = r.ties[k + 1];
     r.ties[kTieSlots].other = 0;
 }
 
@@ -55,7 +57,8 @@ void SetCreationValues(Tie& t, int other, int otherSlot, float dist, int lifetim
 int CountTies(const World& w, int n) {
     const Robot& r = w.R(n);
     int k = 1;
-    while (k <= kMaxTies && r.ties[k].other > 0) ++k;
+    while (k <= kMaxTies && r.ties[k].other > 0)
+        ++k;
     return k - 1;
 }
 
@@ -72,8 +75,10 @@ void DropDeadTies(World& w, int n) {
     if (!w.InUse(n)) return;
     int k = 1;
     while (k <= kMaxTies && w.R(n).ties[k].other > 0) {
-        if (TieIsLive(w, n, k)) ++k;
-        else RemoveTieSlot(w.R(n), k);
+        if (TieIsLive(w, n, k))
+            ++k;
+        else
+            RemoveTieSlot(w.R(n), k);
     }
 }
 
@@ -125,9 +130,11 @@ bool DeleteTie(World& w, int a, int b) {
     Robot& rb = w.R(b);
     if (ra.numties == 0 || rb.numties == 0) return false;
     int i = 1;
-    while (i <= kMaxTies && ra.ties[i].other != b) ++i;
+    while (i <= kMaxTies && ra.ties[i].other != b)
+        ++i;
     int j = 1;
-    while (j <= kMaxTies && rb.ties[j].other != a) ++j;
+    while (j <= kMaxTies && rb.ties[j].other != a)
+        ++j;
     if (i < kTieSlots) RemoveTieSlot(ra, i);
     // A robot tied to itself (only a damaged file can hold one) loses the one entry.
     if (j < kTieSlots && a != b) RemoveTieSlot(rb, j);

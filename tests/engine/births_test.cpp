@@ -14,7 +14,7 @@ using namespace tietest;
 using namespace tiecell;
 
 class BirthTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MakeWorld(w);
         p = AddRobot(w, 5000, 5000, 60, 1000, 1000, "parent.txt");
@@ -116,9 +116,13 @@ TEST_F(BirthTest, VegetableCap) {
         BirthAsexual(v, parent, 50);
         const bool born = v.HighestRobot > parent;
         EXPECT_EQ(born, c.born);
-        if (!born) EXPECT_EQ(v.rng.Draws(), before + c.drawsIfRefused);
+        if (!born) {
+            EXPECT_EQ(v.rng.Draws(), before + c.drawsIfRefused);
+        }
         EXPECT_EQ(v.VegsPop, born && c.veg ? 8 : 7);
-        if (born) EXPECT_EQ(v.R(v.HighestRobot).veg, c.veg ? -1 : 0);
+        if (born) {
+            EXPECT_EQ(v.R(v.HighestRobot).veg, c.veg ? -1 : 0);
+        }
     }
 }
 
@@ -209,7 +213,8 @@ TEST_F(BirthTest, InheritedIdentityAndCells) {
     r.skin[0] = 11;
     r.skin[12] = 12;
     r.skin[13] = 13;
-    for (int i = 971; i <= 975; ++i) r.mem[i] = int16_t(i);
+    for (int i = 971; i <= 975; ++i)
+        r.mem[i] = int16_t(i);
     r.mem[970] = 1;
     r.mem[976] = 1;
     r.mem[kTimer] = 33;
@@ -245,12 +250,14 @@ TEST_F(BirthTest, InheritedIdentityAndCells) {
     EXPECT_EQ(ch.readCells[2], 310);
     EXPECT_EQ(ch.skin[12], 12);
     EXPECT_EQ(ch.skin[13], 0);
-    for (int i = 971; i <= 975; ++i) EXPECT_EQ(ch.mem[i], i);
+    for (int i = 971; i <= 975; ++i)
+        EXPECT_EQ(ch.mem[i], i);
     EXPECT_EQ(ch.mem[970], 0);
     EXPECT_EQ(ch.mem[976], 0);
     EXPECT_EQ(ch.mem[kTimer], 33);
     EXPECT_EQ(ch.mem[kFixAng], kUnset);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(ch.mem[kTieAng1 + k], kUnset);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(ch.mem[kTieAng1 + k], kUnset);
     EXPECT_EQ(ch.birthCycle, 1234);
     EXPECT_EQ(ch.nextDef, 1);
     EXPECT_EQ(ch.age, 0);
@@ -284,7 +291,8 @@ TEST_F(BirthTest, BirthTieAndItsCost) {
 
 TEST_F(BirthTest, AParentWithNineTiesIsBornFreeButPays) {
     w.A().Costs[CostTie] = 10;
-    for (int k = 0; k < 9; ++k) ASSERT_TRUE(MakeTie(w, p, AddRobot(w, 4000 + 100 * k, 5800), 100000, 0, k + 1));
+    for (int k = 0; k < 9; ++k)
+        ASSERT_TRUE(MakeTie(w, p, AddRobot(w, 4000 + 100 * k, 5800), 100000, 0, k + 1));
     const float nrg = w.R(p).nrg;
     const int before = w.HighestRobot;
     BirthAsexual(w, p, 50);

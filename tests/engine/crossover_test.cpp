@@ -17,14 +17,16 @@ using namespace tiecell;
 // Number tokens 1..n of a sequence; index 0 unused. With `end`, the end token follows.
 Dna Seq(const std::vector<int>& v, bool end = false) {
     Dna d(1);
-    for (int x : v) d.push_back(DnaToken{kTokNumber, int16_t(x)});
+    for (int x : v)
+        d.push_back(DnaToken{kTokNumber, int16_t(x)});
     if (end) d.push_back(kEndToken);
     return d;
 }
 
 std::vector<int> Values(const Dna& d, int from, int to) {
     std::vector<int> out;
-    for (int i = from; i <= to; ++i) out.push_back(d[i].code);
+    for (int i = from; i <= to; ++i)
+        out.push_back(d[i].code);
     return out;
 }
 
@@ -69,7 +71,7 @@ TEST(FindRunOccurrencesTest, OverlappingStartsInOrder) {
 }
 
 class AlignTest : public ::testing::Test {
-protected:
+  protected:
     void Load(const std::vector<int>& s1, const std::vector<int>& s2) {
         w.CrossDna[1] = Seq(s1);
         w.CrossDna[2] = Seq(s2);
@@ -144,7 +146,7 @@ TEST(CrossoverStepTest, TheSearchWrapsAround) {
 }
 
 class SexualTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MakeWorld(w);
         m = AddRobot(w, 5000, 5000, 60, 1000, 1000, "mother.txt");
@@ -159,7 +161,8 @@ protected:
     }
     static std::vector<int> Count(int n, int from = 1) {
         std::vector<int> v;
-        for (int i = 0; i < n; ++i) v.push_back(from + i);
+        for (int i = 0; i < n; ++i)
+            v.push_back(from + i);
         return v;
     }
     World w;
@@ -173,7 +176,8 @@ TEST_F(SexualTest, IdenticalParentsGiveTheSameDna) {
     CrossoverDna(w, m, child);
     EXPECT_EQ(w.R(child).dna, w.R(m).dna);
     EXPECT_EQ(w.R(m).spermDna, w.R(m).dna);
-    for (int k = 1; k <= 100; ++k) ASSERT_EQ(w.CrossMap[k], k);
+    for (int k = 1; k <= 100; ++k)
+        ASSERT_EQ(w.CrossMap[k], k);
     // Ten steps (101 / 10 rounded) and the choice of a sequence.
     EXPECT_EQ(w.rng.Draws(), before + 10 + 1);
 }
@@ -227,7 +231,9 @@ TEST_F(SexualTest, AlignedTokensAreEqualSoTheChildIsOneParent) {
         CrossoverDna(w, m, child);
         // Every match pairs equal tokens, so the exchanges leave both sequences as they were.
         for (int k = 1; k < int(w.CrossMap.size()); ++k)
-            if (w.CrossMap[k] != 0) ASSERT_EQ(w.CrossDna[1][k], w.CrossDna[2][w.CrossMap[k]]);
+            if (w.CrossMap[k] != 0) {
+                ASSERT_EQ(w.CrossDna[1][k], w.CrossDna[2][w.CrossMap[k]]);
+            }
         const Dna& c = w.R(child).dna;
         EXPECT_TRUE(c == own || c == sperm);
     }
@@ -271,10 +277,8 @@ TEST_F(SexualTest, RefusedMothers) {
         bool corpse, sperm, inUse;
     };
     const Case cases[] = {
-        {"100 percent", 100, false, true, true},
-        {"negative", -20, false, true, true},
-        {"a corpse", 50, true, true, true},
-        {"no sperm", 50, false, false, true},
+        {"100 percent", 100, false, true, true}, {"negative", -20, false, true, true},
+        {"a corpse", 50, true, true, true},      {"no sperm", 50, false, false, true},
         {"not in use", 50, false, true, false},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace {
 using namespace tietest;
 
 class OrganismTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MakeWorld(w); }
     void Bond(int a, int b) {
         ASSERT_TRUE(MakeTie(w, a, b, 100000, 0, 1));
@@ -25,7 +25,8 @@ protected:
         EXPECT_EQ(list.size(), 51u);
         EXPECT_EQ(list[50], 0);
         std::vector<int> out;
-        for (int i = 0; i < 51 && list[i] > 0; ++i) out.push_back(list[i]);
+        for (int i = 0; i < 51 && list[i] > 0; ++i)
+            out.push_back(list[i]);
         EXPECT_EQ(int(out.size()), count);
         return out;
     }
@@ -57,11 +58,14 @@ TEST_F(OrganismTest, TiesOfMultiCellsAreFollowed) {
 
 TEST_F(OrganismTest, BreadthFirstAndCappedAtFifty) {
     std::vector<int> chain;
-    for (int i = 0; i < 60; ++i) chain.push_back(AddRobot(w, 1000 + 150 * float(i), 1000));
-    for (int i = 0; i + 1 < 60; ++i) Bond(chain[i], chain[i + 1]);
+    for (int i = 0; i < 60; ++i)
+        chain.push_back(AddRobot(w, 1000 + 150 * float(i), 1000));
+    for (int i = 0; i + 1 < 60; ++i)
+        Bond(chain[i], chain[i + 1]);
     const std::vector<int> found = Cells(chain[0]);
     ASSERT_EQ(found.size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(found[i], chain[i]);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(found[i], chain[i]);
     // From the middle the walk goes both ways, nearest first.
     const std::vector<int> mid = Cells(chain[30]);
     ASSERT_EQ(mid.size(), 50u);

@@ -125,7 +125,7 @@ TEST(ShootRequestTest, RequestCellsAreAlwaysCleared) {
 }
 
 class VirusStepTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MakeWorld(w);
         n = AddRobot(w, 1000, 1000);
@@ -147,8 +147,8 @@ TEST_F(VirusStepTest, TimerCountsDownToOne) {
 
 TEST_F(VirusStepTest, AMissingGenePreparesNothing) {
     Robot& r = w.R(n);
-    r.dna = {DnaToken{}, {kTokFlow, 1}, {kTokFlow, 2}, {kTokFlow, 4}, {kTokFlow, 1}, {kTokFlow, 2},
-             {kTokFlow, 4}, kEndToken};
+    r.dna = {DnaToken{},    {kTokFlow, 1}, {kTokFlow, 2}, {kTokFlow, 4},
+             {kTokFlow, 1}, {kTokFlow, 2}, {kTokFlow, 4}, kEndToken};
     r.dnalen = 7;
     r.genes = 2;
     r.mem[kMkVirus] = 3;
@@ -163,7 +163,8 @@ TEST_F(VirusStepTest, PreparedVirusArmsTheTimer) {
     r.dna = {DnaToken{}};
     for (int g = 1; g <= 3; ++g) {
         r.dna.push_back({kTokFlow, 2}); // start
-        for (int k = 0; k < (g == 3 ? 38 : 3); ++k) r.dna.push_back({kTokNumber, 1});
+        for (int k = 0; k < (g == 3 ? 38 : 3); ++k)
+            r.dna.push_back({kTokNumber, 1});
         r.dna.push_back({kTokFlow, 4}); // stop
     }
     r.dna.push_back(kEndToken);
@@ -175,7 +176,8 @@ TEST_F(VirusStepTest, PreparedVirusArmsTheTimer) {
     VirusStep(w, n);
     if (w.R(n).virusShot < 1) GTEST_SKIP() << "virus shots not merged yet";
     EXPECT_EQ(w.R(n).vtimer, 80);
-    for (int c = 0; c < 79; ++c) VirusStep(w, n);
+    for (int c = 0; c < 79; ++c)
+        VirusStep(w, n);
     EXPECT_EQ(w.R(n).vtimer, 1);
     w.R(n).mem[kVShoot] = 5;
     VirusStep(w, n);
@@ -216,7 +218,8 @@ TEST(ReproductionRequestTest, FertilisationCountdown) {
         int16_t in, out, cell;
         bool spermKept;
     };
-    const Case cases[] = {{10, 9, 9, true}, {1, 0, 0, true}, {0, -1, 0, true}, {-1, -2, 77, false}, {-2, -2, 77, true}};
+    const Case cases[] = {
+        {10, 9, 9, true}, {1, 0, 0, true}, {0, -1, 0, true}, {-1, -2, 77, false}, {-2, -2, 77, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         World w;
@@ -287,7 +290,7 @@ TEST(ReproductionRequestTest, QueueHoldsAtMost32000Entries) {
 }
 
 class TieRequestTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MakeWorld(w);
         w.A().Costs[CostTie] = 4;
@@ -337,10 +340,8 @@ TEST_F(TieRequestTest, NoAttemptWhenTheRequestCannotApply) {
         int16_t tie;
     };
     const Case cases[] = {
-        {"601 twips", 601, 0, 0, true, 7},
-        {"a shape was seen", 300, 1, 0, true, 7},
-        {"ties disabled", 300, 0, -1, true, 7},
-        {"the seen robot is gone", 300, 0, 0, false, 7},
+        {"601 twips", 601, 0, 0, true, 7},      {"a shape was seen", 300, 1, 0, true, 7},
+        {"ties disabled", 300, 0, -1, true, 7}, {"the seen robot is gone", 300, 0, 0, false, 7},
         {"no request", 300, 0, 0, true, 0},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,7 @@ using namespace tietest;
 using namespace tiecell;
 
 class TieCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MakeWorld(w); }
     // a made a tie numbered `num` to a new robot; both cells of a multi-cell organism when
     // `hard` is set.
@@ -159,8 +159,8 @@ struct EnergyCase {
 
 TEST_F(TieCommandsTest, EnergyCommand) {
     const EnergyCase cases[] = {
-        {"take is cut to a tenth of the body, then to what the partner has", -3000, 1000, 1000, 40, 1028, 1001.16f,
-         0.4f, 0, 1000},
+        {"take is cut to a tenth of the body, then to what the partner has", -3000, 1000, 1000, 40, 1028,
+         1001.16f, 0.4f, 0, 1000},
         {"take of 50", -50, 1000, 1000, 1000, 1035, 1001.45f, 0.5f, 950, 1000},
         {"give of 100", 100, 1000, 1000, 1000, 900, 1000, 0, 1070, 1002.9f},
         {"give is cut to own energy", 1000, 300, 1000, 1000, 0, 1000, 0, 1210, 1008.7f},
@@ -288,11 +288,11 @@ TEST_F(TieCommandsTest, BodyCommand) {
         float ownBodyAfter, ownNrgAfter, otherBodyAfter, otherNrgAfter;
     };
     const Case cases[] = {
-        {-50, 1000, 1000, 1000, 1000, 1000, 1000},  // a tenth or less takes nothing
-        {-300, 1000, 1000, 1089, 1100, 900, 1000},  // more than a tenth takes exactly a tenth
-        {-300, 1000, 60, 1053.4f, 1060, 0, 1000},   // no more than the partner has
-        {100, 1000, 1000, 900, 1000, 1089, 1100},   // giving
-        {500, 50, 1000, 0, 1000, 1044.5f, 1050},    // giving is cut to own body
+        {-50, 1000, 1000, 1000, 1000, 1000, 1000}, // a tenth or less takes nothing
+        {-300, 1000, 1000, 1089, 1100, 900, 1000}, // more than a tenth takes exactly a tenth
+        {-300, 1000, 60, 1053.4f, 1060, 0, 1000},  // no more than the partner has
+        {100, 1000, 1000, 900, 1000, 1089, 1100},  // giving
+        {500, 50, 1000, 0, 1000, 1044.5f, 1050},   // giving is cut to own body
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tieval);
@@ -350,9 +350,9 @@ TEST_F(TieCommandsTest, WasteCommand) {
     };
     const Case cases[] = {
         {300, 500, 0, 200, 0.3f, 300, 0},
-        {600, 500, 0, 0, 0.5f, 500, 0},          // no more than own waste
-        {-100, 0, 250, 100, 0, 150, 10 + 100},   // drawing part of the partner's
-        {-400, 0, 250, 250, 0, 0, 25 + 400},     // drawing all of it
+        {600, 500, 0, 0, 0.5f, 500, 0},        // no more than own waste
+        {-100, 0, 250, 100, 0, 150, 10 + 100}, // drawing part of the partner's
+        {-400, 0, 250, 250, 0, 0, 25 + 400},   // drawing all of it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tieval);

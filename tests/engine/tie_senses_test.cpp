@@ -11,7 +11,7 @@ using namespace tietest;
 using namespace tiecell;
 
 class TieSensesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MakeWorld(w); }
     World w;
 };
@@ -77,7 +77,8 @@ TEST_F(TieSensesTest, ReadTieFillsTheReadingCells) {
     o.mem[kVelDx] = 4;
     o.mem[kVelDn] = -3;
     o.mem[kVelUp] = 3;
-    for (int i = 0; i < 10; ++i) o.mem[kTOut1 + i] = int16_t(100 + i);
+    for (int i = 0; i < 10; ++i)
+        o.mem[kTOut1 + i] = int16_t(100 + i);
     o.commandCounts[5] = 21;
     o.commandCounts[6] = 22;
     o.commandCounts[7] = 23;
@@ -116,7 +117,8 @@ TEST_F(TieSensesTest, ReadTieFillsTheReadingCells) {
     EXPECT_EQ(w.R(b).eyesNeeded, -1);
     EXPECT_EQ(m[kTrefFixed], 1);
     EXPECT_EQ(m[kTrefAim], 628);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(m[kTIn1 + i], 100 + i);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m[kTIn1 + i], 100 + i);
 
     w.R(b).body = -40000;
     w.R(b).nrg = -31999.4f;
@@ -144,9 +146,11 @@ TEST_F(TieSensesTest, ReadSelectedTieAndClearing) {
     w.R(a).mem[kReadTie] = 2;
     ReadSelectedTie(w, a);
     w.R(a).mem[kReadTie] = 3; // no such tie
-    for (int c2 : {420, 429, 437, 448, 456, 465, 475, 478, 479}) w.R(a).mem[c2] = 5;
+    for (int c2 : {420, 429, 437, 448, 456, 465, 475, 478, 479})
+        w.R(a).mem[c2] = 5;
     ReadSelectedTie(w, a);
-    for (int c2 : {420, 429, 437, 448, 456, 465, 475, 478, 479}) EXPECT_EQ(w.R(a).mem[c2], 0) << c2;
+    for (int c2 : {420, 429, 437, 448, 456, 465, 475, 478, 479})
+        EXPECT_EQ(w.R(a).mem[c2], 0) << c2;
     EXPECT_EQ(w.R(a).mem[kTrefShell], 9);
 }
 

@@ -12,7 +12,7 @@ namespace {
 using namespace tietest;
 
 class TieSpringsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MakeWorld(w); }
     // Robot a at (5000, 5000) tied to b at distance `dist` along +x, rest length 300.
     void Pair(float dist, int lifetime = 0) {
@@ -60,7 +60,7 @@ TEST_F(TieSpringsTest, BreaksWhenTheRimsDriftApart) {
     Pair(1120); // rims 1000 apart: stays
     TieSprings(w, a);
     EXPECT_EQ(w.R(a).ties[1].other, b);
-    w.R(b).pos.x += 1.5f; // rims 1001.5 apart
+    w.R(b).pos.x += 1.5f;         // rims 1001.5 apart
     w.R(a).ties[1].lifeCount = 2; // would reach 1 this cycle; the break comes first
     w.R(a).impulse = Vector{};
     TieSprings(w, a);
@@ -134,7 +134,7 @@ TEST_F(TieSpringsTest, DeadPartnerIsDroppedNotFollowed) {
 }
 
 class TieAnglesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!AngleHelpersReady()) GTEST_SKIP() << "angle helpers not merged yet";
         MakeWorld(w);

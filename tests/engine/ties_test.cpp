@@ -13,7 +13,7 @@ using namespace tietest;
 using namespace tiecell;
 
 class TiesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MakeWorld(w);
         w.A().Costs[CostMultiplier] = 2;
@@ -124,7 +124,8 @@ TEST_F(TiesTest, MakeTieDrawsOnlyForACreatorInUse) {
 
 TEST_F(TiesTest, NineTiesLeaveNoRoomButCostATenth) {
     const int a = AddRobot(w, 5000, 5000);
-    for (int k = 0; k < 9; ++k) ASSERT_TRUE(MakeTie(w, a, AddRobot(w, 5000 + 100 * k, 5200), 1000, 0, k + 1));
+    for (int k = 0; k < 9; ++k)
+        ASSERT_TRUE(MakeTie(w, a, AddRobot(w, 5000 + 100 * k, 5200), 1000, 0, k + 1));
     EXPECT_FLOAT_EQ(w.R(a).numties, 9);
     const float nrg = w.R(a).nrg;
     const int extra = AddRobot(w, 5000, 4800);
