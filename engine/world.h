@@ -120,10 +120,30 @@ struct World {
     std::string NetNickname;
 
     // --- bucket grid (buckets)
+    // One square bucket of 4000 twips. Robots are packed from place 1; places after the last
+    // robot hold -1. Neighbours 1..8 list bucket coordinates; an x of -1 ends the list.
+    struct Bucket {
+        std::vector<int16_t> members = std::vector<int16_t>(1, -1);
+        int16_t slots = 0;
+        std::array<Vector, 9> neighbours{};
+    };
+    int16_t BucketsX = 0;
+    int16_t BucketsY = 0;
+    std::vector<Bucket> BucketGrid; // bucket (x, y) at x + y * BucketsX
 
     // --- environment grid (envgrid)
 
     // --- vision and senses
+    // uniqueId of the robot that each robot's lastSeen names, by robot slot: a lastSeen whose
+    // slot was freed or given to another robot since then counts as nothing seen.
+    std::vector<int32_t> LastSeenId;
+    // Scratch of one viewer's pass, kept to spare the allocations.
+    struct VisionCandidate {
+        int16_t robot;
+        double dx, dy, dist, gap;
+    };
+    std::vector<VisionCandidate> VisionCandidates;
+    std::vector<int16_t> VisionShapes;
 
     // --- shots, corpses, viruses
 
