@@ -7,5 +7,6 @@ namespace ostrel {
 
 void DecayCorpse(World&, int) { }
 void DeathBurst(World&, int) { }
+void ExpelWaste(World&, int) { }
 
 } // namespace ostrel

@@ -12,5 +12,6 @@ struct World;
 
 void DecayCorpse(World& w, int n);
 void DeathBurst(World& w, int n);
+void ExpelWaste(World& w, int n);
 
 } // namespace ostrel
