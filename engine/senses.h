@@ -26,6 +26,7 @@ constexpr int kRefUp = 701; // .refup .. .refeye at 701..708
 constexpr int kRefNrg = 709, kRefAge = 710, kRefAim = 711, kRefTie = 712;
 constexpr int kRefPoison = 713, kRefVenom = 714, kRefKills = 715;
 constexpr int kMyUp = 721; // .myup .. .myeye at 721..728
+constexpr int kMyEye = 728;
 constexpr int kMyTies = 729, kMyPoison = 730, kMyVenom = 731;
 constexpr int kOut1 = 800; // .out1 .. .out10 at 800..809
 constexpr int kIn1 = 810;  // .in1 .. .in10 at 810..819
