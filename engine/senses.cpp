@@ -17,7 +17,9 @@ namespace sc = sensecell;
 
 namespace {
 
-bool ValidSlot(const World& w, int n) { return n >= 1 && n <= w.RobotTableTop(); }
+bool ValidSlot(const World& w, int n) {
+    return n >= 1 && n <= w.RobotTableTop();
+}
 
 // A real into a memory cell: rounded half to even, held to -32000..32000.
 int16_t Cell(double v) {
@@ -25,7 +27,9 @@ int16_t Cell(double v) {
     return static_cast<int16_t>(RoundEven(Clamp32000(v)));
 }
 
-int16_t YesNo(bool b) { return b ? 1 : 0; }
+int16_t YesNo(bool b) {
+    return b ? 1 : 0;
+}
 
 } // namespace
 
@@ -46,8 +50,10 @@ int ContactQuadrant(const World& w, int n, double x, double y, double* fOut) {
         return -1;
     }
     if (std::fabs(f) > 1e6) f = std::fmod(f, 6.28);
-    while (f < 0) f += 6.28;
-    while (f > 6.28) f -= 6.28;
+    while (f < 0)
+        f += 6.28;
+    while (f > 6.28)
+        f -= 6.28;
     if (fOut) *fOut = f;
     if (f > 5.49 || f < 0.78) return 0;
     if (2.36 < f && f < 3.92) return 1;
@@ -81,11 +87,13 @@ void ClearSeenSenses(World& w, int n) {
     if (r.corpse) return;
     auto& mem = r.mem;
     mem[sc::kRefType] = 0;
-    for (int c = sc::kRefUp; c <= sc::kRefAge; ++c) mem[c] = 0;
-    for (int c = sc::kIn1; c < sc::kIn1 + 5; ++c) mem[c] = 0; // .in6 .. .in10 keep the last view
-    for (int c : {sc::kRefAim, sc::kRefTie, sc::kRefShell, sc::kRefBody, sc::kRefXPos, sc::kRefYPos, sc::kRefVelUp,
-                  sc::kRefVelDn, sc::kRefVelDx, sc::kRefVelSx, sc::kRefVelScalar, sc::kRefPoison, sc::kRefVenom,
-                  sc::kRefKills, sc::kRefMulti, sc::kMemVal, sc::kRefFixed})
+    for (int c = sc::kRefUp; c <= sc::kRefAge; ++c)
+        mem[c] = 0;
+    for (int c = sc::kIn1; c < sc::kIn1 + 5; ++c)
+        mem[c] = 0; // .in6 .. .in10 keep the last view
+    for (int c : {sc::kRefAim, sc::kRefTie, sc::kRefShell, sc::kRefBody, sc::kRefXPos, sc::kRefYPos,
+                  sc::kRefVelUp, sc::kRefVelDn, sc::kRefVelDx, sc::kRefVelSx, sc::kRefVelScalar,
+                  sc::kRefPoison, sc::kRefVenom, sc::kRefKills, sc::kRefMulti, sc::kMemVal, sc::kRefFixed})
         mem[c] = 0;
 }
 
@@ -190,10 +198,12 @@ void RobotRefSenses(World& w, int n, int m) {
     {
         auto& mem = w.R(n).mem;
         mem[sc::kRefType] = 0;
-        for (int i = 0; i < 8; ++i) mem[sc::kRefUp + i] = o.commandCounts[1 + i];
+        for (int i = 0; i < 8; ++i)
+            mem[sc::kRefUp + i] = o.commandCounts[1 + i];
         mem[sc::kRefNrg] = o.nrg < 0 ? int16_t(0) : o.nrg >= 32001 ? int16_t(32000) : Cell(o.nrg);
         mem[sc::kRefAge] = static_cast<int16_t>(Clamp32000(o.age));
-        for (int i = 0; i < 10; ++i) mem[sc::kIn1 + i] = o.mem[sc::kOut1 + i];
+        for (int i = 0; i < 10; ++i)
+            mem[sc::kIn1 + i] = o.mem[sc::kOut1 + i];
         mem[sc::kRefAim] = o.mem[sc::kAim];
         mem[sc::kRefTie] = o.commandCounts[9];
         mem[sc::kRefShell] = Cell(o.shell);
@@ -216,16 +226,20 @@ void RobotRefSenses(World& w, int n, int m) {
 }
 
 void ShapeRefSenses(World& w, int n, int k) {
-    if (!ValidSlot(w, n) || k < 1 || k > w.ObstacleCount || k >= static_cast<int>(w.ObstacleTable.size())) return;
+    if (!ValidSlot(w, n) || k < 1 || k > w.ObstacleCount || k >= static_cast<int>(w.ObstacleTable.size()))
+        return;
     if (w.R(n).corpse) return;
     const Obstacle& o = w.ObstacleTable[k];
     {
         Robot& r = w.R(n);
         auto& mem = r.mem;
         mem[sc::kRefType] = 1;
-        for (int c = sc::kRefUp; c <= sc::kRefAge; ++c) mem[c] = 0;
-        for (int c = sc::kIn1; c < sc::kIn1 + 5; ++c) mem[c] = 0;
-        for (int c : {sc::kRefAim, sc::kRefTie, sc::kRefShell, sc::kRefBody}) mem[c] = 0;
+        for (int c = sc::kRefUp; c <= sc::kRefAge; ++c)
+            mem[c] = 0;
+        for (int c = sc::kIn1; c < sc::kIn1 + 5; ++c)
+            mem[c] = 0;
+        for (int c : {sc::kRefAim, sc::kRefTie, sc::kRefShell, sc::kRefBody})
+            mem[c] = 0;
         double xd = xDivisor(w), yd = yDivisor(w);
         if (!(xd > 0)) xd = 1;
         if (!(yd > 0)) yd = 1;
@@ -234,7 +248,8 @@ void ShapeRefSenses(World& w, int n, int k) {
     }
     RelativeVelocity(w, n, o.vel);
     auto& mem = w.R(n).mem;
-    for (int c : {sc::kRefPoison, sc::kRefVenom, sc::kRefKills, sc::kRefMulti, sc::kMemVal}) mem[c] = 0;
+    for (int c : {sc::kRefPoison, sc::kRefVenom, sc::kRefKills, sc::kRefMulti, sc::kMemVal})
+        mem[c] = 0;
     mem[sc::kRefFixed] = YesNo(o.vel.x == 0 && o.vel.y == 0);
 }
 
@@ -244,26 +259,33 @@ void CountOwnCommands(World& w, int n) {
     {
         Robot& r = w.R(n);
         auto& counts = r.commandCounts;
-        for (int i = 1; i <= 12; ++i) counts[i] = 0;
+        for (int i = 1; i <= 12; ++i)
+            counts[i] = 0;
         const Dna& dna = r.dna;
         const int top = static_cast<int>(dna.size()) - 1;
         for (; p <= 32000 && p <= top; ++p) {
             const DnaToken t = dna[p];
             if (t == kEndToken) break;
             if (t.kind == kTokNumber) {
-                if (t.code >= 1 && t.code <= 7 && p + 1 <= top && dna[p + 1].kind == kTokStore) counts[t.code] += 1;
+                if (t.code >= 1 && t.code <= 7 && p + 1 <= top && dna[p + 1].kind == kTokStore)
+                    counts[t.code] += 1;
             } else if (t.kind == kTokStarNumber) {
-                if (t.code >= 501 && t.code <= 509) counts[8] += 1;
-                else if (t.code == 330) counts[9] += 1;
-                else if (t.code == 826 || t.code == 827) counts[10] += 1;
-                else if (t.code == 824 || t.code == 825) counts[11] += 1;
+                if (t.code >= 501 && t.code <= 509)
+                    counts[8] += 1;
+                else if (t.code == 330)
+                    counts[9] += 1;
+                else if (t.code == 826 || t.code == 827)
+                    counts[10] += 1;
+                else if (t.code == 824 || t.code == 825)
+                    counts[11] += 1;
             }
         }
     }
     if (n == 11) SetReferenceEyeReadCount(w, w.R(n).commandCounts[8]);
     if (n >= 16 && n <= 20 && w.LeagueMode) PatchLeagueBotDna(w, n, p);
     Robot& r = w.R(n);
-    for (int i = 0; i < 8; ++i) r.mem[sc::kMyUp + i] = r.commandCounts[1 + i];
+    for (int i = 0; i < 8; ++i)
+        r.mem[sc::kMyUp + i] = r.commandCounts[1 + i];
     r.mem[sc::kMyTies] = r.commandCounts[9];
     r.mem[sc::kMyPoison] = r.commandCounts[10];
     r.mem[sc::kMyVenom] = r.commandCounts[11];

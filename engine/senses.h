@@ -20,7 +20,8 @@ constexpr int kAim = 18;
 constexpr int kNrg = 310, kBody = 311;
 constexpr int kSun = 400, kTotalBots = 401, kTotalMySpecies = 402;
 constexpr int kMemVal = 473, kMemLoc = 474, kRefFixed = 477;
-constexpr int kRefType = 685, kRefMulti = 686, kRefShell = 687, kRefBody = 688, kRefXPos = 689, kRefYPos = 690;
+constexpr int kRefType = 685, kRefMulti = 686, kRefShell = 687, kRefBody = 688, kRefXPos = 689,
+              kRefYPos = 690;
 constexpr int kRefVelScalar = 695, kRefVelSx = 696, kRefVelDx = 697, kRefVelDn = 698, kRefVelUp = 699;
 constexpr int kRefUp = 701; // .refup .. .refeye at 701..708
 constexpr int kRefNrg = 709, kRefAge = 710, kRefAim = 711, kRefTie = 712;

@@ -35,8 +35,10 @@ double AngleUp(double x, double y) {
 double NormaliseDirection(double c) {
     if (!std::isfinite(c)) return 0;
     if (std::fabs(c) > 1e6) c = std::fmod(c, kTwoPi);
-    while (c > kTwoPi) c -= kTwoPi;
-    while (c < 0) c += kTwoPi;
+    while (c > kTwoPi)
+        c -= kTwoPi;
+    while (c < 0)
+        c += kTwoPi;
     return c;
 }
 
@@ -54,21 +56,27 @@ EyeArc MakeArc(double v, double u) {
     return a;
 }
 
-bool InArc(double x, const EyeArc& a) { return a.wrap ? (x >= a.v || x <= a.u) : (a.v <= x && x <= a.u); }
+bool InArc(double x, const EyeArc& a) {
+    return a.wrap ? (x >= a.v || x <= a.u) : (a.v <= x && x <= a.u);
+}
 
 // The arc of an eye against robots.
 EyeArc RobotEyeArc(double c, int16_t widthCell) {
     double h = (widthCell % 1256) / 400.0;
-    while (h > 35 * kPi / 36) h -= kPi;
-    while (h < -kPi / 36) h += kPi;
+    while (h > 35 * kPi / 36)
+        h -= kPi;
+    while (h < -kPi / 36)
+        h += kPi;
     return MakeArc(c - h - kEyeMargin, c + h + kEyeMargin);
 }
 
 // The arc of an eye against shapes: a slightly different width rule.
 EyeArc ShapeEyeArc(double c, int16_t widthCell) {
     double h = (static_cast<int>(widthCell) + 35) / 400.0;
-    while (h > kPi) h -= kPi;
-    while (h < 0) h += kPi;
+    while (h > kPi)
+        h -= kPi;
+    while (h < 0)
+        h += kPi;
     return MakeArc(c - h, c + h);
 }
 
@@ -110,15 +118,16 @@ Viewer MakeViewer(const World& w, int n) {
 }
 
 const World::Bucket* BucketAtCell(const World& w, Vector cell) {
-    if (!(cell.x >= 0) || !(cell.y >= 0) || cell.x > w.BucketsX - 1 || cell.y > w.BucketsY - 1) return nullptr;
+    if (!(cell.x >= 0) || !(cell.y >= 0) || cell.x > w.BucketsX - 1 || cell.y > w.BucketsY - 1)
+        return nullptr;
     size_t at = static_cast<size_t>(cell.x) + static_cast<size_t>(cell.y) * static_cast<size_t>(w.BucketsX);
     if (at >= w.BucketGrid.size()) return nullptr;
     return &w.BucketGrid[at];
 }
 
 bool RectMeetsSquare(const Obstacle& o, double px, double py, double half) {
-    return o.pos.x <= px + half && px - half <= o.pos.x + static_cast<double>(o.width) && o.pos.y <= py + half &&
-           py - half <= o.pos.y + static_cast<double>(o.height);
+    return o.pos.x <= px + half && px - half <= o.pos.x + static_cast<double>(o.width) &&
+           o.pos.y <= py + half && py - half <= o.pos.y + static_cast<double>(o.height);
 }
 
 bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle& o) {
@@ -141,7 +150,19 @@ bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle
 
 // Fills the candidate list: the robots of one bucket within the viewer's longest sight.
 void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b) {
-    for (int i = 1; i <= b.slots && i < static_cast<int>(b.members.size()); ++i) {
+    const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
+    // Robot records are large and scattered: ask for every member's first line before the
+    // tests below need them, so that the memory fetches overlap.
+    const Robot* table = w.RobotTable.data();
+    const int top = w.RobotTableTop();
+    for (int i = 1; i <= last; ++i) {
+        int m = b.members[i];
+        if (m == -1) break;
+        if (m < 1 || m > top) continue;
+        __builtin_prefetch(&table[m].inuse);
+        __builtin_prefetch(&table[m].pos.y); // the position may start the next line
+    }
+    for (int i = 1; i <= last; ++i) {
         int m = b.members[i];
         if (m == -1) break;
         if (m == v.n || !w.InUse(m)) continue;
@@ -166,17 +187,20 @@ void GatherBlockingShapes(World& w, const Viewer& v) {
     w.VisionShapes.clear();
     if (v.seeThrough || w.ObstacleCount <= 0 || w.VisionCandidates.empty()) return;
     double half = 0;
-    for (const auto& c : w.VisionCandidates) half = std::max({half, std::fabs(c.dx), std::fabs(c.dy)});
+    for (const auto& c : w.VisionCandidates)
+        half = std::max({half, std::fabs(c.dx), std::fabs(c.dy)});
     half += 1;
     int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
     for (int k = 1; k <= count; ++k) {
         const Obstacle& o = w.ObstacleTable[k];
-        if (o.inuse && RectMeetsSquare(o, v.px, v.py, half)) w.VisionShapes.push_back(static_cast<int16_t>(k));
+        if (o.inuse && RectMeetsSquare(o, v.px, v.py, half))
+            w.VisionShapes.push_back(static_cast<int16_t>(k));
     }
 }
 
 void RememberSeenRobot(World& w, int n, int m) {
-    if (w.LastSeenId.size() <= static_cast<size_t>(n)) w.LastSeenId.resize(std::max(w.RobotTable.size(), size_t(n) + 1));
+    if (w.LastSeenId.size() <= static_cast<size_t>(n))
+        w.LastSeenId.resize(std::max(w.RobotTable.size(), size_t(n) + 1));
     w.LastSeenId[n] = w.R(m).uniqueId;
 }
 
@@ -241,7 +265,8 @@ void LookAtCandidates(World& w, const Viewer& v) {
 void ShapesForViewer(World& w, const Viewer& v) {
     Robot& r = w.R(v.n);
     EyeArc arcs[10];
-    for (int k = 1; k <= 9; ++k) arcs[k] = ShapeEyeArc(v.dir[k], r.mem[visioncell::kEye1Width + k - 1]);
+    for (int k = 1; k <= 9; ++k)
+        arcs[k] = ShapeEyeArc(v.dir[k], r.mem[visioncell::kEye1Width + k - 1]);
     const double px = v.px, py = v.py;
     const double reach = v.maxRange + std::max(v.radius, 0.0);
     int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
@@ -251,7 +276,8 @@ void ShapesForViewer(World& w, const Viewer& v) {
         const double ox = o.pos.x, oy = o.pos.y, ow = o.width, oh = o.height;
         if (!RectMeetsSquare(o, px, py, reach)) continue;
         if (ox < px && px < ox + ow && oy < py && py < oy + oh) {
-            for (int e = 0; e < 9; ++e) r.mem[visioncell::kEye1 + e] = 32000;
+            for (int e = 0; e < 9; ++e)
+                r.mem[visioncell::kEye1 + e] = 32000;
             r.lastSeen = k;
             r.lastSeenKind = 1;
             return;
@@ -299,7 +325,8 @@ void ShapesForViewer(World& w, const Viewer& v) {
                 facing[nFacing++] = kLeft;
             }
         }
-        const double edges[4][4] = {{ox, oy, 0, oh}, {ox, oy, ow, 0}, {ox + ow, oy, 0, oh}, {ox, oy + oh, ow, 0}};
+        const double edges[4][4] = {
+            {ox, oy, 0, oh}, {ox, oy, ow, 0}, {ox + ow, oy, 0, oh}, {ox, oy + oh, ow, 0}};
         const double nearAngle = FieldVectorAngle(nx - px, ny - py);
         const double nearDist = std::sqrt((nx - px) * (nx - px) + (ny - py) * (ny - py));
         for (int eye = 1; eye <= 9; ++eye) {
@@ -387,9 +414,13 @@ double EyeDirection(const World& w, int n, int k) {
     return NormaliseDirection(c);
 }
 
-int FocusEyeNumber(int16_t focusCell) { return std::abs(static_cast<int>(focusCell) + 4) % 9 + 1; }
+int FocusEyeNumber(int16_t focusCell) {
+    return std::abs(static_cast<int>(focusCell) + 4) % 9 + 1;
+}
 
-double FieldVectorAngle(double x, double y) { return AngleUp(x, -y); }
+double FieldVectorAngle(double x, double y) {
+    return AngleUp(x, -y);
+}
 
 double SegmentIntersection(double px, double py, double dx, double dy, double sx, double sy, double ex,
                            double ey) {
@@ -453,7 +484,8 @@ int16_t ComputeVision(World& w, int n) {
         r.lastSeen = 0;
         r.lastSeenKind = 0;
         r.mem[visioncell::kEyeF] = 0;
-        for (int k = 0; k < 9; ++k) r.mem[visioncell::kEye1 + k] = 0;
+        for (int k = 0; k < 9; ++k)
+            r.mem[visioncell::kEye1 + k] = 0;
     }
     const Viewer v = MakeViewer(w, n);
     w.VisionCandidates.clear();

@@ -17,7 +17,8 @@ inline void FileAllRobots(World& w) {
     for (int y = 0; y < w.BucketsY; ++y) {
         for (int x = 0; x < w.BucketsX; ++x) {
             World::Bucket& b = w.BucketGrid[x + y * w.BucketsX];
-            for (auto& v : b.neighbours) v = VecMake(-1, -1);
+            for (auto& v : b.neighbours)
+                v = VecMake(-1, -1);
             const int around[8][2] = {{x - 1, y},     {x + 1, y},     {x, y - 1},     {x, y + 1},
                                       {x - 1, y - 1}, {x - 1, y + 1}, {x + 1, y - 1}, {x + 1, y + 1}};
             int k = 1;
@@ -37,7 +38,8 @@ inline void FileAllRobots(World& w) {
         r.bucketPos = VecMake(static_cast<float>(bx), static_cast<float>(by));
         World::Bucket& b = w.BucketGrid[bx + by * w.BucketsX];
         int place = 1;
-        while (place <= b.slots && b.members[place] != -1) ++place;
+        while (place <= b.slots && b.members[place] != -1)
+            ++place;
         if (place > b.slots) {
             b.members.resize(b.members.size() + 5, -1);
             b.slots = static_cast<int16_t>(b.slots + 5);
@@ -48,7 +50,8 @@ inline void FileAllRobots(World& w) {
 
 // A robot in slot n at (x, y) with heading aim and the given radius.
 inline Robot& PutRobot(World& w, int n, float x, float y, float aim = 0, float radius = 60) {
-    while (w.RobotTableTop() < n) w.RobotTable.resize(w.RobotTable.size() + 100);
+    while (w.RobotTableTop() < n)
+        w.RobotTable.resize(w.RobotTable.size() + 100);
     Robot& r = w.R(n);
     r = Robot{};
     r.inuse = -1;

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/numeric.h"
+#include "engine/sense_fixture.h"
 #include "engine/senses.h"
 #include "engine/start.h"
 #include "engine/vision.h"
 #include "engine/world.h"
-#include "engine/sense_fixture.h"
 
 namespace ostrel {
 namespace {
@@ -46,7 +46,8 @@ TEST(Senses, TouchQuadrantsTable) {
         TouchSense(s.w, 1, c.x, c.y);
         const auto& mem = s.w.R(1).mem;
         EXPECT_EQ(mem[sc::kHit], 1);
-        for (int q = sc::kHitUp; q <= sc::kHitSx; ++q) EXPECT_EQ(mem[q], q == c.cell ? 1 : 0) << q;
+        for (int q = sc::kHitUp; q <= sc::kHitSx; ++q)
+            EXPECT_EQ(mem[q], q == c.cell ? 1 : 0) << q;
     }
 }
 
@@ -72,19 +73,21 @@ TEST(Senses, ClearContactSensesKeepsShotFlavourAndTheLastInputs) {
         SenseWorld s;
         Robot& r = PutRobot(s.w, 1, 5000, 5000);
         r.corpse = corpse ? kTrue : kFalse;
-        for (int c = 1; c <= 1000; ++c) r.mem[c] = 7;
+        for (int c = 1; c <= 1000; ++c)
+            r.mem[c] = 7;
         ClearContactSenses(s.w, 1);
-        for (int c : {sc::kHit, sc::kHitUp, sc::kHitDn, sc::kHitDx, sc::kHitSx, sc::kShUp, sc::kShDn, sc::kShDx,
-                      sc::kShSx, sc::kEdge})
+        for (int c : {sc::kHit, sc::kHitUp, sc::kHitDn, sc::kHitDx, sc::kHitSx, sc::kShUp, sc::kShDn,
+                      sc::kShDx, sc::kShSx, sc::kEdge})
             EXPECT_EQ(r.mem[c], 0) << c;
         EXPECT_EQ(r.mem[sc::kShFlav], 7);
         EXPECT_EQ(r.mem[sc::kShAng], 7);
         // The view cells: cleared for the living, left to a corpse.
         const int16_t cleared = corpse ? 7 : 0;
-        for (int c : {685, 686, 687, 688, 689, 690, 695, 696, 697, 698, 699, 701, 705, 710, 711, 712, 713, 714, 715,
-                      810, 814, 473, 477})
+        for (int c : {685, 686, 687, 688, 689, 690, 695, 696, 697, 698, 699, 701,
+                      705, 710, 711, 712, 713, 714, 715, 810, 814, 473, 477})
             EXPECT_EQ(r.mem[c], cleared) << c;
-        for (int c = 815; c <= 819; ++c) EXPECT_EQ(r.mem[c], 7) << c;
+        for (int c = 815; c <= 819; ++c)
+            EXPECT_EQ(r.mem[c], 7) << c;
         EXPECT_EQ(r.mem[sc::kMemLoc], 7);
     }
 }
@@ -110,7 +113,8 @@ TEST(Senses, DnaPositionTable) {
         {40000, 2, 20000}, {12345.4, 1, 12345}, {12344.5, 1, 12344}, {12345.5, 1, 12346}, {32000, 1, 0},
         {31999.6, 1, 0},   {-100, 1, 31900},    {70000, 1, 6000},    {96000, 3, 0},       {500, 0, 500},
     };
-    for (const auto& c : cases) EXPECT_EQ(DnaPosition(c.coordinate, c.divisor), c.expect) << c.coordinate;
+    for (const auto& c : cases)
+        EXPECT_EQ(DnaPosition(c.coordinate, c.divisor), c.expect) << c.coordinate;
 }
 
 TEST(Senses, PositionsUseTheWindowDivisors) {
@@ -172,7 +176,8 @@ TEST(Senses, UpdateRobotSensesWritesEverySense) {
     o.kills = 5;
     o.multi = kTrue;
     o.commandCounts = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    for (int i = 0; i < 10; ++i) o.mem[sc::kOut1 + i] = static_cast<int16_t>(100 + i);
+    for (int i = 0; i < 10; ++i)
+        o.mem[sc::kOut1 + i] = static_cast<int16_t>(100 + i);
     o.mem[sc::kAim] = 314;
     o.mem[sc::kXPos] = 6000;
     o.mem[sc::kYPos] = 6500;
@@ -192,10 +197,12 @@ TEST(Senses, UpdateRobotSensesWritesEverySense) {
     EXPECT_EQ(m[510], m[505]);
     // The view of robot 2.
     EXPECT_EQ(m[sc::kRefType], 0);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(m[sc::kRefUp + i], i + 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(m[sc::kRefUp + i], i + 1);
     EXPECT_EQ(m[sc::kRefNrg], 1234);
     EXPECT_EQ(m[sc::kRefAge], 77);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(m[sc::kIn1 + i], 100 + i);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m[sc::kIn1 + i], 100 + i);
     EXPECT_EQ(m[sc::kRefAim], 314);
     EXPECT_EQ(m[sc::kRefTie], 9);
     EXPECT_EQ(m[sc::kRefShell], 4);
@@ -282,8 +289,10 @@ TEST(Senses, RobotsThatSkipVisionKeepTheirEyes) {
     for (int which : {0, 1}) {
         SenseWorld s;
         Robot& r = PutRobot(s.w, 1, 6000, 6000);
-        if (which == 0) r.disableVision = kTrue;
-        else r.corpse = kTrue;
+        if (which == 0)
+            r.disableVision = kTrue;
+        else
+            r.corpse = kTrue;
         r.mem[505] = 321;
         r.lastSeen = 7;
         PutRobot(s.w, 2, 6400, 6000);
@@ -328,7 +337,8 @@ TEST(Senses, RobotViewMemoryLocation) {
         int16_t loc;
         int16_t memval;
         bool eyesNeeded;
-    } cases[] = {{0, -9, false}, {1001, -9, false}, {-3, -9, false}, {1000, 55, false}, {509, 44, true}, {510, 66, false}};
+    } cases[] = {{0, -9, false},    {1001, -9, false}, {-3, -9, false},
+                 {1000, 55, false}, {509, 44, true},   {510, 66, false}};
     for (const auto& c : cases) {
         SenseWorld s;
         Robot& r = PutRobot(s.w, 1, 5000, 5000);
@@ -362,8 +372,10 @@ TEST(Senses, ShapeViewThroughTheSenseStep) {
         SenseWorld s;
         s.w.A().ShapesVisible = kTrue;
         Robot& r = PutRobot(s.w, 1, 6000, 6000, 0);
-        for (int c = 701; c <= 715; ++c) r.mem[c] = 5;
-        for (int c = 810; c <= 819; ++c) r.mem[c] = 5;
+        for (int c = 701; c <= 715; ++c)
+            r.mem[c] = 5;
+        for (int c = 810; c <= 819; ++c)
+            r.mem[c] = 5;
         r.mem[sc::kMemVal] = 5;
         PutShape(s.w, 6500, 5500, 300, 1000, moving ? VecMake(2, 0) : Vector{});
         FileAllRobots(s.w);
@@ -371,9 +383,12 @@ TEST(Senses, ShapeViewThroughTheSenseStep) {
         const auto& m = s.w.R(1).mem;
         EXPECT_EQ(s.w.R(1).lastSeenKind, 1);
         EXPECT_EQ(m[sc::kRefType], 1);
-        for (int c = 701; c <= 715; ++c) EXPECT_EQ(m[c], 0) << c;
-        for (int c = 810; c <= 814; ++c) EXPECT_EQ(m[c], 0) << c;
-        for (int c = 815; c <= 819; ++c) EXPECT_EQ(m[c], 5) << c;
+        for (int c = 701; c <= 715; ++c)
+            EXPECT_EQ(m[c], 0) << c;
+        for (int c = 810; c <= 814; ++c)
+            EXPECT_EQ(m[c], 0) << c;
+        for (int c = 815; c <= 819; ++c)
+            EXPECT_EQ(m[c], 5) << c;
         EXPECT_EQ(m[sc::kMemVal], 0);
         EXPECT_EQ(m[sc::kRefXPos], 6500);
         EXPECT_EQ(m[sc::kRefYPos], 6000);
@@ -391,8 +406,8 @@ TEST(Senses, RelativeVelocitySubtractsTheViewersOwnSpeed) {
     PutRobot(s.w, 2, 5200, 5000).vel = VecMake(13.4f, 2.5f);
     RobotRefSenses(s.w, 1, 2);
     const auto& m = s.w.R(1).mem;
-    EXPECT_EQ(m[sc::kRefVelUp], 3);  // 13.4 - 10
-    EXPECT_EQ(m[sc::kRefVelDx], 4);  // 2.5 + 2 = 4.5, halves to even
+    EXPECT_EQ(m[sc::kRefVelUp], 3); // 13.4 - 10
+    EXPECT_EQ(m[sc::kRefVelDx], 4); // 2.5 + 2 = 4.5, halves to even
     EXPECT_EQ(m[sc::kRefVelScalar], 5);
 }
 
@@ -427,14 +442,32 @@ TEST(Senses, CountOwnCommandsTable) {
         {"5 then something else", Tokens({{0, 5}, add}), {}},
         {"a read of cell 5", Tokens({{1, 5}, store}), {}},
         {"each of 1..7 before a store-family command",
-         Tokens({{0, 1}, store, {0, 2}, inc, {0, 3}, store, {0, 4}, store, {0, 6}, store, {0, 7}, store, {0, 7}, store}),
+         Tokens({{0, 1},
+                 store,
+                 {0, 2},
+                 inc,
+                 {0, 3},
+                 store,
+                 {0, 4},
+                 store,
+                 {0, 6},
+                 store,
+                 {0, 7},
+                 store,
+                 {0, 7},
+                 store}),
          {1, 1, 1, 1, 0, 1, 2, 0, 0, 0, 0}},
         {"8 before a store counts nothing", Tokens({{0, 8}, store, {0, 0}, store}), {}},
-        {"eye reads", Tokens({{1, 501}, {1, 509}, {1, 505}, {1, 510}, {1, 500}}), {0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}},
+        {"eye reads",
+         Tokens({{1, 501}, {1, 509}, {1, 505}, {1, 510}, {1, 500}}),
+         {0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}},
         {"tie, poison and venom reads",
-         Tokens({{1, 330}, {1, 825}, {1, 824}, {1, 827}, {1, 826}, {1, 825}}), {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}},
+         Tokens({{1, 330}, {1, 825}, {1, 824}, {1, 827}, {1, 826}, {1, 825}}),
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}},
         {"numbers are not reads", Tokens({{0, 505}, {0, 330}}), {}},
-        {"nothing after the end token", Dna{{0, 0}, {1, 505}, kEndToken, {1, 505}, {0, 1}, store}, {0, 0, 0, 0, 0, 0, 0, 1}},
+        {"nothing after the end token",
+         Dna{{0, 0}, {1, 505}, kEndToken, {1, 505}, {0, 1}, store},
+         {0, 0, 0, 0, 0, 0, 0, 1}},
         {"a store as the very last token of an array without an end", Dna{{0, 0}, {0, 3}}, {}},
     };
     for (const auto& c : cases) {
@@ -443,12 +476,15 @@ TEST(Senses, CountOwnCommandsTable) {
         Robot& r = PutRobot(s.w, 1, 100, 100);
         r.dna = c.dna;
         r.commandCounts[12] = 9;
-        for (int i = 0; i < 11; ++i) r.mem[sc::kMyUp + i] = 99;
+        for (int i = 0; i < 11; ++i)
+            r.mem[sc::kMyUp + i] = 99;
         CountOwnCommands(s.w, 1);
         std::array<int16_t, 11> got{};
-        for (int i = 0; i < 11; ++i) got[i] = r.mem[sc::kMyUp + i];
+        for (int i = 0; i < 11; ++i)
+            got[i] = r.mem[sc::kMyUp + i];
         EXPECT_EQ(got, c.cells);
-        for (int i = 1; i <= 11; ++i) EXPECT_EQ(r.commandCounts[i], c.cells[i - 1]);
+        for (int i = 1; i <= 11; ++i)
+            EXPECT_EQ(r.commandCounts[i], c.cells[i - 1]);
         EXPECT_EQ(r.commandCounts[12], 0);
     }
 }
@@ -485,11 +521,12 @@ TEST(Senses, LeaguePatchOnlyForDefendersWithTheReferenceCount) {
         int reads; // pairs of eye reads, the reference holding 3 pairs = 6 reads
         bool patched;
     } cases[] = {
-        {16, kTrue, 3, true},   {20, kTrue, 3, true},  {18, kTrue, 2, false},
-        {15, kTrue, 3, false},  {21, kTrue, 3, false}, {16, kFalse, 3, false},
+        {16, kTrue, 3, true},  {20, kTrue, 3, true},  {18, kTrue, 2, false},
+        {15, kTrue, 3, false}, {21, kTrue, 3, false}, {16, kFalse, 3, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " league " << c.league << " reads " << c.reads);
+        SCOPED_TRACE(testing::Message()
+                     << "slot " << c.slot << " league " << c.league << " reads " << c.reads);
         SenseWorld s;
         s.w.LeagueMode = c.league;
         PutRobot(s.w, 11, 100, 100).dna = EyeReader(3);
@@ -507,7 +544,8 @@ TEST(Senses, LeaguePatchOnlyForDefendersWithTheReferenceCount) {
         }
         ASSERT_EQ(r.dna.size(), before.size() + 6);
         const DnaToken tail[7] = {{4, 1}, {1, 505}, {2, 23}, {3, 4}, {4, 2}, {4, 3}, {10, 1}};
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(r.dna[p + i], tail[i]) << i;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(r.dna[p + i], tail[i]) << i;
         EXPECT_TRUE(std::equal(before.begin(), before.begin() + p, r.dna.begin()));
         EXPECT_EQ(r.mem[sc::kMyEye], s.w.R(11).mem[sc::kMyEye] + 1);
         EXPECT_EQ(r.dnalen, p); // the length is left to whoever set the DNA

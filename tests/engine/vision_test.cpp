@@ -4,9 +4,9 @@
 #include <random>
 
 #include "engine/numeric.h"
+#include "engine/sense_fixture.h"
 #include "engine/vision.h"
 #include "engine/world.h"
-#include "engine/sense_fixture.h"
 
 namespace ostrel {
 namespace {
@@ -24,7 +24,8 @@ struct VisionWorld {
 
 std::array<int16_t, 9> Eyes(const World& w, int n) {
     std::array<int16_t, 9> e{};
-    for (int k = 0; k < 9; ++k) e[k] = w.R(n).mem[501 + k];
+    for (int k = 0; k < 9; ++k)
+        e[k] = w.R(n).mem[501 + k];
     return e;
 }
 
@@ -40,8 +41,8 @@ TEST(Vision, WidthAndRangeTable) {
         int width;
         double range;
     } cases[] = {
-        {0, 35, 1440},    {1256, 35, 1440},      {-25, 10, 1891.0},   {-34, 1, 2719.9},
-        {65, 100, 1062.1}, {1255, 1290, 141.5}, {-35, 1256, 151.1},  {-1255, 36, 1429.9},
+        {0, 35, 1440},     {1256, 35, 1440},        {-25, 10, 1891.0},  {-34, 1, 2719.9},
+        {65, 100, 1062.1}, {1255, 1290, 141.5},     {-35, 1256, 151.1}, {-1255, 36, 1429.9},
         {-1256, 35, 1440}, {2512 + 10, 45, 1349.5},
     };
     for (const auto& c : cases) {
@@ -54,7 +55,8 @@ TEST(Vision, WidthAndRangeTable) {
     VisionWorld v;
     PutRobot(v.w, 1, 5000, 5000);
     EXPECT_EQ(NarrowestEyeWidth(v.w, 1), 35);
-    for (int k = 0; k < 9; ++k) v.w.R(1).mem[531 + k] = 1255;
+    for (int k = 0; k < 9; ++k)
+        v.w.R(1).mem[531 + k] = 1255;
     EXPECT_EQ(NarrowestEyeWidth(v.w, 1), 1221); // the search starts from 1221
     v.w.R(1).mem[537] = -30;
     EXPECT_EQ(NarrowestEyeWidth(v.w, 1), 5);
@@ -65,14 +67,17 @@ TEST(Vision, FocusEyeNumbers) {
         int16_t cell;
         int eye;
     } cases[] = {{0, 5}, {-4, 1}, {4, 9}, {5, 1}, {-5, 2}, {13, 9}, {-13, 1}, {32000, 1}};
-    for (const auto& c : cases) EXPECT_EQ(FocusEyeNumber(c.cell), c.eye) << c.cell;
+    for (const auto& c : cases)
+        EXPECT_EQ(FocusEyeNumber(c.cell), c.eye) << c.cell;
 }
 
 TEST(Vision, EyeDirections) {
     VisionWorld v;
     PutRobot(v.w, 1, 5000, 5000, 0.5f);
-    for (int k = 1; k <= 7; ++k) EXPECT_NEAR(EyeDirection(v.w, 1, k), 0.5 + (5 - k) * 10 * kDeg, 1e-6);
-    for (int k = 8; k <= 9; ++k) EXPECT_NEAR(EyeDirection(v.w, 1, k), kTwoPi + 0.5 + (5 - k) * 10 * kDeg, 1e-6);
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_NEAR(EyeDirection(v.w, 1, k), 0.5 + (5 - k) * 10 * kDeg, 1e-6);
+    for (int k = 8; k <= 9; ++k)
+        EXPECT_NEAR(EyeDirection(v.w, 1, k), kTwoPi + 0.5 + (5 - k) * 10 * kDeg, 1e-6);
     // Eye 9 of a robot facing along 0 points below 0 and comes back as nearly a whole turn.
     v.w.R(1).aim = 0;
     EXPECT_NEAR(EyeDirection(v.w, 1, 9), kTwoPi - 40 * kDeg, 1e-6);
@@ -101,9 +106,9 @@ TEST(Vision, RobotAloneSeesNothing) {
 TEST(Vision, EyeGeometryTable) {
     struct Case {
         const char* what;
-        double deg;     // direction of the other's centre, anticlockwise from the aim
-        double gap;     // rim to rim
-        float radius;   // of the other
+        double deg;   // direction of the other's centre, anticlockwise from the aim
+        double gap;   // rim to rim
+        float radius; // of the other
         int16_t widthCell5;
         std::array<int16_t, 9> expect;
     } cases[] = {
@@ -138,7 +143,7 @@ TEST(Vision, EyeGeometryTable) {
 TEST(Vision, RobotsInNeighbouringBucketsAreSeen) {
     VisionWorld v;
     PutRobot(v.w, 1, 3990, 3990, static_cast<float>(kPi / 4 * 7)); // facing down-right
-    PutRobot(v.w, 2, 4300, 4300);                                    // the diagonal bucket
+    PutRobot(v.w, 2, 4300, 4300);                                  // the diagonal bucket
     FileAllRobots(v.w);
     ASSERT_NE(v.w.R(1).bucketPos.x, v.w.R(2).bucketPos.x);
     ASSERT_NE(v.w.R(1).bucketPos.y, v.w.R(2).bucketPos.y);
@@ -222,13 +227,13 @@ TEST(Vision, SegmentIntersectionTable) {
         Vector p, d, s, e;
         double t;
     } cases[] = {
-        {{0, 0}, {10, 0}, {5, -5}, {0, 10}, 0.5},
-        {{0, 0}, {10, 0}, {15, -5}, {0, 10}, 0}, // beyond the ray
+        {{0, 0}, {10, 0}, {5, -5}, {0, 10}, 0.5}, {{0, 0}, {10, 0}, {15, -5}, {0, 10}, 0}, // beyond the ray
         {{0, 0}, {10, 0}, {5, 1}, {0, 10}, 0},   // beside the segment
         {{0, 0}, {10, 0}, {0, 5}, {10, 0}, 0},   // parallel
         {{0, 0}, {10, 10}, {10, 0}, {0, 10}, 1}, // at the far end
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(SegmentIntersection(c.p, c.d, c.s, c.e), c.t);
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(SegmentIntersection(c.p, c.d, c.s, c.e), c.t);
 }
 
 TEST(Vision, ShapeStraightAheadIsSeenAtItsNearestPoint) {
@@ -283,7 +288,8 @@ TEST(Vision, ViewerInsideAShapeSeesItEverywhere) {
     FileAllRobots(v.w);
     v.w.A().ShapesSeeThrough = -1;
     EXPECT_EQ(ComputeVision(v.w, 1), k);
-    EXPECT_EQ(Eyes(v.w, 1), (std::array<int16_t, 9>{32000, 32000, 32000, 32000, 32000, 32000, 32000, 32000, 32000}));
+    EXPECT_EQ(Eyes(v.w, 1),
+              (std::array<int16_t, 9>{32000, 32000, 32000, 32000, 32000, 32000, 32000, 32000, 32000}));
     EXPECT_EQ(v.w.R(1).lastSeenKind, 1);
     EXPECT_GT(v.w.R(1).mem[510], 0); // the robot seen before keeps .eyef
     EXPECT_FLOAT_EQ(v.w.R(1).lastSeenPoint.x, 1);
@@ -322,7 +328,8 @@ namespace plain {
 
 double Angle(double x, double yUp) {
     double a;
-    if (x == 0) a = yUp > 0 ? kPi / 2 : 3 * kPi / 2;
+    if (x == 0)
+        a = yUp > 0 ? kPi / 2 : 3 * kPi / 2;
     else {
         a = std::atan(yUp / x);
         if (x < 0) a += kPi;
@@ -333,20 +340,27 @@ double Angle(double x, double yUp) {
 
 double Direction(const Robot& r, int k) {
     double c = static_cast<double>(r.aim) + (5 - k) * (kPi / 18) + (r.mem[520 + k] % 1256) / 200.0;
-    while (c > kTwoPi) c -= kTwoPi;
-    while (c < 0) c += kTwoPi;
+    while (c > kTwoPi)
+        c -= kTwoPi;
+    while (c < 0)
+        c += kTwoPi;
     return c;
 }
 
-double Range(const Robot& r, int k) { return SightRangeForWidth(EffectiveEyeWidth(r.mem[530 + k])); }
+double Range(const Robot& r, int k) {
+    return SightRangeForWidth(EffectiveEyeWidth(r.mem[530 + k]));
+}
 
-bool In(double x, double v, double u) { return v > u ? (x >= v || x <= u) : (v <= x && x <= u); }
+bool In(double x, double v, double u) {
+    return v > u ? (x >= v || x <= u) : (v <= x && x <= u);
+}
 
 bool Crosses(const World& w, const Robot& a, const Robot& b, int k) {
     const Obstacle& o = w.ObstacleTable[k];
     double px = a.pos.x, py = a.pos.y, qx = b.pos.x, qy = b.pos.y;
     double ox = o.pos.x, oy = o.pos.y, ow = o.width, oh = o.height;
-    if (!(ox <= std::max(px, qx) && ox + ow >= std::min(px, qx) && oy <= std::max(py, qy) && oy + oh >= std::min(py, qy)))
+    if (!(ox <= std::max(px, qx) && ox + ow >= std::min(px, qx) && oy <= std::max(py, qy) &&
+          oy + oh >= std::min(py, qy)))
         return false;
     double dx = qx - px, dy = qy - py;
     double edges[4][4] = {{ox, oy, 0, oh}, {ox, oy, ow, 0}, {ox + ow, oy, 0, oh}, {ox, oy + oh, ow, 0}};
@@ -381,8 +395,10 @@ void VersusRobot(World& w, int n, int m) {
         double range = Range(r, k);
         if (gap > range) continue;
         double h = (r.mem[530 + k] % 1256) / 400.0;
-        while (h > 35 * kPi / 36) h -= kPi;
-        while (h < -kPi / 36) h += kPi;
+        while (h > 35 * kPi / 36)
+            h -= kPi;
+        while (h < -kPi / 36)
+            h += kPi;
         double c = Direction(r, k);
         double V = c - h - kPi / 36, U = c + h + kPi / 36;
         if (V < 0) V += kTwoPi;
@@ -390,8 +406,10 @@ void VersusRobot(World& w, int n, int m) {
         bool sees = all || In(a1, V, U) || In(a2, V, U);
         if (!sees) {
             bool robotWrap = a2 > a1;
-            if (V <= U) sees = (!robotWrap && a2 <= V && U <= a1) || (robotWrap && (U <= a1 || a2 <= V));
-            else sees = robotWrap && a2 <= V && U <= a1;
+            if (V <= U)
+                sees = (!robotWrap && a2 <= V && U <= a1) || (robotWrap && (U <= a1 || a2 <= V));
+            else
+                sees = robotWrap && a2 <= V && U <= a1;
         }
         if (!sees) continue;
         double value = 32000;
@@ -418,7 +436,8 @@ void VersusShapes(World& w, int n) {
         };
         if (!meets(reach)) continue;
         if (ox < px && px < ox + ow && oy < py && py < oy + oh) {
-            for (int e = 1; e <= 9; ++e) r.mem[500 + e] = 32000;
+            for (int e = 1; e <= 9; ++e)
+                r.mem[500 + e] = 32000;
             r.lastSeen = k;
             r.lastSeenKind = 1;
             return;
@@ -427,29 +446,42 @@ void VersusShapes(World& w, int n) {
         bool top = false, right = false, bottom = false, left = false;
         if (px >= ox && px <= ox + ow) {
             nx = px;
-            if (py < oy) ny = oy, top = true;
-            else ny = oy + oh, bottom = true;
+            if (py < oy)
+                ny = oy, top = true;
+            else
+                ny = oy + oh, bottom = true;
         } else if (px > ox + ow) {
             nx = ox + ow;
-            if (py < oy) ny = oy, top = right = true;
-            else if (py > oy + oh) ny = oy + oh, right = bottom = true;
-            else ny = py, right = true;
+            if (py < oy)
+                ny = oy, top = right = true;
+            else if (py > oy + oh)
+                ny = oy + oh, right = bottom = true;
+            else
+                ny = py, right = true;
         } else {
             nx = ox;
-            if (py < oy) ny = oy, top = left = true;
-            else if (py > oy + oh) ny = oy + oh, bottom = left = true;
-            else ny = py, left = true;
+            if (py < oy)
+                ny = oy, top = left = true;
+            else if (py > oy + oh)
+                ny = oy + oh, bottom = left = true;
+            else
+                ny = py, left = true;
         }
         struct Edge {
             bool faces;
             double sx, sy, ex, ey;
-        } edges[4] = {{top, ox, oy, ow, 0}, {right, ox + ow, oy, 0, oh}, {bottom, ox, oy + oh, ow, 0}, {left, ox, oy, 0, oh}};
+        } edges[4] = {{top, ox, oy, ow, 0},
+                      {right, ox + ow, oy, 0, oh},
+                      {bottom, ox, oy + oh, ow, 0},
+                      {left, ox, oy, 0, oh}};
         for (int eye = 1; eye <= 9; ++eye) {
             double range = Range(r, eye);
             if (!meets(range)) continue;
             double h = (r.mem[530 + eye] + 35) / 400.0;
-            while (h > kPi) h -= kPi;
-            while (h < 0) h += kPi;
+            while (h > kPi)
+                h -= kPi;
+            while (h < 0)
+                h += kPi;
             double c = Direction(r, eye);
             double V = c - h, U = c + h;
             if (V < 0) V += kTwoPi;
@@ -468,7 +500,8 @@ void VersusShapes(World& w, int n) {
                     double tv = SegmentIntersection(px, py, rvx, rvy, e.sx, e.sy, e.ex, e.ey);
                     double best = -1, ux = 0, uy = 0;
                     if (tu > 0) best = range * tu, ux = std::cos(U), uy = -std::sin(U);
-                    if (tv > 0 && (best < 0 || range * tv < best)) best = range * tv, ux = std::cos(V), uy = -std::sin(V);
+                    if (tv > 0 && (best < 0 || range * tv < best))
+                        best = range * tv, ux = std::cos(V), uy = -std::sin(V);
                     if (best >= 0 && best < dist) dist = best, seenX = px + ux * dist, seenY = py + uy * dist;
                 }
             }
@@ -492,9 +525,11 @@ void Look(World& w, int n) {
     Robot& r = w.R(n);
     r.lastSeen = 0;
     r.lastSeenKind = 0;
-    for (int c = 501; c <= 510; ++c) r.mem[c] = 0;
+    for (int c = 501; c <= 510; ++c)
+        r.mem[c] = 0;
     auto scan = [&](Vector cell) {
-        const World::Bucket& b = w.BucketGrid[static_cast<int>(cell.x) + static_cast<int>(cell.y) * w.BucketsX];
+        const World::Bucket& b =
+            w.BucketGrid[static_cast<int>(cell.x) + static_cast<int>(cell.y) * w.BucketsX];
         for (int i = 1; i <= b.slots; ++i) {
             if (b.members[i] == -1) break;
             if (b.members[i] != n) VersusRobot(w, n, b.members[i]);
@@ -503,7 +538,8 @@ void Look(World& w, int n) {
     scan(r.bucketPos);
     const World::Bucket& own =
         w.BucketGrid[static_cast<int>(r.bucketPos.x) + static_cast<int>(r.bucketPos.y) * w.BucketsX];
-    for (int i = 1; i <= 8 && own.neighbours[i].x != -1; ++i) scan(own.neighbours[i]);
+    for (int i = 1; i <= 8 && own.neighbours[i].x != -1; ++i)
+        scan(own.neighbours[i]);
     if (w.A().ShapesVisible && r.inuse) VersusShapes(w, n);
 }
 
@@ -526,12 +562,16 @@ void RandomWorld(World& w, std::mt19937& g, int robots, int shapes) {
         r.mem[511] = static_cast<int16_t>(focus(g));
         for (int k = 0; k < 9; ++k) {
             int p = pick(g);
-            r.mem[531 + k] = static_cast<int16_t>(p < 4 ? 0 : p < 6 ? cell(g) : p < 7 ? 1256 * (p - 5) : -35 + pick(g));
+            r.mem[531 + k] = static_cast<int16_t>(p < 4   ? 0
+                                                  : p < 6 ? cell(g)
+                                                  : p < 7 ? 1256 * (p - 5)
+                                                          : -35 + pick(g));
             r.mem[521 + k] = static_cast<int16_t>(pick(g) < 6 ? 0 : cell(g));
         }
     }
     std::uniform_real_distribution<float> side(20, 1500);
-    for (int k = 0; k < shapes; ++k) PutShape(w, fx(g), fy(g), side(g), side(g));
+    for (int k = 0; k < shapes; ++k)
+        PutShape(w, fx(g), fy(g), side(g), side(g));
 }
 
 TEST(Vision, FastPassEqualsThePlainFormulasOnRandomWorlds) {

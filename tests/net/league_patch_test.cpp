@@ -44,7 +44,8 @@ TEST(LeaguePatch, PatchTable) {
         EXPECT_EQ(r.commandCounts[8], c.count + (c.patched ? 1 : 0));
         EXPECT_EQ(r.dnalen, c.p);
         if (c.patched)
-            for (int i = 0; i < 7; ++i) EXPECT_EQ(r.dna[c.p + i], kTail[i]) << i;
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(r.dna[c.p + i], kTail[i]) << i;
         else
             EXPECT_EQ(r.dna[c.p], kEndToken);
     }
