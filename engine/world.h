@@ -149,6 +149,16 @@ struct World {
     std::vector<EnvCell> EnvCells; // cell (i, j) at i + j * (EGridCols + 1)
 
     // --- vision and senses
+    // uniqueId of the robot that each robot's lastSeen names, by robot slot: a lastSeen whose
+    // slot was freed or given to another robot since then counts as nothing seen.
+    std::vector<int32_t> LastSeenId;
+    // Scratch of one viewer's pass, kept to spare the allocations.
+    struct VisionCandidate {
+        int16_t robot;
+        double dx, dy, dist, gap;
+    };
+    std::vector<VisionCandidate> VisionCandidates;
+    std::vector<int16_t> VisionShapes;
 
     // --- shots, corpses, viruses
 
