@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "engine/forces.h"
+#include "engine/numeric.h"
 #include "engine/records.h"
 #include "engine/senses.h"
 #include "engine/shots.h"
