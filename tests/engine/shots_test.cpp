@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
+#include <random>
 
 #include "engine/numeric.h"
 #include "engine/shot_effects.h"
@@ -642,6 +645,115 @@ TEST(ShotsCycle, KillIsCreditedOnlyToTheRobotThatFired) {
         EXPECT_TRUE(w.R(n).dead);
         EXPECT_EQ(w.R(shooter).kills, replaced ? 65577 : 65578);
         EXPECT_EQ(w.R(shooter).mem[kCellKills], replaced ? 0 : 42); // the low 16 bits
+    }
+}
+
+} // namespace
+} // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// --- the grid gives the hits of the plain scan
+
+// A crowded world: robots of every size, some overlapping, some outside the field or at no
+// finite place, free slots between them; shots of every speed with shooters among the robots.
+void BuildRandomWorld(World& w, uint32_t seed) {
+    std::mt19937 gen(seed);
+    auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    test::ShotWorld(w, seed);
+    w.A().FieldWidth = pick(2000, 30000);
+    w.A().FieldHeight = pick(2000, 30000);
+    w.A().WrapLeftRight = pick(0, 1) ? kTrue : 0;
+    w.A().WrapTopDown = pick(0, 1) ? kTrue : 0;
+    w.ShotHitRange = static_cast<float>(uni(150, 1500));
+    const int robots = pick(20, 450);
+    for (int i = 0; i < robots; ++i) {
+        const float fw = float(w.A().FieldWidth), fh = float(w.A().FieldHeight);
+        const int n = AddBot(w, float(uni(-0.05 * fw, 1.05 * fw)), float(uni(-0.05 * fh, 1.05 * fh)),
+                             float(uni(10, 420)), pick(0, 1) ? "alpha" : "beta");
+        Robot& r = w.R(n);
+        r.vel = VecMake(float(uni(-60, 60)), float(uni(-60, 60)));
+        r.age = pick(0, 3);
+        r.parentId = pick(0, 4) == 0 ? pick(1, robots) : 0;
+        const int odd = pick(0, 60);
+        if (odd == 0) r.pos.x = std::numeric_limits<float>::quiet_NaN();
+        if (odd == 1) r.pos.y = std::numeric_limits<float>::infinity();
+    }
+    for (int i = 1; i <= w.HighestRobot; ++i)
+        if (pick(0, 9) == 0) w.R(i).inuse = 0;
+    const int shots = pick(100, 700);
+    const int kinds[] = {50, 320, kShotEnergy, kShotTakeEnergy, kShotVenom, kShotWaste, kShotTakeBody, kShotPoison};
+    for (int k = 1; k <= shots; ++k) {
+        const float fw = float(w.A().FieldWidth), fh = float(w.A().FieldHeight);
+        const double speed = pick(0, 3) == 0 ? uni(0, 700) : uni(0, 60);
+        const double a = uni(0, 6.3);
+        const int shooter = pick(0, w.HighestRobot);
+        const int32_t s = PutShot(w, k, VecMake(float(uni(-200, fw + 200)), float(uni(-200, fh + 200))),
+                                  VecMake(float(40 * std::cos(a) + speed * std::cos(a)),
+                                          float(-40 * std::sin(a) - speed * std::sin(a))),
+                                  kinds[pick(0, 7)], shooter, float(uni(0, 400)), float(pick(0, 12)),
+                                  static_cast<int16_t>(pick(-50, 200)));
+        if (pick(0, 10) == 0) w.ShotTable[s].lastPos = VecMake(float(uni(0, fw)), float(uni(0, fh)));
+        w.ShotTable[s].age = static_cast<int16_t>(pick(0, 3));
+    }
+}
+
+bool SameShot(const Shot& a, const Shot& b) {
+    return a.inuse == b.inuse && a.impact == b.impact && a.kind == b.kind && a.age == b.age &&
+           std::memcmp(&a.pos, &b.pos, sizeof a.pos) == 0 && std::memcmp(&a.vel, &b.vel, sizeof a.vel) == 0 &&
+           std::memcmp(&a.nrg, &b.nrg, sizeof a.nrg) == 0 && a.payload == b.payload;
+}
+
+TEST(ShotGrid, SameHitsAsThePlainScanOnRandomWorlds) {
+    int hits = 0, insideOrEarly = 0;
+    for (uint32_t seed = 1; seed <= 25; ++seed) {
+        World w;
+        BuildRandomWorld(w, seed);
+        BuildShotGrid(w);
+        ASSERT_TRUE(w.ShotGrid.built);
+        for (int32_t s = 1; s <= w.ShotTableTop; ++s) {
+            const Shot before = w.ShotTable[s];
+            const int16_t plain = ShotHitTestWith(w, s, false);
+            const Shot afterPlain = w.ShotTable[s];
+            w.ShotTable[s] = before;
+            const int16_t grid = ShotHitTestWith(w, s, true);
+            ASSERT_EQ(grid, plain) << "seed " << seed << " shot " << s;
+            ASSERT_TRUE(SameShot(w.ShotTable[s], afterPlain)) << "seed " << seed << " shot " << s;
+            hits += plain ? 1 : 0;
+            insideOrEarly += plain && afterPlain.pos.x == before.pos.x ? 1 : 0;
+        }
+    }
+    // The worlds are crowded enough to exercise hits, scan stops and misses alike.
+    EXPECT_GT(hits, 500);
+    EXPECT_GT(insideOrEarly, 50);
+}
+
+TEST(ShotGrid, WholePassesAgreeWithThePlainScan) {
+    for (uint32_t seed = 100; seed < 110; ++seed) {
+        World a, b;
+        BuildRandomWorld(a, seed);
+        BuildRandomWorld(b, seed);
+        b.UseShotGrid = false;
+        for (int pass = 0; pass < 4; ++pass) {
+            ShotsCycle(a);
+            ShotsCycle(b);
+        }
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(a.ShotTableTop, b.ShotTableTop);
+        EXPECT_EQ(a.ShotsCounted, b.ShotsCounted);
+        for (int32_t s = 1; s <= a.ShotTableTop; ++s) ASSERT_TRUE(SameShot(a.ShotTable[s], b.ShotTable[s])) << s;
+        ASSERT_EQ(a.HighestRobot, b.HighestRobot);
+        for (int i = 1; i <= a.HighestRobot; ++i) {
+            const Robot &ra = a.R(i), &rb = b.R(i);
+            ASSERT_EQ(std::memcmp(&ra.nrg, &rb.nrg, sizeof ra.nrg), 0) << i;
+            ASSERT_EQ(std::memcmp(&ra.body, &rb.body, sizeof ra.body), 0) << i;
+            ASSERT_EQ(ra.mem, rb.mem) << i;
+            ASSERT_EQ(ra.dead, rb.dead) << i;
+            ASSERT_EQ(ra.kills, rb.kills) << i;
+        }
+        EXPECT_EQ(a.rng.Draws(), b.rng.Draws());
     }
 }
 
