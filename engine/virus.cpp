@@ -19,7 +19,11 @@ namespace ostrel {
 namespace {
 
 // Numbers in log lines: a leading space stands where a minus sign would.
-std::string LogNumber(long long v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }
+std::string LogNumber(long long v) {
+    std::string text = std::to_string(v);
+    if (v >= 0) text.insert(text.begin(), ' ');
+    return text;
+}
 
 } // namespace
 

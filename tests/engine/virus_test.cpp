@@ -129,6 +129,20 @@ TEST_F(Launch, OnlyALiveHeldShotOfItsOwn) {
     }
 }
 
+TEST_F(Launch, VirusAbsorbedByAShapeIsGoneAndItsLaunchDoesNothing) {
+    w.ObstacleTable[1].inuse = kTrue;
+    w.ObstacleTable[1].pos = VecMake(-100, -100);
+    w.ObstacleTable[1].width = 200;
+    w.ObstacleTable[1].height = 200;
+    w.ObstacleCount = 1;
+    w.A().ShapesAbsorbShots = kTrue;
+    ShotsCycle(w);
+    EXPECT_FALSE(w.ShotTable[s].inuse || w.ShotTable[s].held);
+    w.R(maker).mem[kCellVshoot] = 100;
+    LaunchVirus(w, maker, s);
+    EXPECT_EQ(w.R(maker).nrg, 1000);
+}
+
 // A target hit by a virus of dose nrg / (reach × 40) × payload = 200 / 400 × 100 = 50.
 class Infection : public testing::Test {
 protected:
