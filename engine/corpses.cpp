@@ -34,8 +34,10 @@ void DecayCorpse(World& w, int n) {
         if (st.DecaySize / 10 >= r.body) b = r.body > 0 ? r.body : 0;
     }
     if (b != 0) { // type 1 fires nothing
-        if (st.DecayType == kDecayWaste) FireShot(w, n, kShotWaste, b, 1);
-        else if (st.DecayType == kDecayEnergy) FireShot(w, n, kShotEnergy, b, 1);
+        if (st.DecayType == kDecayWaste)
+            FireShot(w, n, kShotWaste, b, 1);
+        else if (st.DecayType == kDecayEnergy)
+            FireShot(w, n, kShotEnergy, b, 1);
     }
     Robot& r = w.R(n);
     r.body -= st.DecaySize / 10;
@@ -70,8 +72,10 @@ void DeathBurst(World& w, int n) {
         const double speed = RandomInRange(w.rng, 3, 4);
         const int16_t vx = RoundToInt16(std::cos(a) * speed + r.vel.x);
         const int16_t vy = RoundToInt16(-std::sin(a) * speed + r.vel.y);
-        const int32_t x = RoundToInt32(RandomInRange(w.rng, double(r.pos.x) - r.radius, double(r.pos.x) + r.radius));
-        const int32_t y = RoundToInt32(RandomInRange(w.rng, double(r.pos.y) - r.radius, double(r.pos.y) + r.radius));
+        const int32_t x =
+            RoundToInt32(RandomInRange(w.rng, double(r.pos.x) - r.radius, double(r.pos.x) + r.radius));
+        const int32_t y =
+            RoundToInt32(RandomInRange(w.rng, double(r.pos.y) - r.radius, double(r.pos.y) + r.radius));
         const int32_t colour = RandomInRange(w.rng, 1, 2) == 1 ? r.color : LightenColor(r.color);
         SpawnShotAt(w, x, y, vx, vy, kShotParticle, 0, 0, 240, colour);
     }

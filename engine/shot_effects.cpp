@@ -76,15 +76,32 @@ void ApplyShotEffect(World& w, int target, int32_t s) {
         return;
     }
     switch (kind) {
-    case kShotTakeEnergy: TakeEnergyHit(w, target, s); break;
-    case kShotEnergy: EnergyHit(w, target, s); break;
-    case kShotVenom: VenomHit(w, target, s); break;
-    case kShotWaste: WasteHit(w, target, s); break;
-    case kShotPoison: PoisonHit(w, target, s); break;
-    case kShotTakeBody: TakeBodyHit(w, target, s); break;
-    case kShotVirus: VirusHit(w, target, s); break;
-    case kShotSperm: SpermHit(w, target, s); break;
-    default: break;
+    case kShotTakeEnergy:
+        TakeEnergyHit(w, target, s);
+        break;
+    case kShotEnergy:
+        EnergyHit(w, target, s);
+        break;
+    case kShotVenom:
+        VenomHit(w, target, s);
+        break;
+    case kShotWaste:
+        WasteHit(w, target, s);
+        break;
+    case kShotPoison:
+        PoisonHit(w, target, s);
+        break;
+    case kShotTakeBody:
+        TakeBodyHit(w, target, s);
+        break;
+    case kShotVirus:
+        VirusHit(w, target, s);
+        break;
+    case kShotSperm:
+        SpermHit(w, target, s);
+        break;
+    default:
+        break;
     }
 }
 
@@ -109,8 +126,10 @@ void TakeEnergyHit(World& w, int target, int32_t s) {
         } else {
             t.nrg -= 0.9f * a;
         }
-        if (0.01f * a > t.body) t.body = 0;
-        else t.body -= 0.01f * a;
+        if (0.01f * a > t.body)
+            t.body = 0;
+        else
+            t.body -= 0.01f * a;
         ReplyShot(w, target, s, kShotEnergy, a, kWhite);
         t.radius = RadiusFromBody(w, t.body);
     }
@@ -156,8 +175,10 @@ void TakeBodyHit(World& w, int target, int32_t s) {
                 spill -= t.nrg;
                 t.nrg = 0;
             }
-            if (t.body > 0 && 10 * t.body > spill) t.body -= 0.1f * spill;
-            else if (t.body > 0 && 10 * t.body < spill) t.body = 0;
+            if (t.body > 0 && 10 * t.body > spill)
+                t.body -= 0.1f * spill;
+            else if (t.body > 0 && 10 * t.body < spill)
+                t.body = 0;
         }
     }
     t.radius = RadiusFromBody(w, t.body);
@@ -226,8 +247,10 @@ void PoisonHit(World& w, int target, int32_t s) {
     if (sh.shooterSpecies != t.speciesName) {
         t.poisoned = kTrue;
         t.poisonCount = std::min(t.poisonCount + dose, 32000.0f);
-        if (sh.targetCell > 0) t.poisonLoc = ReducedCell(sh.targetCell);
-        else t.poisonLoc = static_cast<int16_t>(RandomInRange(w.rng, 1, 1000));
+        if (sh.targetCell > 0)
+            t.poisonLoc = ReducedCell(sh.targetCell);
+        else
+            t.poisonLoc = static_cast<int16_t>(RandomInRange(w.rng, 1, 1000));
     } else {
         t.poison = std::min(t.poison + dose, 32000.0f);
         t.mem[kCellPoison] = RoundToInt16(t.poison);

@@ -75,7 +75,8 @@ void BuildShotGrid(World& w) {
         if (!r.inuse || !std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) continue;
         g.start[cellIndex(r) + 1] += 1;
     }
-    for (size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
+    for (size_t c = 0; c < cells; ++c)
+        g.start[c + 1] += g.start[c];
     std::vector<int32_t> fill(g.start.begin(), g.start.end() - 1);
     for (int i = 1; i <= highest; ++i) {
         const Robot& r = w.RobotTable[i];

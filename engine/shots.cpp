@@ -56,7 +56,8 @@ void ShrinkShotTable(World& w, int32_t live) {
         int32_t top = live <= 89 ? 100 : RoundToInt32(live * 1.2);
         // Shots made during the pass behind its scan were not counted: never cut a live one.
         int32_t packed = w.ShotTableTop;
-        while (packed > 0 && !w.ShotTable[packed].inuse) --packed;
+        while (packed > 0 && !w.ShotTable[packed].inuse)
+            --packed;
         top = std::max(top, packed);
         w.ShotTableTop = top;
         w.ShotCursor = live == 0 ? 1 : live;
@@ -264,7 +265,9 @@ int32_t LightenColor(int32_t color) {
     return out;
 }
 
-int16_t ShotHitTest(World& w, int32_t s) { return ShotHitTestWith(w, s, w.UseShotGrid); }
+int16_t ShotHitTest(World& w, int32_t s) {
+    return ShotHitTestWith(w, s, w.UseShotGrid);
+}
 
 int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
     Shot& sh = w.ShotTable[s];
@@ -325,9 +328,12 @@ int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
         const double root = std::sqrt(disc);
         const double t1 = (-along - root) / ww, t2 = (-along + root) / ww;
         double t;
-        if (t1 > 0 && t1 < 1) t = t1;
-        else if (t2 > 0 && t2 < 1) t = t2;
-        else return false;
+        if (t1 > 0 && t1 < 1)
+            t = t1;
+        else if (t2 > 0 && t2 < 1)
+            t = t2;
+        else
+            return false;
         if (t < best) {
             best = t;
             hit = i;

@@ -161,7 +161,8 @@ TEST(DeathBurst, ParticlesFlyEightMovesAndHitNothing) {
     for (int pass = 1; pass <= 8; ++pass) {
         ShotsCycle(w);
         EXPECT_EQ(test::LiveShots(w), pass < 8 ? 20 : 0) << pass;
-        for (int32_t s = 1; s <= w.ShotTableTop; ++s) EXPECT_FALSE(w.ShotTable[s].impact);
+        for (int32_t s = 1; s <= w.ShotTableTop; ++s)
+            EXPECT_FALSE(w.ShotTable[s].impact);
     }
 }
 

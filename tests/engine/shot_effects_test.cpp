@@ -14,7 +14,7 @@ using test::PutShot;
 // A shooter of species "alpha" and a target of species "beta" moving at (2, 0); the shot hits
 // the target at (900, 1000) flying at (40, 0).
 class ShotEffect : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::ShotWorld(w);
         ResetRobotTable(w, 500);
@@ -291,8 +291,8 @@ TEST_F(ShotEffect, MemoryShotWritesTheCell) {
         int cell;
         int16_t expect;
     } cases[] = {
-        {kCellFdbody, 5, kCellFdbody, 100},       {kCellStrbody, -7, kCellStrbody, 100},
-        {kCellStrvenom, 0, kCellStrvenom, 100},   {kCellStrpoison, 5, kCellStrpoison, 5},
+        {kCellFdbody, 5, kCellFdbody, 100},         {kCellStrbody, -7, kCellStrbody, 100},
+        {kCellStrvenom, 0, kCellStrvenom, 100},     {kCellStrpoison, 5, kCellStrpoison, 5},
         {kCellStrpoison, 500, kCellStrpoison, 100}, {1507, -12, 507, -12},
         {kCellDelgene, 5, kCellDelgene, 0},
     };

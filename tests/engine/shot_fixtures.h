@@ -77,7 +77,8 @@ inline int32_t PutShot(World& w, int32_t slot, Vector pos, Vector vel, int kind,
 
 inline int LiveShots(const World& w) {
     int c = 0;
-    for (int32_t s = 1; s <= w.ShotTableTop; ++s) c += w.ShotTable[s].inuse ? 1 : 0;
+    for (int32_t s = 1; s <= w.ShotTableTop; ++s)
+        c += w.ShotTable[s].inuse ? 1 : 0;
     return c;
 }
 
@@ -90,10 +91,18 @@ inline std::vector<int32_t> ShotsOfKind(const World& w, int kind) {
 }
 
 // Tokens: the flow words and numbers that make genes.
-inline DnaToken Num(int v) { return DnaToken{kTokNumber, static_cast<int16_t>(v)}; }
-inline DnaToken Cond() { return DnaToken{kTokFlow, 1}; }
-inline DnaToken Start() { return DnaToken{kTokFlow, 2}; }
-inline DnaToken Stop() { return DnaToken{kTokFlow, 4}; }
+inline DnaToken Num(int v) {
+    return DnaToken{kTokNumber, static_cast<int16_t>(v)};
+}
+inline DnaToken Cond() {
+    return DnaToken{kTokFlow, 1};
+}
+inline DnaToken Start() {
+    return DnaToken{kTokFlow, 2};
+}
+inline DnaToken Stop() {
+    return DnaToken{kTokFlow, 4};
+}
 // A DNA used from index 1 and closed by the end token.
 inline Dna MakeDna(std::initializer_list<DnaToken> tokens) {
     Dna d{DnaToken{}};
@@ -119,6 +128,8 @@ inline bool ShotSenseReady() {
     ShotSense(w, n, 1000, 900, -3);
     return w.R(n).mem[202] == -3;
 }
-inline bool NormalizeAngleReady() { return NormalizeAngle(-1.0f) > 5.0f; }
+inline bool NormalizeAngleReady() {
+    return NormalizeAngle(-1.0f) > 5.0f;
+}
 
 } // namespace ostrel::test

@@ -33,14 +33,16 @@ TEST(ShotTable, ResetMakesFiftyEmptySlotsAndTheColours) {
     EXPECT_EQ(w.ShotCursor, 1);
     EXPECT_EQ(test::LiveShots(w), 0);
     const int32_t colours[11] = {0, 0, 0, 0xFFFF00, 0xFF00FF, 0xFFFF, 0xFF00, 0xFF0000, 0xFFFFFF, 255, 0};
-    for (int i = 0; i <= 10; ++i) EXPECT_EQ(w.ShotKindColours[i], colours[i]) << "index " << i;
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(w.ShotKindColours[i], colours[i]) << "index " << i;
 }
 
 TEST(ShotTable, FiftyFirstShotGrowsToFiftyFiveAndTheSearchGoesOnFromFifty) {
     World w;
     ShotWorld(w);
     const int n = AddBot(w, 5000, 5000);
-    for (int32_t s = 1; s <= 50; ++s) PutShot(w, s, VecMake(0, 0), VecMake(0, 0), 50);
+    for (int32_t s = 1; s <= 50; ++s)
+        PutShot(w, s, VecMake(0, 0), VecMake(0, 0), 50);
     w.ShotCursor = 17;
     const int32_t s = FireShot(w, n, 50, 1, 1);
     EXPECT_EQ(s, 51);
@@ -57,7 +59,8 @@ TEST(ShotTable, GrowsByATenthRoundedToEven) {
     const int n = AddBot(w, 5000, 5000);
     std::vector<int32_t> tops;
     for (int round = 0; round < 5; ++round) {
-        while (FindFreeShotSlot(w) != w.ShotTableTop + 1) FireShot(w, n, 50, 1, 1);
+        while (FindFreeShotSlot(w) != w.ShotTableTop + 1)
+            FireShot(w, n, 50, 1, 1);
         FireShot(w, n, 50, 1, 1);
         tops.push_back(w.ShotTableTop);
     }
@@ -67,7 +70,8 @@ TEST(ShotTable, GrowsByATenthRoundedToEven) {
 TEST(ShotTable, SearchWrapsToTheStartAndStopsAfterOneRound) {
     World w;
     ShotWorld(w);
-    for (int32_t s = 1; s <= 50; ++s) PutShot(w, s, VecMake(0, 0), VecMake(0, 0), 50);
+    for (int32_t s = 1; s <= 50; ++s)
+        PutShot(w, s, VecMake(0, 0), VecMake(0, 0), 50);
     w.ShotTable[3].inuse = 0;
     w.ShotCursor = 49;
     EXPECT_EQ(FindFreeShotSlot(w), 3);
@@ -84,11 +88,9 @@ TEST(ShotTable, SparsePassPacksAndShrinks) {
     struct Case {
         int32_t top, live, expectTop, expectCursor;
     } cases[] = {
-        {200, 80, 100, 80},
-        {300, 150, 180, 150},
-        {100, 0, 100, 7}, // never below 100 slots: untouched, cursor too
-        {300, 0, 100, 1},
-        {200, 140, 200, 7}, // 200 × 0.7 is not above 140
+        {200, 80, 100, 80},   {300, 150, 180, 150},
+        {100, 0, 100, 7},                         // never below 100 slots: untouched, cursor too
+        {300, 0, 100, 1},     {200, 140, 200, 7}, // 200 × 0.7 is not above 140
         {400, 200, 240, 200},
     };
     for (const auto& c : cases) {
@@ -110,7 +112,8 @@ TEST(ShotTable, SparsePassPacksAndShrinks) {
         EXPECT_EQ(w.ShotCursor, c.expectCursor);
         EXPECT_EQ(test::LiveShots(w), c.live);
         if (c.expectTop < c.top) {
-            for (int k = 0; k < c.live; ++k) EXPECT_EQ(w.ShotTable[k + 1].payload, k + 1);
+            for (int k = 0; k < c.live; ++k)
+                EXPECT_EQ(w.ShotTable[k + 1].payload, k + 1);
         }
     }
 }
@@ -122,11 +125,13 @@ TEST(ShotTable, ShrinkNeverCutsShotsMadeBehindTheScan) {
     w.ShotTableTop = 300;
     // Ten live shots near the top; a host that makes 150 more in the low free slots when the
     // pass yields at slot 250, behind the scan.
-    for (int32_t s = 291; s <= 300; ++s) PutShot(w, s, VecMake(100, 100), VecMake(0, 0), 50, 0, 100, 1000);
+    for (int32_t s = 291; s <= 300; ++s)
+        PutShot(w, s, VecMake(100, 100), VecMake(0, 0), 50, 0, 100, 1000);
     struct Maker : EngineHost {
         World* w = nullptr;
         void Yield() override {
-            for (int32_t s = 1; s <= 150; ++s) PutShot(*w, s, VecMake(100, 100), VecMake(0, 0), 50, 0, 100, 1000);
+            for (int32_t s = 1; s <= 150; ++s)
+                PutShot(*w, s, VecMake(100, 100), VecMake(0, 0), 50, 0, 100, 1000);
         }
     } host;
     host.w = &w;
@@ -149,7 +154,8 @@ TEST(ShotTable, CompactionFollowsHeldVirusesAndDropsOrphans) {
     PutShot(w, 12, VecMake(3, 3), VecMake(0, 0), kShotVirus, gone, 100, 10, 3);
     PutShot(w, 15, VecMake(4, 4), VecMake(0, 0), kShotVirus, reused, 100, 10, 4);
     PutShot(w, 20, VecMake(5, 5), VecMake(0, 0), 50, 0, 100, 10, 5);
-    for (int32_t s : {9, 12, 15}) w.ShotTable[s].held = kTrue;
+    for (int32_t s : {9, 12, 15})
+        w.ShotTable[s].held = kTrue;
     w.R(maker).virusShot = 9;
     w.R(gone).inuse = 0;
     w.R(reused).uniqueId = 999; // another robot took the slot
@@ -165,16 +171,18 @@ TEST(ShotTable, CompactionFollowsHeldVirusesAndDropsOrphans) {
     EXPECT_FALSE(w.ShotTable[4].inuse || w.ShotTable[4].held);
     EXPECT_EQ(w.ShotTable[5].payload, 5);
     EXPECT_TRUE(w.ShotTable[5].inuse);
-    for (int32_t s = 6; s <= w.ShotTableTop; ++s) EXPECT_FALSE(w.ShotTable[s].inuse) << s;
+    for (int32_t s = 6; s <= w.ShotTableTop; ++s)
+        EXPECT_FALSE(w.ShotTable[s].inuse) << s;
     EXPECT_EQ(w.ShotTable[3].cargoLen, 0);
 }
 
 // --- creation
 
 TEST(ShotKinds, Normalisation) {
-    const int cases[][2] = {{5, 5},     {999, 999}, {-1, -1},   {-8, -8},  {-9, -1},
-                            {-16, -8},  {0, -8},    {-100, -100}, {-101, -5}, {-7, -7}};
-    for (const auto& c : cases) EXPECT_EQ(NormalizeShotKind(c[0]), c[1]) << c[0];
+    const int cases[][2] = {{5, 5},    {999, 999}, {-1, -1},     {-8, -8},   {-9, -1},
+                            {-16, -8}, {0, -8},    {-100, -100}, {-101, -5}, {-7, -7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizeShotKind(c[0]), c[1]) << c[0];
 }
 
 TEST(FireShot, ReachAndStrengthGrowWithTheOrganism) {
@@ -263,7 +271,8 @@ TEST(FireShot, BackShotFiresBehind) {
 }
 
 TEST(FireShot, VenomCellIsBroughtIntoRange) {
-    const int cases[][2] = {{1005, 5}, {0, 0}, {-3, -3}, {1001, 1}, {7, 7}, {1000, 1000}, {-1000, 0}, {2500, 500}};
+    const int cases[][2] = {{1005, 5}, {0, 0},       {-3, -3},   {1001, 1},
+                            {7, 7},    {1000, 1000}, {-1000, 0}, {2500, 500}};
     for (const auto& c : cases) {
         World w;
         ShotWorld(w);
@@ -335,8 +344,10 @@ TEST(SpawnShotAt, RangeValueAndTargetCell) {
 }
 
 TEST(LightenColor, EachChannelHalfwayToFull) {
-    const int32_t cases[][2] = {{0, 0x808080}, {0xFFFFFF, 0xFFFFFF}, {0x0000FF, 0x8080FF}, {0x010203, 0x808081}};
-    for (const auto& c : cases) EXPECT_EQ(LightenColor(c[0]), c[1]) << std::hex << c[0];
+    const int32_t cases[][2] = {
+        {0, 0x808080}, {0xFFFFFF, 0xFFFFFF}, {0x0000FF, 0x8080FF}, {0x010203, 0x808081}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LightenColor(c[0]), c[1]) << std::hex << c[0];
 }
 
 // --- hit test
@@ -356,7 +367,14 @@ TEST(ShotHitTest, OpenIntervalAndContactPoint) {
         {"starts inside", {950, 1000}, {100, 0}, {}, 1000, 1, 950, 1000},
         {"grazes the top", {800, 900}, {400, 0}, {}, 1000, 1, 1000, 900},
         {"passes above", {800, 850}, {400, 0}, {}, 1000, 0, 800, 850},
-        {"meets a robot coming at it", {760, 1000}, {100, 0}, {-50, 0}, 1000, 1, 760 + 100 * 140.0f / 150, 1000},
+        {"meets a robot coming at it",
+         {760, 1000},
+         {100, 0},
+         {-50, 0},
+         1000,
+         1,
+         760 + 100 * 140.0f / 150,
+         1000},
         {"runs away from a faster robot", {801, 1000}, {100, 0}, {150, 0}, 1000, 0, 801, 1000},
         {"last position out of range", {801, 1000}, {100, 0}, {}, 299, 0, 801, 1000},
         {"last position just in range", {801, 1000}, {100, 0}, {}, 299.5f, 1, 900, 1000},
@@ -435,7 +453,8 @@ TEST(ShotHitTest, EdgesWrapOrReflect) {
 TEST(ShotHitTest, NeverItsOwnShooterButTheRobotThatTookItsSlot) {
     World w;
     ShotWorld(w);
-    for (int i = 0; i < 5; ++i) AddBot(w, 1000 + 1000 * i, 1000);
+    for (int i = 0; i < 5; ++i)
+        AddBot(w, 1000 + 1000 * i, 1000);
     const int32_t s = PutShot(w, 1, VecMake(5000, 1000), VecMake(100, 0), 50, 5);
     EXPECT_EQ(ShotHitTest(w, s), 0);
     w.R(5).uniqueId = 4242; // robot 5 died and its slot was given to a newcomer
@@ -541,7 +560,8 @@ TEST(ShotsCycle, FalloffFactor) {
     struct Case {
         int16_t age;
         float reach, expect;
-    } cases[] = {{0, 10, 100}, {9, 10, 100 * float(std::atan(-4.0) / std::atan(-40.0))}, {10, 10, 0}, {0, 0, 0}};
+    } cases[] = {
+        {0, 10, 100}, {9, 10, 100 * float(std::atan(-4.0) / std::atan(-40.0))}, {10, 10, 0}, {0, 0, 0}};
     for (const auto& c : cases) {
         const int32_t s = PutShot(w, 1, VecMake(0, 0), VecMake(0, 0), kShotVenom, 0, 100, c.reach);
         w.ShotTable[s].age = c.age;
@@ -617,7 +637,8 @@ TEST(ShotsCycle, NewSimulationDuringAYieldEndsThePass) {
     ShotWorld(w);
     w.ShotTable.resize(601);
     w.ShotTableTop = 600;
-    for (int32_t s = 1; s <= 600; s += 7) PutShot(w, s, VecMake(100, 100), VecMake(0, 0), 50, 0, 100, 100);
+    for (int32_t s = 1; s <= 600; s += 7)
+        PutShot(w, s, VecMake(100, 100), VecMake(0, 0), 50, 0, 100, 100);
     struct Restarter : EngineHost {
         World* w = nullptr;
         void Yield() override { ResetShotTable(*w); }
@@ -684,7 +705,8 @@ void BuildRandomWorld(World& w, uint32_t seed) {
     for (int i = 1; i <= w.HighestRobot; ++i)
         if (pick(0, 9) == 0) w.R(i).inuse = 0;
     const int shots = pick(100, 700);
-    const int kinds[] = {50, 320, kShotEnergy, kShotTakeEnergy, kShotVenom, kShotWaste, kShotTakeBody, kShotPoison};
+    const int kinds[] = {50,         320,        kShotEnergy,   kShotTakeEnergy,
+                         kShotVenom, kShotWaste, kShotTakeBody, kShotPoison};
     for (int k = 1; k <= shots; ++k) {
         const float fw = float(w.A().FieldWidth), fh = float(w.A().FieldHeight);
         const double speed = pick(0, 3) == 0 ? uni(0, 700) : uni(0, 60);
@@ -743,7 +765,8 @@ TEST(ShotGrid, WholePassesAgreeWithThePlainScan) {
         SCOPED_TRACE(seed);
         ASSERT_EQ(a.ShotTableTop, b.ShotTableTop);
         EXPECT_EQ(a.ShotsCounted, b.ShotsCounted);
-        for (int32_t s = 1; s <= a.ShotTableTop; ++s) ASSERT_TRUE(SameShot(a.ShotTable[s], b.ShotTable[s])) << s;
+        for (int32_t s = 1; s <= a.ShotTableTop; ++s)
+            ASSERT_TRUE(SameShot(a.ShotTable[s], b.ShotTable[s])) << s;
         ASSERT_EQ(a.HighestRobot, b.HighestRobot);
         for (int i = 1; i <= a.HighestRobot; ++i) {
             const Robot &ra = a.R(i), &rb = b.R(i);

@@ -18,11 +18,14 @@ using test::PutShot;
 using test::Start;
 using test::Stop;
 
-bool GenomeReady() { return test::GeneUtilitiesReady() && test::InsertBlankBlocksReady(); }
+bool GenomeReady() {
+    return test::GeneUtilitiesReady() && test::InsertBlankBlocksReady();
+}
 
 // Two genes: positions 1..5 and 6..11; the end token at 12.
 Dna TwoGenes() {
-    return MakeDna({Cond(), Num(1), Start(), Num(2), Stop(), Cond(), Num(3), Start(), Num(4), Num(5), Stop()});
+    return MakeDna(
+        {Cond(), Num(1), Start(), Num(2), Stop(), Cond(), Num(3), Start(), Num(4), Num(5), Stop()});
 }
 
 TEST(MakeVirus, GeneOutsideTheGenomePreparesNothing) {
@@ -62,7 +65,7 @@ TEST(MakeVirus, CopiesTheGeneIntoAHeldShot) {
 }
 
 class Launch : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::ShotWorld(w); // shot cost 2 × multiplier 1
         maker = AddBot(w, 1000, 2000, 50);
@@ -145,7 +148,7 @@ TEST_F(Launch, VirusAbsorbedByAShapeIsGoneAndItsLaunchDoesNothing) {
 
 // A target hit by a virus of dose nrg / (reach × 40) × payload = 200 / 400 × 100 = 50.
 class Infection : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::ShotWorld(w);
         maker = AddBot(w, 5000, 1000);
@@ -265,7 +268,8 @@ TEST(Virus, CarriedFromMakerToTarget) {
     w.R(target).dna = MakeDna({Cond(), Num(7), Stop()});
     w.R(target).dnalen = 4;
     w.R(target).genes = 1;
-    for (int pass = 0; pass < 3 && !w.ShotTable[s].impact; ++pass) ShotsCycle(w);
+    for (int pass = 0; pass < 3 && !w.ShotTable[s].impact; ++pass)
+        ShotsCycle(w);
     EXPECT_TRUE(w.ShotTable[s].impact);
     EXPECT_EQ(w.R(target).dnalen, 10);
     EXPECT_EQ(w.R(target).genes, 2);
