@@ -149,8 +149,33 @@ struct World {
     std::vector<EnvCell> EnvCells; // cell (i, j) at i + j * (EGridCols + 1)
 
     // --- vision and senses
+    // uniqueId of the robot that each robot's lastSeen names, by robot slot: a lastSeen whose
+    // slot was freed or given to another robot since then counts as nothing seen.
+    std::vector<int32_t> LastSeenId;
+    // Scratch of one viewer's pass, kept to spare the allocations.
+    struct VisionCandidate {
+        int16_t robot;
+        double dx, dy, dist, gap;
+    };
+    std::vector<VisionCandidate> VisionCandidates;
+    std::vector<int16_t> VisionShapes;
 
     // --- shots, corpses, viruses
+    // Largest per-axis distance at which a shot can still reach a robot within one cycle; set at
+    // every start from the fastest robot and the largest radius.
+    float ShotHitRange = 0;
+    // The robots' positions in cells of at least ShotHitRange, so that the hit test visits only
+    // the robots near a shot. Built by the shot pass and rebuilt after each of its yields.
+    struct ShotGridData {
+        bool built = false;
+        double x0 = 0, y0 = 0, cell = 1;
+        int nx = 0, ny = 0;
+        std::vector<int32_t> start;    // cell c holds robots[start[c] .. start[c + 1] - 1]
+        std::vector<int16_t> robots;   // slots, ascending within each cell
+        std::vector<int16_t> scratch;  // candidates of one shot
+    } ShotGrid;
+    // Off: every hit test scans the whole robot table (the grid must give the same hits).
+    bool UseShotGrid = true;
 
     // --- ties, organisms, births
     // Crossover work area of one sexual birth: entries 1 and 2 hold the two sequences without

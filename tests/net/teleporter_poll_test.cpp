@@ -6,20 +6,13 @@
 #include "engine/teleporters.h"
 #include "engine/world.h"
 #include "net/teleporter_poll.h"
+#include "support/recording_host.h"
 #include "support/test_support.h"
 
 namespace ostrel {
 namespace {
 
-class RecordingHost : public EngineHost {
-public:
-    Answer Message(const std::string& text, Buttons, const std::string&) override {
-        messages.push_back(text);
-        return Answer::Ok;
-    }
-    void AddLog(const std::string& text) override { log.push_back(text); }
-    std::vector<std::string> messages, log;
-};
+using test::RecordingHost;
 
 int Inbound(World& w, const std::string& path) {
     w.TeleporterSize = 400;
