@@ -178,6 +178,12 @@ struct World {
     bool UseShotGrid = true;
 
     // --- ties, organisms, births
+    // Crossover work area of one sexual birth: entries 1 and 2 hold the two sequences without
+    // their end tokens (entry 1 the longer), CrossMap the positions of sequence 2 matched to
+    // those of sequence 1. Overwritten by every sexual birth and read nowhere else.
+    std::array<Dna, 3> CrossDna{};
+    std::array<int16_t, 3> CrossLen{};
+    std::vector<int16_t> CrossMap;
 
     // --- stores, vegetables, shapes in motion, teleporters, species
     int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
