@@ -1,11 +1,121 @@
-// Stand-in: these routines do nothing until their own code lands.
+// Keyword tables and the word <-> token conversion.
 #include "genome/tokens.h"
 
+#include <array>
+#include <span>
+
 #include "engine/world.h"
+#include "genome/sysvars.h"
 
 namespace ostrel {
 
-bool ConvertToken(const World&, std::string&, DnaToken&, int, bool) { return false; }
-std::string TokenTypeName(int) { return {}; }
+namespace {
+
+// Each table is indexed by code; entry 0 is never a word.
+constexpr std::array<const char*, 15> kBasic = {"",     "add",  "sub", "mult", "div",  "rnd",   "*",   "mod",
+                                                "sgn",  "abs",  "dup", "drop", "clear", "swap", "over"};
+constexpr std::array<const char*, 8> kAdvanced = {"", "angle", "dist", "ceil", "floor", "sqr", "pow", "pyth"};
+constexpr std::array<const char*, 10> kBit = {"", "~", "&", "|", "^", "++", "--", "-", "<<", ">>"};
+constexpr std::array<const char*, 11> kCondition = {"", "<", ">", "=", "!=", "%=", "!%=", "~=", "!~=", ">=", "<="};
+constexpr std::array<const char*, 12> kLogic = {"",         "and",       "or",      "xor",      "not",     "true",
+                                                "false",    "dropbool",  "clearbool", "dupbool", "swapbool", "overbool"};
+constexpr std::array<const char*, 4> kStore = {"", "store", "inc", "dec"};
+constexpr std::array<const char*, 5> kFlow = {"", "cond", "start", "else", "stop"};
+constexpr std::array<const char*, 2> kEnd = {"", "end"};
+
+// Read, never written: "dupint" comes back as "dup".
+struct Alias {
+    const char* word;
+    int16_t code;
+};
+constexpr std::array<Alias, 5> kBasicAliases = {
+    {{"dupint", 10}, {"dropint", 11}, {"clearint", 12}, {"swapint", 13}, {"overint", 14}}};
+
+std::span<const char* const> TableOf(int kind) {
+    switch (kind) {
+    case kTokBasic: return kBasic;
+    case kTokAdvanced: return kAdvanced;
+    case kTokBit: return kBit;
+    case kTokCondition: return kCondition;
+    case kTokLogic: return kLogic;
+    case kTokStore: return kStore;
+    case kTokFlow: return kFlow;
+    case kTokEnd: return kEnd;
+    default: return {};
+    }
+}
+
+// The order in which a word is looked up; the first table that holds it wins.
+constexpr std::array<int16_t, 8> kLookupOrder = {kTokBasic,   kTokAdvanced, kTokBit,  kTokCondition,
+                                                 kTokLogic,   kTokStore,    kTokFlow, kTokEnd};
+
+} // namespace
+
+std::string_view KeywordOf(int kind, int code) {
+    auto table = TableOf(kind);
+    if (code < 1 || code >= static_cast<int>(table.size())) return {};
+    return table[code];
+}
+
+int16_t KeywordCode(int kind, std::string_view word) {
+    if (word.empty()) return 0;
+    auto table = TableOf(kind);
+    for (size_t c = 1; c < table.size(); ++c)
+        if (word == table[c]) return static_cast<int16_t>(c);
+    if (kind == kTokBasic)
+        for (const Alias& a : kBasicAliases)
+            if (word == a.word) return a.code;
+    return 0;
+}
+
+std::string TokenTypeName(int kind) {
+    switch (kind) {
+    case kTokNumber: return "number";
+    case kTokStarNumber: return "*number";
+    case kTokBasic: return "basic command";
+    case kTokAdvanced: return "advanced command";
+    case kTokBit: return "bit command";
+    case kTokCondition: return "condition";
+    case kTokLogic: return "logic operator";
+    case kTokStore: return "store command";
+    case kTokFlow: return "flow command";
+    default: return {};
+    }
+}
+
+bool ConvertToken(const World& w, std::string& text, DnaToken& token, int robot, bool useNames) {
+    if (text.empty()) {
+        switch (token.kind) {
+        case kTokNumber:
+            text = useNames ? NumberToSysvarText(w, token.code, robot) : std::to_string(token.code);
+            break;
+        case kTokStarNumber: text = "*" + NumberToSysvarText(w, token.code, robot); break;
+        default: text = std::string(KeywordOf(token.kind, token.code)); break;
+        }
+        return true;
+    }
+
+    token.code = 0;
+    bool found = false;
+    for (int16_t kind : kLookupOrder) {
+        token.kind = kind;
+        token.code = KeywordCode(kind, text);
+        if (token.code != 0) {
+            found = true;
+            break;
+        }
+    }
+    if (found) return true;
+
+    bool overflow = false;
+    if (text[0] == '*') {
+        token.kind = kTokStarNumber;
+        token.code = ParseNumberOrSysvar(w, std::string_view(text).substr(1), robot, &overflow);
+    } else {
+        token.kind = kTokNumber;
+        token.code = ParseNumberOrSysvar(w, text, robot, &overflow);
+    }
+    return !overflow;
+}
 
 } // namespace ostrel
