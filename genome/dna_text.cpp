@@ -229,7 +229,7 @@ bool LoadDnaText(World& w, std::string& path, int robot) {
         if (fs::exists(openable, ec)) {
             std::ifstream in;
             if (fs::is_regular_file(openable, ec)) in.open(openable, std::ios::binary);
-            if (!in) {
+            if (!in.is_open()) {
                 CloseDna(w.R(robot).dna);
                 ReportBadRobot(w, kErrFileAccess, path);
                 return false;
