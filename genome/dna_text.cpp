@@ -38,12 +38,16 @@ constexpr int64_t kHashCharOffset = 33;
 // Spaces only, as the run-time's Trim.
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
+    while (b < e && s[b] == ' ')
+        ++b;
+    while (e > b && s[e - 1] == ' ')
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
-bool ValidRobot(const World& w, int robot) { return robot >= 1 && robot <= w.RobotTableTop(); }
+bool ValidRobot(const World& w, int robot) {
+    return robot >= 1 && robot <= w.RobotTableTop();
+}
 
 // Makes the DNA hold index 0 only, then closes it, so that it is never left without an end token.
 void CloseDna(Dna& dna) {
@@ -70,7 +74,8 @@ template <typename Fn> bool ForEachLine(std::string_view text, Fn&& fn) {
     const size_t n = text.size();
     while (i < n) {
         size_t j = i;
-        while (j < n && text[j] != '\r' && text[j] != '\n') ++j;
+        while (j < n && text[j] != '\r' && text[j] != '\n')
+            ++j;
         if (!fn(text.substr(i, j - i))) return false;
         if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n') ++j;
         i = j + 1;
@@ -78,7 +83,9 @@ template <typename Fn> bool ForEachLine(std::string_view text, Fn&& fn) {
     return true;
 }
 
-std::string SignedNumberText(int v) { return v >= 0 ? " " + std::to_string(v) : std::to_string(v); }
+std::string SignedNumberText(int v) {
+    return v >= 0 ? " " + std::to_string(v) : std::to_string(v);
+}
 
 std::string GeneMarker(int gene, const char* what, int position) {
     static const std::string kOpen = std::string(24, '\'') + "  ";
@@ -86,11 +93,14 @@ std::string GeneMarker(int gene, const char* what, int position) {
     return kOpen + "Gene: " + SignedNumberText(gene) + what + SignedNumberText(position) + kClose;
 }
 
-bool IsFlow(const DnaToken& t, int16_t code) { return t.kind == kTokFlow && t.code == code; }
+bool IsFlow(const DnaToken& t, int16_t code) {
+    return t.kind == kTokFlow && t.code == code;
+}
 
 } // namespace
 
-bool ParseHeaderComment(World& w, int robot, const std::string& line, std::string& hashText, std::string& error) {
+bool ParseHeaderComment(World& w, int robot, const std::string& line, std::string& hashText,
+                        std::string& error) {
     size_t colon = line.find(':');
     if (colon == std::string::npos || colon < 2) {
         error = kErrBadArgument;
@@ -116,7 +126,8 @@ bool ParseHeaderComment(World& w, int robot, const std::string& line, std::strin
         }
         hashText.resize(at);
         if (DnaHash(hashText, kDnaHashLength) != value) {
-            w.host->Message(w.LoadedHeader.name + "'s dna hashing incorrect - ignoring parameters", Buttons::Ok);
+            w.host->Message(w.LoadedHeader.name + "'s dna hashing incorrect - ignoring parameters",
+                            Buttons::Ok);
         } else {
             // The message box above may run the windowing system: take the robot afresh.
             Robot& r = w.R(robot);
@@ -171,7 +182,8 @@ bool LoadDnaText(World& w, std::string_view text, const std::string& path, int r
         const std::string line = Trim(cut);
         if (line.empty()) return true;
         if (line[0] == '\'' || line[0] == '/') {
-            if (line.size() >= 2 && line[1] == '#') return ParseHeaderComment(w, robot, line, hashText, error);
+            if (line.size() >= 2 && line[1] == '#')
+                return ParseHeaderComment(w, robot, line, hashText, error);
             return true;
         }
         const std::string_view head = std::string_view(line).substr(0, 3);
@@ -187,7 +199,8 @@ bool LoadDnaText(World& w, std::string_view text, const std::string& path, int r
         }
         size_t i = 0;
         while (i < line.size()) {
-            while (i < line.size() && line[i] == ' ') ++i;
+            while (i < line.size() && line[i] == ' ')
+                ++i;
             if (i >= line.size()) break;
             size_t j = line.find(' ', i);
             if (j == std::string::npos) j = line.size();
@@ -244,7 +257,8 @@ bool LoadDnaText(World& w, std::string& path, int robot) {
         }
 
         // Missing: the user may point at the file; its folder becomes the species' folder.
-        std::string chosen = w.host->AskOpenFile(kTxtCannotFind + path, kDnaFileFilter, FolderOfPath(openable));
+        std::string chosen =
+            w.host->AskOpenFile(kTxtCannotFind + path, kDnaFileFilter, FolderOfPath(openable));
         if (chosen.empty() || chosen == path) {
             CloseDna(w.R(robot).dna);
             return false;
@@ -302,7 +316,8 @@ std::string DnaToText(const World& w, int robot, int32_t noBeginMarkers) {
         if (word.empty()) word = "VOID";
         out += ' ';
         out += word;
-        if (t.kind == kTokCondition || t.kind == kTokLogic || t.kind == kTokStore || t.kind == kTokFlow) out += kCrLf;
+        if (t.kind == kTokCondition || t.kind == kTokLogic || t.kind == kTokStore || t.kind == kTokFlow)
+            out += kCrLf;
 
         if (endDue) {
             out += GeneMarker(gene, " Ends at position ", p) + kCrLf;
@@ -317,13 +332,14 @@ std::string DnaToText(const World& w, int robot, int32_t noBeginMarkers) {
 std::string DnaHeaderText(const World& w, int robot) {
     if (!ValidRobot(w, robot)) return {};
     const Robot& r = w.R(robot);
-    return "'#generation: " + std::to_string(r.generation) + kCrLf + "'#mutations: " + std::to_string(r.mutations) +
-           kCrLf;
+    return "'#generation: " + std::to_string(r.generation) + kCrLf +
+           "'#mutations: " + std::to_string(r.mutations) + kCrLf;
 }
 
 std::string DnaHash(std::string& text, int length) {
     text = Trim(text);
-    while (text.size() >= 2 && text.compare(text.size() - 2, 2, kCrLf) == 0) text.resize(text.size() - 2);
+    while (text.size() >= 2 && text.compare(text.size() - 2, 2, kCrLf) == 0)
+        text.resize(text.size() - 2);
     if (length <= 0) return {};
     std::vector<int64_t> acc(static_cast<size_t>(length) + 1, 0);
     for (size_t i = 1; i <= text.size(); ++i) {
@@ -334,7 +350,8 @@ std::string DnaHash(std::string& text, int length) {
         acc[k] %= kHashModulus;
     }
     std::string out(static_cast<size_t>(length), ' ');
-    for (int k = 0; k < length; ++k) out[k] = static_cast<char>(acc[k] % kHashCharModulus + kHashCharOffset);
+    for (int k = 0; k < length; ++k)
+        out[k] = static_cast<char>(acc[k] % kHashCharModulus + kHashCharOffset);
     return out;
 }
 

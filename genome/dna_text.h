@@ -26,7 +26,8 @@ bool LoadDnaText(World& w, std::string_view text, const std::string& path, int r
 
 // The pieces of the reader. Each returns false with `error` set (the description shown in the
 // failure message) when the line cannot be applied.
-bool ParseHeaderComment(World& w, int robot, const std::string& line, std::string& hashText, std::string& error);
+bool ParseHeaderComment(World& w, int robot, const std::string& line, std::string& hashText,
+                        std::string& error);
 bool DefDirective(World& w, int robot, const std::string& line, std::string& error);
 void UseDirective(World& w, int robot, const std::string& line);
 

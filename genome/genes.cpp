@@ -15,7 +15,9 @@ int WalkLimit(const Dna& dna) {
     return last < kLastPosition ? last : kLastPosition;
 }
 
-bool IsFlow(const DnaToken& t, int16_t code) { return t.kind == kTokFlow && t.code == code; }
+bool IsFlow(const DnaToken& t, int16_t code) {
+    return t.kind == kTokFlow && t.code == code;
+}
 
 } // namespace
 

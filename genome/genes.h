@@ -19,7 +19,9 @@ int16_t GeneStart(const Dna& dna, int n);
 int16_t GeneEndPosition(const Dna& dna, int p);
 
 // True when a dynamic array has at least one element.
-template <typename T> bool IsArrayAllocated(const std::vector<T>& array) { return !array.empty(); }
+template <typename T> bool IsArrayAllocated(const std::vector<T>& array) {
+    return !array.empty();
+}
 
 // Passes the robot's `geneActive` to the gene-activations window through the host.
 void ShowActivations(World& w, int n);

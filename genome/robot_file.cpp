@@ -57,7 +57,8 @@ void InitReadCells(World& w, int n) {
     const SysvarTableType& table = SysvarTable();
     Robot& r = w.R(n);
     int i = 1;
-    for (; i <= kReadCellSlots && !table[i].label.empty(); ++i) r.readCells[i] = table[i].number;
+    for (; i <= kReadCellSlots && !table[i].label.empty(); ++i)
+        r.readCells[i] = table[i].number;
     r.readCellCount = static_cast<int16_t>(i - 1);
 }
 
@@ -67,7 +68,8 @@ void AddReadCells(World& w, int n) {
     if (r.readCellCount > kReadCellSlots) r.readCellCount = kReadCellSlots;
     // One mark per 16-bit value makes "not yet listed" a lookup rather than a scan.
     std::vector<bool> listed(65536, false);
-    for (int i = 1; i <= r.readCellCount; ++i) listed[static_cast<uint16_t>(r.readCells[i])] = true;
+    for (int i = 1; i <= r.readCellCount; ++i)
+        listed[static_cast<uint16_t>(r.readCells[i])] = true;
     const int last = static_cast<int>(r.dna.size()) - 1;
     for (int p = 1; p <= last && !(r.dna[p] == kEndToken); ++p) {
         const DnaToken& t = r.dna[p];

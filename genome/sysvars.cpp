@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "engine/numeric.h"
 #include "engine/world.h"
@@ -17,6 +19,7 @@ struct Entry {
 };
 
 // In table order. Where an address has two names the second is the one written back.
+// clang-format off
 constexpr Entry kSysvars[kSysvarCount] = {
     {"up", 1}, {"dn", 2}, {"sx", 3}, {"dx", 4}, {"aimdx", 5}, {"aimright", 5}, {"aimsx", 6}, {"aimleft", 6},
     {"shoot", 7}, {"shootval", 8}, {"robage", 9}, {"mass", 10},
@@ -65,23 +68,36 @@ constexpr Entry kSysvars[kSysvarCount] = {
     {"tout8", 417}, {"tout9", 418}, {"tout10", 419}, {"tin1", 420}, {"tin2", 421}, {"tin3", 422},
     {"tin4", 423}, {"tin5", 424}, {"tin6", 425}, {"tin7", 426}, {"tin8", 427}, {"tin9", 428}, {"tin10", 429},
 };
+// clang-format on
 
-SysvarTableType MakeTable() {
-    SysvarTableType t{};
-    for (int i = 0; i < kSysvarCount; ++i) t[i + 1] = LabelNumber{kSysvars[i].label, kSysvars[i].number};
-    return t;
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
-// Sysvar names are plain ASCII, so folding ASCII letters is the whole of "without regard to case".
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+// The table with two indexes that give what a scan of it would: the last entry of a name (any
+// case) and the last name of an address. Built once, read-only afterwards.
+struct Sysvars {
+    SysvarTableType table{};
+    std::unordered_map<std::string, int16_t> numberOfName;
+    std::array<int16_t, kMemCells> lastEntryOfAddress{}; // 0: no name
+};
+
+const Sysvars& TheSysvars() {
+    static const Sysvars s = [] {
+        Sysvars v;
+        for (int i = 0; i < kSysvarCount; ++i) {
+            const Entry& e = kSysvars[i];
+            v.table[i + 1] = LabelNumber{e.label, e.number};
+            v.numberOfName[Lower(e.label)] = e.number;
+            if (e.number >= 0 && e.number < kMemCells)
+                v.lastEntryOfAddress[e.number] = static_cast<int16_t>(i + 1);
+        }
+        return v;
+    }();
+    return s;
 }
 
 const Robot* RobotOrNull(const World& w, int robot) {
@@ -101,11 +117,12 @@ int DefsInUse(const Robot& r) {
 } // namespace
 
 const SysvarTableType& SysvarTable() {
-    static const SysvarTableType table = MakeTable();
-    return table;
+    return TheSysvars().table;
 }
 
-void BuildSysvarTable() { (void)SysvarTable(); }
+void BuildSysvarTable() {
+    (void)TheSysvars();
+}
 
 int16_t ParseNumberOrSysvar(const World& w, std::string_view text, int robot, bool* overflow) {
     if (overflow) *overflow = false;
@@ -120,9 +137,9 @@ int16_t ParseNumberOrSysvar(const World& w, std::string_view text, int robot, bo
     std::string_view name = text.substr(1);
     if (name.empty()) return 0;
     int16_t result = 0;
-    const SysvarTableType& table = SysvarTable();
-    for (int i = 1; i <= kSysvarCount; ++i)
-        if (EqualNoCase(table[i].label, name)) result = table[i].number;
+    // Sysvar names are plain ASCII, so folding ASCII letters is the whole of "without regard to case".
+    const Sysvars& sv = TheSysvars();
+    if (auto it = sv.numberOfName.find(Lower(name)); it != sv.numberOfName.end()) result = it->second;
     if (const Robot* r = RobotOrNull(w, robot)) {
         // Every entry the robot holds, used or not, as the table is searched whole.
         int n = static_cast<int>(r->defs.size()) - 1;
@@ -137,9 +154,10 @@ std::string NumberToSysvarText(const World& w, int16_t value, int robot) {
     std::string result = std::to_string(value);
     const int memSize = w.MemSize > 0 ? w.MemSize : kMemCells;
     const int m = std::abs(static_cast<int>(value)) % memSize;
-    const SysvarTableType& table = SysvarTable();
-    for (int i = 1; i <= kSysvarSlots && table[i].number != 0; ++i)
-        if (table[i].number == m) result = "." + table[i].label;
+    const Sysvars& sv = TheSysvars();
+    if (m < kMemCells) {
+        if (int16_t entry = sv.lastEntryOfAddress[m]) result = "." + sv.table[entry].label;
+    }
     if (value != 0) {
         if (const Robot* r = RobotOrNull(w, robot)) {
             int n = DefsInUse(*r);

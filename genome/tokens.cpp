@@ -3,6 +3,8 @@
 
 #include <array>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/world.h"
 #include "genome/sysvars.h"
@@ -12,42 +14,72 @@ namespace ostrel {
 namespace {
 
 // Each table is indexed by code; entry 0 is never a word.
-constexpr std::array<const char*, 15> kBasic = {"",     "add",  "sub", "mult", "div",  "rnd",   "*",   "mod",
-                                                "sgn",  "abs",  "dup", "drop", "clear", "swap", "over"};
-constexpr std::array<const char*, 8> kAdvanced = {"", "angle", "dist", "ceil", "floor", "sqr", "pow", "pyth"};
-constexpr std::array<const char*, 10> kBit = {"", "~", "&", "|", "^", "++", "--", "-", "<<", ">>"};
-constexpr std::array<const char*, 11> kCondition = {"", "<", ">", "=", "!=", "%=", "!%=", "~=", "!~=", ">=", "<="};
-constexpr std::array<const char*, 12> kLogic = {"",         "and",       "or",      "xor",      "not",     "true",
-                                                "false",    "dropbool",  "clearbool", "dupbool", "swapbool", "overbool"};
-constexpr std::array<const char*, 4> kStore = {"", "store", "inc", "dec"};
-constexpr std::array<const char*, 5> kFlow = {"", "cond", "start", "else", "stop"};
-constexpr std::array<const char*, 2> kEnd = {"", "end"};
+constexpr std::array<std::string_view, 15> kBasic = {
+    "", "add", "sub", "mult", "div", "rnd", "*", "mod", "sgn", "abs", "dup", "drop", "clear", "swap", "over"};
+constexpr std::array<std::string_view, 8> kAdvanced = {"",      "angle", "dist", "ceil",
+                                                       "floor", "sqr",   "pow",  "pyth"};
+constexpr std::array<std::string_view, 10> kBit = {"", "~", "&", "|", "^", "++", "--", "-", "<<", ">>"};
+constexpr std::array<std::string_view, 11> kCondition = {
+    "", "<", ">", "=", "!=", "%=", "!%=", "~=", "!~=", ">=", "<="};
+constexpr std::array<std::string_view, 12> kLogic = {"",          "and",     "or",       "xor",
+                                                     "not",       "true",    "false",    "dropbool",
+                                                     "clearbool", "dupbool", "swapbool", "overbool"};
+constexpr std::array<std::string_view, 4> kStore = {"", "store", "inc", "dec"};
+constexpr std::array<std::string_view, 5> kFlow = {"", "cond", "start", "else", "stop"};
+constexpr std::array<std::string_view, 2> kEnd = {"", "end"};
 
 // Read, never written: "dupint" comes back as "dup".
 struct Alias {
-    const char* word;
+    std::string_view word;
     int16_t code;
 };
 constexpr std::array<Alias, 5> kBasicAliases = {
     {{"dupint", 10}, {"dropint", 11}, {"clearint", 12}, {"swapint", 13}, {"overint", 14}}};
 
-std::span<const char* const> TableOf(int kind) {
+std::span<const std::string_view> TableOf(int kind) {
     switch (kind) {
-    case kTokBasic: return kBasic;
-    case kTokAdvanced: return kAdvanced;
-    case kTokBit: return kBit;
-    case kTokCondition: return kCondition;
-    case kTokLogic: return kLogic;
-    case kTokStore: return kStore;
-    case kTokFlow: return kFlow;
-    case kTokEnd: return kEnd;
-    default: return {};
+    case kTokBasic:
+        return kBasic;
+    case kTokAdvanced:
+        return kAdvanced;
+    case kTokBit:
+        return kBit;
+    case kTokCondition:
+        return kCondition;
+    case kTokLogic:
+        return kLogic;
+    case kTokStore:
+        return kStore;
+    case kTokFlow:
+        return kFlow;
+    case kTokEnd:
+        return kEnd;
+    default:
+        return {};
     }
 }
 
 // The order in which a word is looked up; the first table that holds it wins.
-constexpr std::array<int16_t, 8> kLookupOrder = {kTokBasic,   kTokAdvanced, kTokBit,  kTokCondition,
-                                                 kTokLogic,   kTokStore,    kTokFlow, kTokEnd};
+constexpr std::array<int16_t, 8> kLookupOrder = {kTokBasic, kTokAdvanced, kTokBit,  kTokCondition,
+                                                 kTokLogic, kTokStore,    kTokFlow, kTokEnd};
+
+// Every word with the token it reads as; where two tables held a word the first in lookup
+// order would win (none does today, but the order is the rule).
+const std::unordered_map<std::string_view, DnaToken>& WordIndex() {
+    static const auto index = [] {
+        std::unordered_map<std::string_view, DnaToken> m;
+        for (int16_t kind : kLookupOrder) {
+            auto table = TableOf(kind);
+            for (size_t c = 1; c < table.size(); ++c)
+                m.try_emplace(table[c], DnaToken{kind, static_cast<int16_t>(c)});
+            if (kind == kTokBasic)
+                for (const Alias& a : kBasicAliases)
+                    m.try_emplace(a.word, DnaToken{kind, a.code});
+        }
+        return m;
+    }();
+    return index;
+}
 
 } // namespace
 
@@ -70,16 +102,26 @@ int16_t KeywordCode(int kind, std::string_view word) {
 
 std::string TokenTypeName(int kind) {
     switch (kind) {
-    case kTokNumber: return "number";
-    case kTokStarNumber: return "*number";
-    case kTokBasic: return "basic command";
-    case kTokAdvanced: return "advanced command";
-    case kTokBit: return "bit command";
-    case kTokCondition: return "condition";
-    case kTokLogic: return "logic operator";
-    case kTokStore: return "store command";
-    case kTokFlow: return "flow command";
-    default: return {};
+    case kTokNumber:
+        return "number";
+    case kTokStarNumber:
+        return "*number";
+    case kTokBasic:
+        return "basic command";
+    case kTokAdvanced:
+        return "advanced command";
+    case kTokBit:
+        return "bit command";
+    case kTokCondition:
+        return "condition";
+    case kTokLogic:
+        return "logic operator";
+    case kTokStore:
+        return "store command";
+    case kTokFlow:
+        return "flow command";
+    default:
+        return {};
     }
 }
 
@@ -89,23 +131,21 @@ bool ConvertToken(const World& w, std::string& text, DnaToken& token, int robot,
         case kTokNumber:
             text = useNames ? NumberToSysvarText(w, token.code, robot) : std::to_string(token.code);
             break;
-        case kTokStarNumber: text = "*" + NumberToSysvarText(w, token.code, robot); break;
-        default: text = std::string(KeywordOf(token.kind, token.code)); break;
+        case kTokStarNumber:
+            text = "*" + NumberToSysvarText(w, token.code, robot);
+            break;
+        default:
+            text = std::string(KeywordOf(token.kind, token.code));
+            break;
         }
         return true;
     }
 
-    token.code = 0;
-    bool found = false;
-    for (int16_t kind : kLookupOrder) {
-        token.kind = kind;
-        token.code = KeywordCode(kind, text);
-        if (token.code != 0) {
-            found = true;
-            break;
-        }
+    const auto& index = WordIndex();
+    if (auto it = index.find(text); it != index.end()) {
+        token = it->second;
+        return true;
     }
-    if (found) return true;
 
     bool overflow = false;
     if (text[0] == '*') {

@@ -14,8 +14,8 @@ using test::Body;
 using test::ReadText;
 
 std::string EndMarker(int gene, int pos) {
-    return std::string(24, '\'') + "  Gene:  " + std::to_string(gene) + " Ends at position  " + std::to_string(pos) +
-           "  " + std::string(23, '\'');
+    return std::string(24, '\'') + "  Gene:  " + std::to_string(gene) + " Ends at position  " +
+           std::to_string(pos) + "  " + std::string(23, '\'');
 }
 std::string BeginMarker(int gene, int pos) {
     return std::string(24, '\'') + "  Gene:  " + std::to_string(gene) + " Begins at position  " +
@@ -28,7 +28,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 class DnaText : public ::testing::Test {
-protected:
+  protected:
     DnaText() { w.host = &host; }
     World w;
     test::RecordingHost host;
@@ -41,7 +41,8 @@ TEST_F(DnaText, SmallFilesToTokens) {
         std::string text;
         std::vector<DnaToken> tokens;
     } cases[] = {
-        {"plain", "cond\r\n *.eye5 0 >\r\nstart\r\n 10 .up store\r\nstop\r\n",
+        {"plain",
+         "cond\r\n *.eye5 0 >\r\nstart\r\n 10 .up store\r\nstop\r\n",
          {cond, {1, 505}, {0, 0}, {5, 2}, start, {0, 10}, {0, 1}, store, stop}},
         {"spaces then a note", "   ' a note\r\ncond", {cond}},
         {"trailing note", "cond 'note start", {cond}},
@@ -111,7 +112,8 @@ TEST_F(DnaText, Directives) {
 
 TEST_F(DnaText, DefsPastTheTableEndAreIgnored) {
     std::string text;
-    for (int i = 1; i <= 1005; ++i) text += "def d" + std::to_string(i) + " " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 1005; ++i)
+        text += "def d" + std::to_string(i) + " " + std::to_string(i) + "\r\n";
     text += ".d1000 .d1001";
     bool ok = false;
     int n = ReadText(w, text, &ok);
@@ -150,7 +152,8 @@ TEST_F(DnaText, BadFilesFailWithTheMessage) {
 
 TEST_F(DnaText, AFileOfMoreThan32000WordsIsRejected) {
     std::string text;
-    for (int i = 0; i < 32000; ++i) text += "1 ";
+    for (int i = 0; i < 32000; ++i)
+        text += "1 ";
     bool ok = false;
     int n = ReadText(w, text, &ok);
     EXPECT_TRUE(ok);
@@ -167,21 +170,23 @@ TEST_F(DnaText, RenderForAFile) {
     int n = ReadText(w, "cond *.eye5 0 > start 10 .up store stop");
     EXPECT_EQ(DnaToText(w, n, 1),
               " cond\r\n *.eye5 0 >\r\n start\r\n 10 .up store\r\n stop\r\n" + EndMarker(1, 9) + "\r\n");
-    EXPECT_EQ(DnaToText(w, n, 0), "\r\n" + BeginMarker(1, 1) + "\r\n cond\r\n *.eye5 0 >\r\n start\r\n 10 .up store\r\n stop\r\n" +
+    EXPECT_EQ(DnaToText(w, n, 0), "\r\n" + BeginMarker(1, 1) +
+                                      "\r\n cond\r\n *.eye5 0 >\r\n start\r\n 10 .up store\r\n stop\r\n" +
                                       EndMarker(1, 9) + "\r\n");
 }
 
 TEST_F(DnaText, RenderGenesWithoutStop) {
     int a = ReadText(w, "cond 1 .up store cond 2 .up store");
-    EXPECT_EQ(DnaToText(w, a, 1), " cond\r\n 1 .up store\r\n\r\n" + EndMarker(1, 4) + "\r\n cond\r\n 2 .up store\r\n" +
-                                      EndMarker(2, 8) + "\r\n");
+    EXPECT_EQ(DnaToText(w, a, 1), " cond\r\n 1 .up store\r\n\r\n" + EndMarker(1, 4) +
+                                      "\r\n cond\r\n 2 .up store\r\n" + EndMarker(2, 8) + "\r\n");
     int b = ReadText(w, "cond start 1 .up store start 2 .up store");
     EXPECT_EQ(DnaToText(w, b, 1), " cond\r\n start\r\n 1 .up store\r\n\r\n" + EndMarker(1, 5) +
                                       "\r\n start\r\n 2 .up store\r\n" + EndMarker(2, 9) + "\r\n");
     // Before the first gene nothing is marked; a last word without a line end is followed by
     // the marker on its own line's tail, which the reader cuts as a comment.
     int c = ReadText(w, "7 8 start 9");
-    EXPECT_EQ(DnaToText(w, c, 0), " 7 8\r\n" + BeginMarker(1, 3) + "\r\n start\r\n 9" + EndMarker(1, 4) + "\r\n");
+    EXPECT_EQ(DnaToText(w, c, 0),
+              " 7 8\r\n" + BeginMarker(1, 3) + "\r\n start\r\n 9" + EndMarker(1, 4) + "\r\n");
 }
 
 TEST_F(DnaText, RenderVoidAndNames) {
@@ -241,8 +246,9 @@ TEST_F(DnaText, Hash) {
     EXPECT_EQ(DnaHash(padded, 20), h);
     EXPECT_EQ(padded, a);
     // Every character and its position count.
-    for (std::string other : {std::string("cond\r\n 6 .up store\r\nstop"), std::string("cond\r\n 5 .up store\r\n\r\nstop"),
-                              std::string("cnod\r\n 5 .up store\r\nstop"), a + "'"}) {
+    for (std::string other :
+         {std::string("cond\r\n 6 .up store\r\nstop"), std::string("cond\r\n 5 .up store\r\n\r\nstop"),
+          std::string("cnod\r\n 5 .up store\r\nstop"), a + "'"}) {
         EXPECT_NE(DnaHash(other, 20), h) << other;
     }
     std::string empty;
@@ -256,7 +262,8 @@ std::string WithHash(const std::string& body) {
 }
 
 TEST_F(DnaText, MatchingHashGivesTheCounts) {
-    const std::string body = "'#name: Leafy\r\n'#generation: 7\r\n'#mutations: 70000\r\n cond\r\n start\r\n stop\r\n";
+    const std::string body =
+        "'#name: Leafy\r\n'#generation: 7\r\n'#mutations: 70000\r\n cond\r\n start\r\n stop\r\n";
     bool ok = false;
     int n = ReadText(w, WithHash(body), &ok);
     ASSERT_TRUE(ok);
@@ -267,11 +274,12 @@ TEST_F(DnaText, MatchingHashGivesTheCounts) {
 }
 
 TEST_F(DnaText, ChangedTextFailsTheHash) {
-    const std::string body = "'#name: Leafy\r\n'#generation: 7\r\n'#mutations: 3\r\n cond\r\n start\r\n stop\r\n";
+    const std::string body =
+        "'#name: Leafy\r\n'#generation: 7\r\n'#mutations: 3\r\n cond\r\n start\r\n stop\r\n";
     const std::string file = WithHash(body);
     const std::string changed[] = {
-        "\r\n" + file,                                       // an empty line added before
-        "' a note\r\n" + file,                               // a comment added
+        "\r\n" + file,                                             // an empty line added before
+        "' a note\r\n" + file,                                     // a comment added
         std::string(file).replace(file.find("stop"), 4, "stop 1"), // a word changed
     };
     for (const std::string& text : changed) {

@@ -90,7 +90,8 @@ TEST(Genes, UnclosedArraysAreWalkedSafely) {
 TEST(Genes, LongGenesEndAt32000) {
     Dna dna(1);
     dna.push_back({9, 2});
-    for (int i = 0; i < 32100; ++i) dna.push_back({0, 1});
+    for (int i = 0; i < 32100; ++i)
+        dna.push_back({0, 1});
     dna.push_back(kEndToken);
     EXPECT_EQ(GeneEndPosition(dna, 1), 32000);
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <initializer_list>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/host.h"
@@ -16,7 +16,7 @@
 namespace ostrel::test {
 
 class RecordingHost : public EngineHost {
-public:
+  public:
     Answer Message(const std::string& text, Buttons, const std::string&) override {
         messages.push_back(text);
         return Answer::Ok;
@@ -54,7 +54,8 @@ inline int NewRobot(World& w) {
 }
 
 // Reads `text` into a fresh robot; the robot's index, with `ok` telling whether it was read.
-inline int ReadText(World& w, const std::string& text, bool* ok = nullptr, const std::string& path = "mem.txt") {
+inline int ReadText(World& w, const std::string& text, bool* ok = nullptr,
+                    const std::string& path = "mem.txt") {
     int n = NewRobot(w);
     bool read = LoadDnaText(w, std::string_view(text), path, n);
     if (ok) *ok = read;
@@ -64,7 +65,8 @@ inline int ReadText(World& w, const std::string& text, bool* ok = nullptr, const
 // The tokens 1..before the first end token.
 inline std::vector<DnaToken> Body(const Dna& dna) {
     std::vector<DnaToken> out;
-    for (size_t p = 1; p < dna.size() && !(dna[p] == kEndToken); ++p) out.push_back(dna[p]);
+    for (size_t p = 1; p < dna.size() && !(dna[p] == kEndToken); ++p)
+        out.push_back(dna[p]);
     return out;
 }
 

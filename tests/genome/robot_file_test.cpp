@@ -12,7 +12,7 @@ namespace ostrel {
 namespace {
 
 class RobotFile : public ::testing::Test {
-protected:
+  protected:
     RobotFile() {
         test::UseDefaults(w);
         w.host = &host;
@@ -64,8 +64,8 @@ TEST_F(RobotFile, DrawsInOrder) {
     SetUpRobotFromFile(w, n, "C:\\bots\\Leafy.txt");
     EXPECT_EQ(w.rng.Draws() - before, 6u);
     const Robot& r = w.R(n);
-    EXPECT_EQ(r.pos.x, 525);  // Int(0.5 * 951 + 50)
-    EXPECT_EQ(r.pos.y, 537);  // Int(0.25 * 1951 + 50)
+    EXPECT_EQ(r.pos.x, 525);       // Int(0.5 * 951 + 50)
+    EXPECT_EQ(r.pos.y, 537);       // Int(0.25 * 1951 + 50)
     EXPECT_FLOAT_EQ(r.aim, 0.62f); // Int(0.1 * 629) / 100
     EXPECT_FLOAT_EQ(r.aimVector.x, std::cos(0.62f));
     EXPECT_FLOAT_EQ(r.aimVector.y, std::sin(0.62f));
@@ -85,7 +85,8 @@ TEST_F(RobotFile, ReadCells) {
     ASSERT_GE(n, 1);
     const Robot& r = w.R(n);
     const SysvarTableType& t = SysvarTable();
-    for (int i = 1; i <= 247; ++i) ASSERT_EQ(r.readCells[i], t[i].number) << i;
+    for (int i = 1; i <= 247; ++i)
+        ASSERT_EQ(r.readCells[i], t[i].number) << i;
     EXPECT_EQ(r.readCellCount, 249);
     EXPECT_EQ(r.readCells[248], 1005);
     EXPECT_EQ(r.readCells[249], -3); // as the token carries it, not reduced to an address
@@ -93,7 +94,8 @@ TEST_F(RobotFile, ReadCells) {
 
 TEST_F(RobotFile, ReadCellCountIsHeldTo1000) {
     std::string text;
-    for (int v = 2001; v <= 3000; ++v) text += "*" + std::to_string(v) + " ";
+    for (int v = 2001; v <= 3000; ++v)
+        text += "*" + std::to_string(v) + " ";
     std::string path = Write("many.txt", text);
     int n = CreateRobotFromDnaFile(w, path);
     ASSERT_GE(n, 1);
@@ -122,7 +124,8 @@ TEST_F(RobotFile, FailuresGiveMinusOneAndFreeTheSlot) {
     EXPECT_EQ(CreateRobotFromDnaFile(w, missing), -1); // the dialog is cancelled
     ASSERT_EQ(host.openTitles.size(), 1u);
     EXPECT_EQ(host.openTitles[0], "Cannot find " + missing);
-    for (int i = 1; i <= w.HighestRobot; ++i) EXPECT_FALSE(w.R(i).inuse) << i;
+    for (int i = 1; i <= w.HighestRobot; ++i)
+        EXPECT_FALSE(w.R(i).inuse) << i;
     // The freed slot is the next one handed out.
     std::string good = Write("good.txt", "stop");
     EXPECT_EQ(CreateRobotFromDnaFile(w, good), 1);
@@ -134,7 +137,8 @@ TEST_F(RobotFile, DnaLength) {
     Dna twoEnds = test::MakeDna({{0, 1}, kEndToken, {0, 2}});
     EXPECT_EQ(DnaLength(twoEnds), 2);
     Dna longDna(1);
-    for (int i = 0; i < 32005; ++i) longDna.push_back({0, 1});
+    for (int i = 0; i < 32005; ++i)
+        longDna.push_back({0, 1});
     longDna.push_back(kEndToken);
     EXPECT_EQ(DnaLength(longDna), 32001);
     Dna unclosed(3);

@@ -16,11 +16,11 @@ TEST(Sysvars, TableShape) {
         const char* label;
         int16_t number;
     } spots[] = {
-        {1, "up", 1},         {5, "aimdx", 5},       {6, "aimright", 5},   {8, "aimleft", 6},
-        {12, "mass", 10},     {24, "vel", 200},      {42, "ypos", 217},    {54, "setboy", 314},
-        {55, "rdboy", 315},   {101, "fertilized", 303}, {121, "eye5", 505}, {136, "refvelup", 699},
-        {180, "mkpoison", 826}, {196, "focuseye", 511}, {215, "reftype", 685}, {216, "totalbots", 401},
-        {228, "tout1", 410},  {247, "tin10", 429},
+        {1, "up", 1},           {5, "aimdx", 5},          {6, "aimright", 5},    {8, "aimleft", 6},
+        {12, "mass", 10},       {24, "vel", 200},         {42, "ypos", 217},     {54, "setboy", 314},
+        {55, "rdboy", 315},     {101, "fertilized", 303}, {121, "eye5", 505},    {136, "refvelup", 699},
+        {180, "mkpoison", 826}, {196, "focuseye", 511},   {215, "reftype", 685}, {216, "totalbots", 401},
+        {228, "tout1", 410},    {247, "tin10", 429},
     };
     for (const Entry& e : spots) {
         EXPECT_EQ(t[e.index].label, e.label) << e.index;
@@ -44,10 +44,13 @@ TEST(Sysvars, TableShape) {
 TEST(Sysvars, BuiltOnceAcrossThreads) {
     const SysvarTableType* seen[4] = {};
     std::thread threads[4];
-    for (int i = 0; i < 4; ++i) threads[i] = std::thread([&seen, i] { seen[i] = &SysvarTable(); });
-    for (auto& th : threads) th.join();
+    for (int i = 0; i < 4; ++i)
+        threads[i] = std::thread([&seen, i] { seen[i] = &SysvarTable(); });
+    for (auto& th : threads)
+        th.join();
     BuildSysvarTable();
-    for (auto* p : seen) EXPECT_EQ(p, &SysvarTable());
+    for (auto* p : seen)
+        EXPECT_EQ(p, &SysvarTable());
 }
 
 TEST(Sysvars, ParseWords) {
@@ -55,9 +58,9 @@ TEST(Sysvars, ParseWords) {
         const char* text;
         int16_t value;
     } cases[] = {
-        {".nrg", 310},  {".NRG", 310},  {".nRg", 310},   {".aimright", 5}, {".ypos", 217}, {".depth", 217},
-        {".", 0},       {".zzz", 0},    {"17", 17},      {"  17", 17},     {"1 7", 17},    {"-4.5", -4},
-        {"5.5", 6},     {"&HFF", 255},  {"&HFFFF", -1},  {"x", 0},         {"", 0},        {"1.5e2", 150},
+        {".nrg", 310}, {".NRG", 310}, {".nRg", 310},  {".aimright", 5}, {".ypos", 217}, {".depth", 217},
+        {".", 0},      {".zzz", 0},   {"17", 17},     {"  17", 17},     {"1 7", 17},    {"-4.5", -4},
+        {"5.5", 6},    {"&HFF", 255}, {"&HFFFF", -1}, {"x", 0},         {"", 0},        {"1.5e2", 150},
     };
     World w;
     for (const Case& c : cases) {
@@ -94,12 +97,13 @@ TEST(Sysvars, NumberToText) {
         int16_t value;
         const char* text;
     } cases[] = {
-        {217, ".ypos"},   {-505, ".eye5"}, {1000, "1000"},   {0, "0"},        {472, "472"},
-        {5, ".aimright"}, {6, ".aimleft"}, {200, ".vel"},    {699, ".refvelup"}, {826, ".mkpoison"},
-        {-1, ".up"},      {1001, ".up"},   {-32768, "-32768"}, {310, ".nrg"},  {2310, ".nrg"},
+        {217, ".ypos"},   {-505, ".eye5"}, {1000, "1000"},     {0, "0"},           {472, "472"},
+        {5, ".aimright"}, {6, ".aimleft"}, {200, ".vel"},      {699, ".refvelup"}, {826, ".mkpoison"},
+        {-1, ".up"},      {1001, ".up"},   {-32768, "-32768"}, {310, ".nrg"},      {2310, ".nrg"},
     };
     World w;
-    for (const Case& c : cases) EXPECT_EQ(NumberToSysvarText(w, c.value, 0), c.text) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberToSysvarText(w, c.value, 0), c.text) << c.value;
 
     int n = test::NewRobot(w);
     std::string err;
