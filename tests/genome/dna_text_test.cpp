@@ -31,7 +31,7 @@ class DnaText : public ::testing::Test {
   protected:
     DnaText() { w.host = &host; }
     World w;
-    test::RecordingHost host;
+    test::GenomeHost host;
 };
 
 TEST_F(DnaText, SmallFilesToTokens) {

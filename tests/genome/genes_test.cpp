@@ -98,7 +98,7 @@ TEST(Genes, LongGenesEndAt32000) {
 
 TEST(Genes, ActivationsGoToTheHost) {
     World w;
-    test::RecordingHost host;
+    test::GenomeHost host;
     w.host = &host;
     int n = test::NewRobot(w);
     w.R(n).geneActive = {0, -1, 0, -1};

@@ -12,15 +12,13 @@
 #include "engine/world.h"
 #include "genome/dna_text.h"
 #include "genome/dna_token.h"
+#include "support/recording_host.h"
 
 namespace ostrel::test {
 
-class RecordingHost : public EngineHost {
+// The shared recording host, also answering file prompts and taking gene activations.
+class GenomeHost : public RecordingHost {
   public:
-    Answer Message(const std::string& text, Buttons, const std::string&) override {
-        messages.push_back(text);
-        return Answer::Ok;
-    }
     std::string AskOpenFile(const std::string& title, const std::string&, const std::string&) override {
         openTitles.push_back(title);
         return openAnswer;
@@ -30,7 +28,6 @@ class RecordingHost : public EngineHost {
         ++activationCalls;
     }
 
-    std::vector<std::string> messages;
     std::vector<std::string> openTitles;
     std::string openAnswer;
     std::vector<int16_t> shownActivations;

@@ -25,7 +25,7 @@ class RobotFile : public ::testing::Test {
         return path;
     }
     World w;
-    test::RecordingHost host;
+    test::GenomeHost host;
     test::TempDir dir;
 };
 

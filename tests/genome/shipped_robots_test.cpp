@@ -24,7 +24,7 @@ TEST(ShippedRobots, LoadRenderAndReadBack) {
     for (const char* name : names) {
         World w;
         test::UseDefaults(w);
-        test::RecordingHost host;
+        test::GenomeHost host;
         w.host = &host;
         w.ScaleWidth = 5000;
         w.ScaleHeight = 5000;
