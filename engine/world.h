@@ -190,6 +190,17 @@ struct World {
     std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
+    // The simulation window's visible extent in twips; a robot read from a DNA file is first
+    // placed at random inside it (the start sets it to the whole field).
+    float ScaleWidth = 0;
+    float ScaleHeight = 0;
+    // What the header lines of the DNA file being read gave; cleared at the start of each file.
+    struct DnaHeader {
+        std::string name;
+        int32_t generation = 0;
+        int32_t mutations = 0;
+    };
+    DnaHeader LoadedHeader;
 
     // --- storage
 };
