@@ -1,5 +1,8 @@
+// The DNA interpreter: one pass over every robot per cycle, and one robot's run from its first
+// token to its end token with the two stacks, the genes, the stores and their costs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +13,32 @@ namespace ostrel {
 
 struct World;
 
+// Both stacks hold at most this many values; a push onto a full stack drops the oldest.
+constexpr int kStackCells = 101;
+// The interpreter runs DNA positions 1..kMaxDnaPositions only.
+constexpr int kMaxDnaPositions = 32000;
+
+// The integer and truth-value stacks of the robot whose DNA runs. Cell 0 holds the oldest value.
+struct DnaStacks {
+    std::array<int32_t, kStackCells> num;
+    int numTop = 0; // number of values held
+    std::array<int16_t, kStackCells> flag;
+    int flagTop = 0;
+};
+
+// Runs the DNA of every robot that should run, yielding to the host every 250 robots.
 void ExecuteAllRobots(World& w);
+// Runs robot n's DNA once with fresh, empty stacks.
 void InterpretDna(World& w, int n);
+// InterpretDna on stacks the caller provides: they are not emptied first, and hold what the run
+// left on them when it returns. Tests read the stacks through it.
+void RunDna(World& w, int n, DnaStacks& stacks);
+
+// The memory cell 1..1000 that a DNA value addresses: |v| mod 1000, and 0 means cell 1000.
+inline int MemAddress(int32_t v) {
+    uint32_t a = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    a %= 1000u;
+    return a == 0 ? 1000 : static_cast<int>(a);
+}
 
 } // namespace ostrel
