@@ -28,29 +28,41 @@ constexpr int64_t kLimit2e9 = 2000000000;
 
 // --- stack primitives
 
-inline void PushNum(DnaStacks& s, int32_t v) {
-    if (s.numTop == kStackCells) {
-        std::memmove(s.num.data(), s.num.data() + 1, (kStackCells - 1) * sizeof(int32_t));
-        s.numTop = kStackCells - 1;
+inline void DnaStacks::DropOldestNum() {
+    ++numBase;
+    --numTop;
+    if (numBase + kStackCells > static_cast<int>(numCells.size())) {
+        std::memmove(numCells.data(), num(), static_cast<size_t>(numTop) * sizeof(int32_t));
+        numBase = 0;
     }
-    s.num[s.numTop++] = v;
 }
-inline int32_t PopNum(DnaStacks& s) { return s.numTop > 0 ? s.num[--s.numTop] : 0; }
+inline void DnaStacks::DropOldestFlag() {
+    ++flagBase;
+    --flagTop;
+    if (flagBase + kStackCells > static_cast<int>(flagCells.size())) {
+        std::memmove(flagCells.data(), flag(), static_cast<size_t>(flagTop) * sizeof(int16_t));
+        flagBase = 0;
+    }
+}
+
+inline void PushNum(DnaStacks& s, int32_t v) {
+    if (s.numTop == kStackCells) s.DropOldestNum();
+    s.num()[s.numTop++] = v;
+}
+inline int32_t PopNum(DnaStacks& s) { return s.numTop > 0 ? s.num()[--s.numTop] : 0; }
 
 inline void PushFlag(DnaStacks& s, int16_t v) {
-    if (s.flagTop == kStackCells) {
-        std::memmove(s.flag.data(), s.flag.data() + 1, (kStackCells - 1) * sizeof(int16_t));
-        s.flagTop = kStackCells - 1;
-    }
-    s.flag[s.flagTop++] = v;
+    if (s.flagTop == kStackCells) s.DropOldestFlag();
+    s.flag()[s.flagTop++] = v;
 }
 inline void PushFlag(DnaStacks& s, bool b) { PushFlag(s, Truth(b)); }
-inline int16_t PopFlag(DnaStacks& s) { return s.flagTop > 0 ? s.flag[--s.flagTop] : kEmptyFlag; }
+inline int16_t PopFlag(DnaStacks& s) { return s.flagTop > 0 ? s.flag()[--s.flagTop] : kEmptyFlag; }
 
 // Pops every truth value: true when all are non-zero or there were none.
 inline bool AndAllFlags(DnaStacks& s) {
     bool all = true;
-    for (int i = 0; i < s.flagTop; ++i) all &= s.flag[i] != 0;
+    const int16_t* f = s.flag();
+    for (int i = 0; i < s.flagTop; ++i) all &= f[i] != 0;
     s.flagTop = 0;
     return all;
 }
@@ -139,14 +151,15 @@ inline void BasicCommand(World& w, int n, DnaStacks& s, int code) {
     case kClear: s.numTop = 0; break;
     case kSwap:
         if (s.numTop >= 2) {
-            int32_t t = s.num[s.numTop - 1];
-            s.num[s.numTop - 1] = s.num[s.numTop - 2];
-            s.num[s.numTop - 2] = t;
+            int32_t* v = s.num();
+            int32_t t = v[s.numTop - 1];
+            v[s.numTop - 1] = v[s.numTop - 2];
+            v[s.numTop - 2] = t;
         }
         break;
     case kOver:
         if (s.numTop == 1) PushNum(s, 0);
-        else if (s.numTop >= 2) PushNum(s, s.num[s.numTop - 2]);
+        else if (s.numTop >= 2) PushNum(s, s.num()[s.numTop - 2]);
         break;
     default: break;
     }

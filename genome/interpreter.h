@@ -18,12 +18,25 @@ constexpr int kStackCells = 101;
 // The interpreter runs DNA positions 1..kMaxDnaPositions only.
 constexpr int kMaxDnaPositions = 32000;
 
-// The integer and truth-value stacks of the robot whose DNA runs. Cell 0 holds the oldest value.
+// The integer and truth-value stacks of the robot whose DNA runs. Each stack is a window of
+// at most 101 values sliding up a longer array: dropping the oldest value on a push onto a full
+// stack moves the window by one, and only an exhausted array is moved back to its start.
+constexpr int kStackSlack = 1024;
 struct DnaStacks {
-    std::array<int32_t, kStackCells> num;
+    std::array<int32_t, kStackCells + kStackSlack> numCells;
+    std::array<int16_t, kStackCells + kStackSlack> flagCells;
+    int numBase = 0;
     int numTop = 0; // number of values held
-    std::array<int16_t, kStackCells> flag;
+    int flagBase = 0;
     int flagTop = 0;
+    // Oldest value first.
+    int32_t* num() { return numCells.data() + numBase; }
+    const int32_t* num() const { return numCells.data() + numBase; }
+    int16_t* flag() { return flagCells.data() + flagBase; }
+    const int16_t* flag() const { return flagCells.data() + flagBase; }
+    // A full stack drops its oldest value to make room for one more.
+    void DropOldestNum();
+    void DropOldestFlag();
 };
 
 // Runs the DNA of every robot that should run, yielding to the host every 250 robots.

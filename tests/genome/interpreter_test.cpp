@@ -101,7 +101,7 @@ TEST_F(Interpreter, StoreAtAddressZeroDoesNothingAndCostsNothing) {
     RunDna(w, n, st);
     EXPECT_FLOAT_EQ(R().nrg, 100);
     ASSERT_EQ(st.numTop, 1);
-    EXPECT_EQ(st.num[0], 5);
+    EXPECT_EQ(st.num()[0], 5);
     EXPECT_EQ(R().mem[1000], 0);
     for (int code : {kInc, kDec}) {
         Run({kStartTok, Num(0), Store(code)});
@@ -169,8 +169,8 @@ TEST_F(Interpreter, StoreGateReadsTheTopTruthValue) {
     // The shut stores popped nothing; the gate left both truth values in place.
     EXPECT_EQ(st.numTop, 4);
     ASSERT_EQ(st.flagTop, 2);
-    EXPECT_EQ(st.flag[0], kFalse);
-    EXPECT_EQ(st.flag[1], kTrue);
+    EXPECT_EQ(st.flag()[0], kFalse);
+    EXPECT_EQ(st.flag()[1], kTrue);
     EXPECT_FLOAT_EQ(R().nrg, 98);
 }
 

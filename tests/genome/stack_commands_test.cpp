@@ -44,9 +44,9 @@ protected:
         RunDna(w, n, st);
         return st;
     }
-    static std::vector<int32_t> Nums(const DnaStacks& st) { return {st.num.begin(), st.num.begin() + st.numTop}; }
+    static std::vector<int32_t> Nums(const DnaStacks& st) { return {st.num(), st.num() + st.numTop}; }
     static std::vector<int16_t> Flags(const DnaStacks& st) {
-        return {st.flag.begin(), st.flag.begin() + st.flagTop};
+        return {st.flag(), st.flag() + st.flagTop};
     }
     void Check(const std::vector<StackCase>& cases) {
         for (const StackCase& c : cases) {
@@ -238,13 +238,35 @@ TEST_F(StackCommands, PushOntoAFullStackDropsTheOldest) {
     DnaStacks st;
     for (int v = 1; v <= 102; ++v) PushNum(st, v);
     ASSERT_EQ(st.numTop, kStackCells);
-    EXPECT_EQ(st.num[0], 2);
-    EXPECT_EQ(st.num[100], 102);
+    EXPECT_EQ(st.num()[0], 2);
+    EXPECT_EQ(st.num()[100], 102);
 
     PushFlag(st, kFalse);
     for (int i = 0; i < 101; ++i) PushFlag(st, kTrue);
     ASSERT_EQ(st.flagTop, kStackCells);
-    for (int i = 0; i < kStackCells; ++i) EXPECT_EQ(st.flag[i], kTrue);
+    for (int i = 0; i < kStackCells; ++i) EXPECT_EQ(st.flag()[i], kTrue);
+
+    // Far more pushes than the stack's storage: the newest 101 stay, in order.
+    for (int v = 103; v <= 5000; ++v) PushNum(st, v);
+    ASSERT_EQ(st.numTop, kStackCells);
+    for (int i = 0; i < kStackCells; ++i) ASSERT_EQ(st.num()[i], 4900 + i);
+}
+
+TEST_F(StackCommands, LongRunsOfPushesInDna) {
+    // 3000 numbers, a read and a comparison: the stacks keep their newest values.
+    std::vector<DnaToken> prog;
+    for (int v = 1; v <= 3000; ++v) prog.push_back(Num(v % 1000));
+    for (int v = 1; v <= 2000; ++v) prog.push_back(Cnd(kLess));
+    DnaStacks st = Run({"", {}, prog, {}});
+    EXPECT_EQ(st.numTop, 0);
+    ASSERT_EQ(st.flagTop, kStackCells);
+    // The last comparisons found an empty stack: 0 < 0 is false.
+    EXPECT_EQ(st.flag()[100], kFalse);
+    prog.resize(3000);
+    st = Run({"", {}, prog, {}});
+    ASSERT_EQ(st.numTop, kStackCells);
+    EXPECT_EQ(st.num()[0], 900);
+    EXPECT_EQ(st.num()[100], 0);
 }
 
 TEST_F(StackCommands, AndOfTheWholeTruthStack) {
