@@ -130,6 +130,8 @@ struct World {
     // --- ties, organisms, births
 
     // --- stores, vegetables, shapes in motion, teleporters, species
+    int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
+    std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
 
