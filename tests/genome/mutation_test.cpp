@@ -169,9 +169,9 @@ TEST_F(Mutation, ClassChanges) {
          "Point Mutation changed the store command: store to the basic command: add at position 1 during cycle 77"},
         {Store(3), {u(9)}, Flow(3),
          "Point Mutation changed the store command: dec to the flow command: else at position 1 during cycle 77"},
-        // a negative remainder becomes 1
-        {Num(-7), {u(5)}, Cnd(1),
-         "Point Mutation changed the number: -7 to the condition: < at position 1 during cycle 77"},
+        // a negative remainder (-31000 mod 14 is -4) becomes 1
+        {Num(-31000), {u(2)}, Basic(1),
+         "Point Mutation changed the number: -31000 to the basic command: add at position 1 during cycle 77"},
         {Num(30000), {u(3)}, Adv(5),
          "Point Mutation changed the number: 30000 to the advanced command: sqr at position 1 during cycle 77"},
         // a command becoming a number keeps its code (whose word may be a sysvar name)
