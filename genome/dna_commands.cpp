@@ -49,10 +49,14 @@ void AdvancedCommand(World& w, int n, DnaStacks& s, int code) {
     case kPow: {
         int32_t a = PopNum(s); // exponent
         int32_t b = PopNum(s); // base
-        if (a > 10) a = 10;
-        else if (a < -10) a = -10;
-        if (b == 0) PushNum(s, 0);
-        else PushNum(s, RoundToInt32(Clamp2e9(std::pow(double(b), double(a)))));
+        if (a > 10)
+            a = 10;
+        else if (a < -10)
+            a = -10;
+        if (b == 0)
+            PushNum(s, 0);
+        else
+            PushNum(s, RoundToInt32(Clamp2e9(std::pow(double(b), double(a)))));
         break;
     }
     case kPyth: {
@@ -61,7 +65,8 @@ void AdvancedCommand(World& w, int n, DnaStacks& s, int code) {
         PushNum(s, RoundToInt32(Clamp2e9(std::sqrt(a * a + b * b))));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -106,47 +106,53 @@ __attribute__((optimize("no-crossjumping", "no-gcse"))) void RunDna(World& w, in
     // Rows are the classes 0..10 and a row for any other class; columns the codes 0..14 and one
     // for every other code. Outside a gene part only the flow and end rows act, so the loop
     // switches tables when the flow state changes instead of testing it at every token.
+    // clang-format off
 #define ROW16(op) &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op, &&op
-#define FLOW_AND_END_ROWS                                                                                      \
-    ROW16(opSkip), &&opFlowOther, &&opCond, &&opStart, &&opElse, &&opStop, &&opFlowOther, &&opFlowOther,        \
-        &&opFlowOther, &&opFlowOther, &&opFlowOther, &&opFlowOther, &&opFlowOther, &&opFlowOther, &&opFlowOther,  \
-        &&opFlowOther, &&opFlowOther, &&opSkip, &&opEnd, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip,         \
-        &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, ROW16(opSkip)
+#define FLOW_AND_END_ROWS                                                                                    \
+        /* 8 */  ROW16(opSkip),                                                                              \
+        /* 9 */  &&opFlowOther, &&opCond, &&opStart, &&opElse, &&opStop, &&opFlowOther, &&opFlowOther,       \
+                 &&opFlowOther, &&opFlowOther, &&opFlowOther, &&opFlowOther, &&opFlowOther, &&opFlowOther,   \
+                 &&opFlowOther, &&opFlowOther, &&opFlowOther,                                                \
+        /* 10 */ &&opSkip, &&opEnd, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip,    \
+                 &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip,                       \
+        /* other */ ROW16(opSkip)
     static void* const kRunning[12 * 16] = {
-        ROW16(opNumber),
-        ROW16(opRead),
-        &&opSkip, &&opAdd, &&opSub, &&opMult, &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opBasic,
-        &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opSkip,
-        ROW16(opAdvanced),
-        ROW16(opBit),
-        &&opCondition, &&opLess, &&opGreater, &&opEqual, &&opNotEqual, &&opCondition, &&opCondition, &&opCondition,
-        &&opCondition, &&opGreaterEq, &&opLessEq, &&opCondition, &&opCondition, &&opCondition, &&opCondition,
-        &&opCondition,
-        ROW16(opLogic),
-        &&opSkip, &&opStore, &&opInc, &&opDec, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip,
-        &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip,
+        /* 0 */ ROW16(opNumber),
+        /* 1 */ ROW16(opRead),
+        /* 2 */ &&opSkip, &&opAdd, &&opSub, &&opMult, &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opBasic,
+                &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opBasic, &&opSkip,
+        /* 3 */ ROW16(opAdvanced),
+        /* 4 */ ROW16(opBit),
+        /* 5 */ &&opCondition, &&opLess, &&opGreater, &&opEqual, &&opNotEqual, &&opCondition, &&opCondition,
+                &&opCondition, &&opCondition, &&opGreaterEq, &&opLessEq, &&opCondition, &&opCondition,
+                &&opCondition, &&opCondition, &&opCondition,
+        /* 6 */ ROW16(opLogic),
+        /* 7 */ &&opSkip, &&opStore, &&opInc, &&opDec, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip,
+                &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip, &&opSkip,
         FLOW_AND_END_ROWS,
     };
     static void* const kClear[12 * 16] = {
-        ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip),
-        ROW16(opSkip), FLOW_AND_END_ROWS,
+        ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip),
+        ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip),
+        FLOW_AND_END_ROWS,
     };
 #undef FLOW_AND_END_ROWS
 #undef ROW16
+    // clang-format on
     void* const* ops = kClear;
 
-#define NEXT()                                                                                                 \
-    do {                                                                                                       \
-        if (tp == stop) goto done;                                                                             \
-        t = *tp++;                                                                                             \
+#define NEXT()                                                                                               \
+    do {                                                                                                     \
+        if (tp == stop) goto done;                                                                           \
+        t = *tp++;                                                                                           \
         unsigned k_ = static_cast<uint16_t>(t.kind), c_ = static_cast<uint16_t>(t.code);                     \
-        goto* ops[(k_ <= 10 ? k_ : 11u) * 16 + (c_ < 15 ? c_ : 15u)];                                         \
+        goto* ops[(k_ <= 10 ? k_ : 11u) * 16 + (c_ < 15 ? c_ : 15u)];                                        \
     } while (0)
-#define COMPARE(op)                                                                                            \
-    nrg -= condCost;                                                                                           \
-    a = popN();                                                                                                \
-    b = popN();                                                                                                \
-    pushF(b op a);                                                                                             \
+#define COMPARE(op)                                                                                          \
+    nrg -= condCost;                                                                                         \
+    a = popN();                                                                                              \
+    b = popN();                                                                                              \
+    pushF(b op a);                                                                                           \
     NEXT()
 
     NEXT();
@@ -249,10 +255,11 @@ opCond:
     NEXT();
 opStart:
 opElse:
-opStop: {
+opStop : {
     if (flow == kFlowConditions) {
         bool all = true;
-        for (int i = 0; i < ft; ++i) all &= fs[i] != 0;
+        for (int i = 0; i < ft; ++i)
+            all &= fs[i] != 0;
         ft = 0;
         condResult = all;
     }

@@ -50,6 +50,7 @@ void RunDna(World& w, int n, DnaStacks& stacks);
 // The memory cell 1..1000 that a DNA value addresses: |v| mod 1000, and 0 means cell 1000.
 inline int MemAddress(int32_t v) {
     uint32_t a = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    if (a - 1u < 999u) return static_cast<int>(a); // 1..999, the usual case, needs no division
     a %= 1000u;
     return a == 0 ? 1000 : static_cast<int>(a);
 }

@@ -54,7 +54,9 @@ void PointMutationStep(World& w, int n) {
         const Robot& r = w.R(n);
         if (!(r.age == r.nextMutAge && r.age > 0 && r.dnalen > 1)) break;
         const MutationSettings& m = r.Mutables;
-        int count = static_cast<int>(std::floor(ClampedGauss(w.rng, m.StdDev[kMutPoint], m.Mean[kMutPoint]))) % kMemLimit;
+        int count =
+            static_cast<int>(std::floor(ClampedGauss(w.rng, m.StdDev[kMutPoint], m.Mean[kMutPoint]))) %
+            kMemLimit;
         ChangeTokens(w, n, r.nextMutPos, count, m.PointValueChangePercent, kMutPoint);
         SchedulePointMutation(w, w.rng.Next(), n);
     }
@@ -83,17 +85,20 @@ void DeltaMutation(World& w, int n) {
     if (m.StdDev[kMutDelta] == 0) m.Mean[kMutDelta] = 50;
     if (m.Mean[kMutDelta] == 0) m.Mean[kMutDelta] = 25;
     bool any = false;
-    for (int k = 0; k <= 7; ++k) any |= m.Rate[k] > 0;
+    for (int k = 0; k <= 7; ++k)
+        any |= m.Rate[k] > 0;
     if (!any) return; // nothing to pick; only a direct call with every rate off gets here
     int k;
-    do k = static_cast<int>(RandomInRange(w.rng, 0, 7));
+    do
+        k = static_cast<int>(RandomInRange(w.rng, 0, 7));
     while (!(m.Rate[k] > 0));
     const float old = m.Rate[k];
     float rate;
-    do rate = ClampedGauss(w.rng, m.Mean[kMutDelta], old);
+    do
+        rate = ClampedGauss(w.rng, m.Mean[kMutDelta], old);
     while (!(rate > 0 && rate != old));
-    r.mutationLog = "Delta mutations changed " + MutationTypeName(k) + " from 1 in" + StampText(old) + " to 1 in" +
-                    StampText(rate) + "\r\n" + r.mutationLog;
+    r.mutationLog = "Delta mutations changed " + MutationTypeName(k) + " from 1 in" + StampText(old) +
+                    " to 1 in" + StampText(rate) + "\r\n" + r.mutationLog;
     if (r.mutations < INT16_MAX) ++r.mutations;
     if (r.newMutations < INT16_MAX) ++r.newMutations;
     m.Rate[k] = rate;
@@ -105,7 +110,8 @@ void ColorDrift(World& w, int n, int count) {
     for (int i = 0; i < count; ++i) {
         int pick = static_cast<int>(RandomInRange(w.rng, 1, 3));
         ch[pick] += static_cast<int>(RandomInRange(w.rng, 0, 1)) * 40 - 20;
-        for (int c = 1; c <= 3; ++c) ch[c] = ClampRange(ch[c], 0, 255);
+        for (int c = 1; c <= 3; ++c)
+            ch[c] = ClampRange(ch[c], 0, 255);
     }
     r.color = ch[1] * 65536 + ch[2] * 256 + ch[3];
 }

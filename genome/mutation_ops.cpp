@@ -20,9 +20,17 @@ namespace {
 
 // Class names as the log writes them; classes 8 and 10 and unknown classes have none.
 const char* ClassName(int kind) {
-    static const char* const kNames[] = {"number",    "*number",        "basic command", "advanced command",
-                                         "bit command", "condition",    "logic operator", "store command",
-                                         "",            "flow command", ""};
+    static const char* const kNames[] = {"number",
+                                         "*number",
+                                         "basic command",
+                                         "advanced command",
+                                         "bit command",
+                                         "condition",
+                                         "logic operator",
+                                         "store command",
+                                         "",
+                                         "flow command",
+                                         ""};
     return kind >= 0 && kind <= 10 ? kNames[kind] : "";
 }
 
@@ -44,7 +52,9 @@ void CountMutation(Robot& r) {
     if (r.newMutations < INT16_MAX) ++r.newMutations;
 }
 
-void PrependLog(Robot& r, const std::string& line) { r.mutationLog = line + "\r\n" + r.mutationLog; }
+void PrependLog(Robot& r, const std::string& line) {
+    r.mutationLog = line + "\r\n" + r.mutationLog;
+}
 
 std::string PlaceAndCycle(const World& w, int p) {
     return " at position" + StampText(p) + " during cycle" + StampText(w.A().TotalCycles);
@@ -68,7 +78,8 @@ void ChangeValue(World& w, int n, int p, int type, DnaToken& t) {
             d = v / 10.0f;
         }
         int code;
-        do code = RoundedGauss(w, d, static_cast<float>(v));
+        do
+            code = RoundedGauss(w, d, static_cast<float>(v));
         while (code == v);
         t.code = static_cast<int16_t>(code);
         line = MutationTypeName(type) + " changed " + ClassName(old.kind) + " from" + StampText(v) + " to" +
@@ -76,11 +87,12 @@ void ChangeValue(World& w, int n, int p, int type, DnaToken& t) {
     } else {
         const int codes = CodesInClass(old.kind);
         int code;
-        do code = static_cast<int>(RandomInRange(w.rng, 1, codes));
+        do
+            code = static_cast<int>(RandomInRange(w.rng, 1, codes));
         while (code == v);
         t.code = static_cast<int16_t>(code);
-        line = MutationTypeName(type) + " changed value of " + ClassName(old.kind) + " from " + TokenWord(w, old) +
-               " to " + TokenWord(w, t);
+        line = MutationTypeName(type) + " changed value of " + ClassName(old.kind) + " from " +
+               TokenWord(w, old) + " to " + TokenWord(w, t);
     }
     PrependLog(w.R(n), line + PlaceAndCycle(w, p));
 }
@@ -88,15 +100,17 @@ void ChangeValue(World& w, int n, int p, int type, DnaToken& t) {
 void ChangeClass(World& w, int n, int p, int type, DnaToken& t) {
     const DnaToken old = t;
     int kind;
-    do kind = static_cast<int>(RandomInRange(w.rng, 0, 20));
+    do
+        kind = static_cast<int>(RandomInRange(w.rng, 0, 20));
     while (kind == old.kind || ClassName(kind)[0] == '\0');
     t.kind = static_cast<int16_t>(kind);
     if (kind > kTokStarNumber) {
         int code = old.code % CodesInClass(kind);
         t.code = static_cast<int16_t>(code < 1 ? 1 : code);
     }
-    PrependLog(w.R(n), MutationTypeName(type) + " changed the " + ClassName(old.kind) + ": " + TokenWord(w, old) +
-                           " to the " + ClassName(kind) + ": " + TokenWord(w, t) + PlaceAndCycle(w, p));
+    PrependLog(w.R(n), MutationTypeName(type) + " changed the " + ClassName(old.kind) + ": " +
+                           TokenWord(w, old) + " to the " + ClassName(kind) + ": " + TokenWord(w, t) +
+                           PlaceAndCycle(w, p));
 }
 
 void DeletionMutation(World& w, int n, int type, const char* text) {
@@ -108,15 +122,16 @@ void DeletionMutation(World& w, int n, int type, const char* text) {
         float u = w.rng.Next();
         if (!(u < 1.0f / r.Mutables.Rate[type])) continue;
         int count;
-        do count = RoundedGauss(w, r.Mutables.StdDev[type], r.Mutables.Mean[type]);
+        do
+            count = RoundedGauss(w, r.Mutables.StdDev[type], r.Mutables.Mean[type]);
         while (count < 1);
         if (i + count > r.dnalen - 1) count = r.dnalen - 1 - i;
         if (count < 1) continue;
         DeleteRun(r.dna, i, count, r.dnalen);
         r.dnalen = DnaLength(r.dna);
         CountMutation(r);
-        PrependLog(r, std::string(text) + StampText(count) + " bps at position" + StampText(i) + " during cycle" +
-                          StampText(w.A().TotalCycles));
+        PrependLog(r, std::string(text) + StampText(count) + " bps at position" + StampText(i) +
+                          " during cycle" + StampText(w.A().TotalCycles));
     }
 }
 
@@ -130,8 +145,10 @@ std::string MutationTypeName(int type) {
 
 std::string StampText(double v) {
     char buf[48];
-    if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
-    else std::snprintf(buf, sizeof buf, "%.7g", v);
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.7g", v);
     std::string s = buf;
     if (s == "-0") s = "0";
     return s[0] == '-' ? s : " " + s;
@@ -145,8 +162,10 @@ void ChangeTokens(World& w, int n, int start, int length, int valuePercent, int 
         DnaToken t = r.dna[p];
         // A class without words (or an unknown class from a file) has no other value to take.
         const bool wordless = t.kind != kTokNumber && t.kind != kTokStarNumber && CodesInClass(t.kind) < 2;
-        if (g < valuePercent && !wordless) ChangeValue(w, n, p, type, t);
-        else ChangeClass(w, n, p, type, t);
+        if (g < valuePercent && !wordless)
+            ChangeValue(w, n, p, type, t);
+        else
+            ChangeClass(w, n, p, type, t);
         Robot& rr = w.R(n);
         rr.dna[p] = t;
         CountMutation(rr);
@@ -174,7 +193,8 @@ void InsertionMutation(World& w, int n) {
         if (!(u < 1.0f / m.Rate[kMutInsertion])) continue;
         if (m.Mean[kMutInsertion] < 1) m.Mean[kMutInsertion] = 1;
         int count;
-        do count = RoundedGauss(w, m.StdDev[kMutInsertion], m.Mean[kMutInsertion]);
+        do
+            count = RoundedGauss(w, m.StdDev[kMutInsertion], m.Mean[kMutInsertion]);
         while (count < 1);
         if (!InsertBlankBlocks(r.dna, i, count, r.dnalen)) continue;
         r.dnalen = static_cast<int16_t>(r.dnalen + count);
@@ -191,23 +211,31 @@ void ReversalMutation(World& w, int n) {
         if (!(u < 1.0f / m.Rate[kMutReversal])) continue;
         if (m.Mean[kMutReversal] < 2) m.Mean[kMutReversal] = 2;
         int c;
-        do c = RoundedGauss(w, m.StdDev[kMutReversal], m.Mean[kMutReversal]);
+        do
+            c = RoundedGauss(w, m.StdDev[kMutReversal], m.Mean[kMutReversal]);
         while (c < 1);
         c /= 2;
         if (p - c < 1) c = p - 1;
         if (p + c > r.dnalen - 1) c = r.dnalen - 1 - p;
         if (c <= 0) continue;
-        for (int k = 0; k < c; ++k) std::swap(r.dna[p - c + k], r.dna[p + c - k]);
+        for (int k = 0; k < c; ++k)
+            std::swap(r.dna[p - c + k], r.dna[p + c - k]);
         CountMutation(r);
-        PrependLog(r, "Reversal of" + StampText(2 * c + 1) + "bps centered at " + StampText(p) + " during cycle" +
-                          StampText(w.A().TotalCycles));
+        PrependLog(r, "Reversal of" + StampText(2 * c + 1) + "bps centered at " + StampText(p) +
+                          " during cycle" + StampText(w.A().TotalCycles));
     }
 }
 
-void MinorDeletionMutation(World& w, int n) { DeletionMutation(w, n, kMutMinorDeletion, "Minor Deletion deleted a run of"); }
-void MajorDeletionMutation(World& w, int n) { DeletionMutation(w, n, kMutMajorDeletion, "Major Deletion deleted a run of"); }
+void MinorDeletionMutation(World& w, int n) {
+    DeletionMutation(w, n, kMutMinorDeletion, "Minor Deletion deleted a run of");
+}
+void MajorDeletionMutation(World& w, int n) {
+    DeletionMutation(w, n, kMutMajorDeletion, "Major Deletion deleted a run of");
+}
 
-void MakeBlankToken(DnaToken& token) { token = kBlankToken; }
+void MakeBlankToken(DnaToken& token) {
+    token = kBlankToken;
+}
 
 bool InsertBlankBlocks(Dna& dna, int after, int n, int16_t& length) {
     if (length < 0) length = DnaLength(dna);
@@ -227,7 +255,8 @@ bool DeleteRun(Dna& dna, int start, int n, int16_t& length) {
     if (n <= 0 || start <= 0) return false;
     if (start <= length - 1 && length < static_cast<int>(dna.size())) {
         if (start + n <= length)
-            for (int k = start + n; k <= length; ++k) dna[k - n] = dna[k];
+            for (int k = start + n; k <= length; ++k)
+                dna[k - n] = dna[k];
         length = DnaLength(dna);
         if (static_cast<size_t>(length) + 1 < dna.size()) dna.resize(static_cast<size_t>(length) + 1);
     }

@@ -17,11 +17,11 @@ namespace {
 
 using namespace test;
 
-constexpr int kUp = 1;       // .up
+constexpr int kUp = 1; // .up
 constexpr int kThisGene = 341;
 
 class Interpreter : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         UseDefaults(w);
         w.A().Costs[CostMultiplier] = 1;
@@ -48,7 +48,11 @@ TEST_F(Interpreter, GenesRunByTheirConditions) {
         int16_t thisGene;
     };
     const std::vector<Case> cases = {
-        {"empty conditions run the body", {kCondTok, kStartTok, Num(5), Num(kUp), kStoreTok, kStopTok}, 5, 98, 1},
+        {"empty conditions run the body",
+         {kCondTok, kStartTok, Num(5), Num(kUp), kStoreTok, kStopTok},
+         5,
+         98,
+         1},
         {"false condition shuts the body",
          {kCondTok, Num(1), Num(2), Cnd(kGreater), kStartTok, Num(5), Num(kUp), kStoreTok, kStopTok},
          0,
@@ -60,8 +64,8 @@ TEST_F(Interpreter, GenesRunByTheirConditions) {
          97.5f,
          1},
         {"else after a body opens a gene that never runs",
-         {kCondTok, Num(2), Num(1), Cnd(kGreater), kStartTok, Num(5), Num(kUp), kStoreTok, kElseTok, Num(7), Num(kUp),
-          kStoreTok, kStopTok},
+         {kCondTok, Num(2), Num(1), Cnd(kGreater), kStartTok, Num(5), Num(kUp), kStoreTok, kElseTok, Num(7),
+          Num(kUp), kStoreTok, kStopTok},
          5,
          97.5f,
          2},
@@ -69,12 +73,14 @@ TEST_F(Interpreter, GenesRunByTheirConditions) {
         {"start without cond always runs", {kStopTok, kStartTok, Num(6), Num(kUp), kStoreTok}, 6, 98, 1},
         {"after stop nothing runs", {kStartTok, kStopTok, Num(6), Num(kUp), kStoreTok}, 0, 100, 1},
         {"a new cond ends the gene",
-         {kCondTok, Num(1), Num(2), Cnd(kGreater), kStartTok, kCondTok, kStartTok, Num(4), Num(kUp), kStoreTok},
+         {kCondTok, Num(1), Num(2), Cnd(kGreater), kStartTok, kCondTok, kStartTok, Num(4), Num(kUp),
+          kStoreTok},
          4,
          97.5f,
          2},
         {"conditions of every value must hold",
-         {kCondTok, Num(1), Num(1), Cnd(kEqual), Num(1), Num(2), Cnd(kEqual), kStartTok, Num(5), Num(kUp), kStoreTok},
+         {kCondTok, Num(1), Num(1), Cnd(kEqual), Num(1), Num(2), Cnd(kEqual), kStartTok, Num(5), Num(kUp),
+          kStoreTok},
          0,
          99,
          1},
@@ -142,8 +148,8 @@ TEST_F(Interpreter, IncAndDec) {
         int16_t after;
     };
     const std::vector<Case> cases = {
-        {31999, kInc, 0}, {-31999, kDec, 0}, {5, kInc, 6}, {5, kDec, 4}, {32000, kInc, 1},
-        {32767, kInc, 768}, {-32768, kDec, -769}, {0, kDec, -1},
+        {31999, kInc, 0}, {-31999, kDec, 0},  {5, kInc, 6},         {5, kDec, 4},
+        {32000, kInc, 1}, {32767, kInc, 768}, {-32768, kDec, -769}, {0, kDec, -1},
     };
     for (const Case& c : cases) {
         R().mem[9] = c.before;
@@ -159,8 +165,9 @@ TEST_F(Interpreter, IncAndDec) {
 }
 
 TEST_F(Interpreter, StoreGateReadsTheTopTruthValue) {
-    SetDna(w, n, {kStartTok, Logic(kFalseOp), Num(5), Num(1), kStoreTok, Num(6), Num(2), kStoreTok, Logic(kTrueOp),
-                  Num(7), Num(3), kStoreTok, kStopTok});
+    SetDna(w, n,
+           {kStartTok, Logic(kFalseOp), Num(5), Num(1), kStoreTok, Num(6), Num(2), kStoreTok, Logic(kTrueOp),
+            Num(7), Num(3), kStoreTok, kStopTok});
     DnaStacks st;
     RunDna(w, n, st);
     EXPECT_EQ(R().mem[1], 0);
@@ -191,8 +198,8 @@ TEST_F(Interpreter, CondEmptiesTheTruthStackAndTheAndDecides) {
 
 TEST_F(Interpreter, ConditionCostsAreChargedForEveryCondition) {
     // An empty stack, and a code the class does not hold, still pay; other tokens are free.
-    Run({kCondTok, Cnd(kLess), Cnd(11), Num(1), Read(2), Basic(kAdd), Adv(kFloor), Bit(kBitNot), Logic(kTrueOp),
-         kStartTok, kStopTok});
+    Run({kCondTok, Cnd(kLess), Cnd(11), Num(1), Read(2), Basic(kAdd), Adv(kFloor), Bit(kBitNot),
+         Logic(kTrueOp), kStartTok, kStopTok});
     EXPECT_FLOAT_EQ(R().nrg, 99);
     // Conditions outside a gene are skipped and cost nothing.
     R().nrg = 100;
@@ -213,7 +220,8 @@ TEST_F(Interpreter, CondCountCountsCondAndUnknownFlowCodes) {
 }
 
 TEST_F(Interpreter, SkipsTokensOutsideTheClasses) {
-    Run({kStartTok, DnaToken{8, 3}, kBlankToken, DnaToken{42, 1}, DnaToken{kTokEnd, 2}, Num(4), Num(1), kStoreTok});
+    Run({kStartTok, DnaToken{8, 3}, kBlankToken, DnaToken{42, 1}, DnaToken{kTokEnd, 2}, Num(4), Num(1),
+         kStoreTok});
     EXPECT_EQ(R().mem[1], 4);
 }
 
@@ -247,8 +255,9 @@ TEST_F(Interpreter, StopsAtTheEndTokenAndAfterPosition32000) {
 }
 
 TEST_F(Interpreter, GeneActivityOfWatchedRobots) {
-    const std::vector<DnaToken> dna = {kCondTok, Num(1), Num(2), Cnd(kGreater), kStartTok, Num(1), Num(1), kStoreTok,
-                                       kStopTok, kCondTok, kStartTok, kStopTok, kStartTok, Num(1), Num(2), kStoreTok};
+    const std::vector<DnaToken> dna = {kCondTok,  Num(1),    Num(2),   Cnd(kGreater), kStartTok, Num(1),
+                                       Num(1),    kStoreTok, kStopTok, kCondTok,      kStartTok, kStopTok,
+                                       kStartTok, Num(1),    Num(2),   kStoreTok};
     R().genes = 3;
     R().geneActive = {7};
     Run(dna);
@@ -275,7 +284,9 @@ struct RecordingHost : EngineHost {
         ++yields;
         if (onYield) onYield();
     }
-    void ConsoleWrite(int32_t console, const std::string& text) override { lines.emplace_back(console, text); }
+    void ConsoleWrite(int32_t console, const std::string& text) override {
+        lines.emplace_back(console, text);
+    }
     bool GeneActivationsVisible() override {
         ++visibleAsked;
         return activationsVisible;
@@ -285,7 +296,8 @@ struct RecordingHost : EngineHost {
 TEST_F(Interpreter, PassRunsRobotsThatShould) {
     const std::vector<DnaToken> dna = {kStartTok, Num(9), Num(5), kStoreTok};
     int a = n, b = AddRobot(w), c = AddRobot(w), d = AddRobot(w), e = AddRobot(w);
-    for (int k : {a, b, c, d, e}) SetDna(w, k, dna);
+    for (int k : {a, b, c, d, e})
+        SetDna(w, k, dna);
     w.R(b).corpse = -1;
     w.R(c).disableDNA = -1;
     w.R(d).inuse = 0;
@@ -301,8 +313,10 @@ TEST_F(Interpreter, PassYieldsEvery250RobotsAndSkipsWhatTheYieldChanged) {
     RecordingHost host;
     w.host = &host;
     const std::vector<DnaToken> dna = {kStartTok, Num(9), Num(5), kStoreTok};
-    for (int k = 2; k <= 300; ++k) AddRobot(w);
-    for (int k = 1; k <= 300; ++k) SetDna(w, k, dna);
+    for (int k = 2; k <= 300; ++k)
+        AddRobot(w);
+    for (int k = 1; k <= 300; ++k)
+        SetDna(w, k, dna);
     int added = 0;
     host.onYield = [&] {
         EXPECT_EQ(w.R(249).mem[5], 9);
@@ -325,13 +339,16 @@ TEST_F(Interpreter, PassRereadsTheBoundAfterAYield) {
     RecordingHost host;
     w.host = &host;
     const std::vector<DnaToken> dna = {kStartTok, Num(9), Num(5), kStoreTok};
-    for (int k = 2; k <= 1100; ++k) AddRobot(w);
-    for (int k = 1; k <= 1100; ++k) SetDna(w, k, dna);
+    for (int k = 2; k <= 1100; ++k)
+        AddRobot(w);
+    for (int k = 1; k <= 1100; ++k)
+        SetDna(w, k, dna);
     host.onYield = [&] {
         // The top of the table goes and the table shrinks: the pass ends at the new highest
         // robot, with no yields at 750 and 1000.
         if (host.yields == 2)
-            for (int k = 1100; k >= 520; --k) RemoveRobot(w, k);
+            for (int k = 1100; k >= 520; --k)
+                RemoveRobot(w, k);
     };
     ExecuteAllRobots(w);
     EXPECT_EQ(w.HighestRobot, 519);
@@ -344,8 +361,9 @@ TEST_F(Interpreter, PassRereadsTheBoundAfterAYield) {
 TEST_F(Interpreter, GeneTraceGoesToTheRobotsConsoleWhileOn) {
     RecordingHost host;
     w.host = &host;
-    SetDna(w, n, {kCondTok, kStartTok, Num(1), Num(1), kStoreTok, kStopTok, kCondTok, Logic(kFalseOp), kStartTok,
-                  Num(1), Num(2), kStoreTok, kStopTok});
+    SetDna(w, n,
+           {kCondTok, kStartTok, Num(1), Num(1), kStoreTok, kStopTok, kCondTok, Logic(kFalseOp), kStartTok,
+            Num(1), Num(2), kStoreTok, kStopTok});
     R().genes = 2;
     R().console = 12;
     ExecuteAllRobots(w);

@@ -49,13 +49,13 @@ bool LengthAvailable() {
     Dna d{DnaToken{}, Num(1), kEndToken};
     return DnaLength(d) == 2;
 }
-#define REQUIRE_WORDS() \
+#define REQUIRE_WORDS()                                                                                      \
     if (!WordsAvailable()) GTEST_SKIP() << "keyword tables not in yet"
-#define REQUIRE_LENGTH() \
+#define REQUIRE_LENGTH()                                                                                     \
     if (!LengthAvailable()) GTEST_SKIP() << "DnaLength and the gene utilities not in yet"
 
 class Mutation : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         UseDefaults(w);
         w.A().TotalCycles = 77;
@@ -70,22 +70,26 @@ protected:
     Robot& R() { return w.R(n); }
     MutationSettings& M() { return w.R(n).Mutables; }
     void Script(const std::vector<float>& draws) {
-        for (float d : draws) w.rng.Script({d});
+        for (float d : draws)
+            w.rng.Script({d});
     }
     // Draws that trigger an operator at the positions listed and at no other of 1..last.
     std::vector<float> Hits(int last, std::initializer_list<int> at) {
         std::vector<float> d;
-        for (int i = 1; i <= last; ++i) d.push_back(std::find(at.begin(), at.end(), i) != at.end() ? 0.0f : 0.9f);
+        for (int i = 1; i <= last; ++i)
+            d.push_back(std::find(at.begin(), at.end(), i) != at.end() ? 0.0f : 0.9f);
         return d;
     }
     std::vector<DnaToken> Numbers(int count) {
         std::vector<DnaToken> t;
-        for (int i = 1; i <= count; ++i) t.push_back(Num(i));
+        for (int i = 1; i <= count; ++i)
+            t.push_back(Num(i));
         return t;
     }
     std::vector<int> Codes() {
         std::vector<int> c;
-        for (int p = 1; p < R().dnalen; ++p) c.push_back(R().dna[p].code);
+        for (int p = 1; p < R().dnalen; ++p)
+            c.push_back(R().dna[p].code);
         return c;
     }
     World w;
@@ -95,7 +99,8 @@ protected:
 TEST_F(Mutation, TypeNamesAndStamps) {
     const char* names[] = {"Point Mutation", "Minor Deletion", "Reversal",   "Insertion",
                            "Amplification",  "Major Deletion", "Copy Error", "Delta Mutation"};
-    for (int k = 0; k <= 7; ++k) EXPECT_EQ(MutationTypeName(k), names[k]);
+    for (int k = 0; k <= 7; ++k)
+        EXPECT_EQ(MutationTypeName(k), names[k]);
     EXPECT_EQ(MutationTypeName(8), "");
     EXPECT_EQ(MutationTypeName(-1), "");
     EXPECT_EQ(StampText(5), " 5");
@@ -116,14 +121,29 @@ TEST_F(Mutation, ValueChangeOfANumber) {
     };
     const std::vector<Case> cases = {
         // deviation 10: 5 + 16.65 rounds to 22
-        {5, {0.5f, kGaussA, kGaussB}, 22, "Point Mutation changed number from 5 to 22 at position 1 during cycle 77"},
+        {5,
+         {0.5f, kGaussA, kGaussB},
+         22,
+         "Point Mutation changed number from 5 to 22 at position 1 during cycle 77"},
         // a random sign for 0; 0.0 picks minus
-        {0, {0.5f, 0.0f, kGaussA, kGaussB}, -17, "Point Mutation changed number from 0 to-17 at position 1 during cycle 77"},
+        {0,
+         {0.5f, 0.0f, kGaussA, kGaussB},
+         -17,
+         "Point Mutation changed number from 0 to-17 at position 1 during cycle 77"},
         // deviation v / 10 from 100 up: 500 + 83.26
-        {500, {0.5f, kGaussA, kGaussB}, 583, "Point Mutation changed number from 500 to 583 at position 1 during cycle 77"},
-        {-500, {0.5f, kGaussA, kGaussB}, -583, "Point Mutation changed number from-500 to-583 at position 1 during cycle 77"},
+        {500,
+         {0.5f, kGaussA, kGaussB},
+         583,
+         "Point Mutation changed number from 500 to 583 at position 1 during cycle 77"},
+        {-500,
+         {0.5f, kGaussA, kGaussB},
+         -583,
+         "Point Mutation changed number from-500 to-583 at position 1 during cycle 77"},
         // the first deviate is 0 and gives the same value: the cached spare is drawn next
-        {5, {0.5f, 0.75f, 0.5f}, 22, "Point Mutation changed number from 5 to 22 at position 1 during cycle 77"},
+        {5,
+         {0.5f, 0.75f, 0.5f},
+         22,
+         "Point Mutation changed number from 5 to 22 at position 1 during cycle 77"},
     };
     for (const Case& c : cases) {
         SetDna(w, n, {Num(c.before), Num(9)});
@@ -151,8 +171,9 @@ TEST_F(Mutation, ValueChangeOfACommand) {
     EXPECT_EQ(R().dna[1], Store(2));
     EXPECT_EQ(R().newMutations, 1);
     REQUIRE_WORDS();
-    EXPECT_EQ(R().mutationLog,
-              "Copy Error changed value of store command from store to inc at position 1 during cycle 77\r\n");
+    EXPECT_EQ(
+        R().mutationLog,
+        "Copy Error changed value of store command from store to inc at position 1 during cycle 77\r\n");
 }
 
 TEST_F(Mutation, ClassChanges) {
@@ -165,15 +186,26 @@ TEST_F(Mutation, ClassChanges) {
     auto u = [](int k) { return (k + 0.5f) / 21.0f; };
     const std::vector<Case> cases = {
         // the same class, then the nameless 8 and 10, then 2: 1 mod 14 is 1, "add"
-        {Store(1), {u(7), u(8), u(10), u(2)}, Basic(1),
-         "Point Mutation changed the store command: store to the basic command: add at position 1 during cycle 77"},
-        {Store(3), {u(9)}, Flow(3),
-         "Point Mutation changed the store command: dec to the flow command: else at position 1 during cycle 77"},
+        {Store(1),
+         {u(7), u(8), u(10), u(2)},
+         Basic(1),
+         "Point Mutation changed the store command: store to the basic command: add at position 1 during "
+         "cycle 77"},
+        {Store(3),
+         {u(9)},
+         Flow(3),
+         "Point Mutation changed the store command: dec to the flow command: else at position 1 during cycle "
+         "77"},
         // a negative remainder (-31000 mod 14 is -4) becomes 1
-        {Num(-31000), {u(2)}, Basic(1),
+        {Num(-31000),
+         {u(2)},
+         Basic(1),
          "Point Mutation changed the number: -31000 to the basic command: add at position 1 during cycle 77"},
-        {Num(30000), {u(3)}, Adv(5),
-         "Point Mutation changed the number: 30000 to the advanced command: sqr at position 1 during cycle 77"},
+        {Num(30000),
+         {u(3)},
+         Adv(5),
+         "Point Mutation changed the number: 30000 to the advanced command: sqr at position 1 during cycle "
+         "77"},
         // a command becoming a number keeps its code (whose word may be a sysvar name)
         {Logic(9), {u(0)}, Num(9), nullptr},
     };
@@ -256,11 +288,13 @@ TEST_F(Mutation, InsertionOfThreeTokens) {
     ASSERT_EQ(R().dna.size(), 14u);
     EXPECT_EQ(R().dna[13], kEndToken);
     EXPECT_EQ(Codes(), (std::vector<int>{1, 2, 3, 4, 4, 4, 4, 5, 6, 7, 8, 9}));
-    for (int p = 5; p <= 7; ++p) EXPECT_EQ(R().dna[p], Logic(4));
+    for (int p = 5; p <= 7; ++p)
+        EXPECT_EQ(R().dna[p], Logic(4));
     EXPECT_EQ(R().newMutations, 6);
     std::vector<std::string> lines = Lines(R().mutationLog);
     ASSERT_EQ(lines.size(), 6u);
-    for (const std::string& l : lines) EXPECT_EQ(l.rfind("Insertion changed ", 0), 0u) << l;
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.rfind("Insertion changed ", 0), 0u) << l;
     EXPECT_NE(lines[5].find("changed the : "), std::string::npos) << "the first line is the oldest: a blank";
     EXPECT_NE(lines[0].find(" at position 7 during cycle 77"), std::string::npos);
 }
@@ -296,11 +330,20 @@ TEST_F(Mutation, Reversals) {
     const std::vector<Case> cases = {
         {5, 4, {1, 2, 7, 6, 5, 4, 3, 8, 9}, "Reversal of 5bps centered at  5 during cycle 77"},
         {5, 5, {1, 2, 7, 6, 5, 4, 3, 8, 9}, "Reversal of 5bps centered at  5 during cycle 77"}, // 5 / 2 is 2
-        {2, 6, {3, 2, 1, 4, 5, 6, 7, 8, 9}, "Reversal of 3bps centered at  2 during cycle 77"},  // held by the start
-        {8, 6, {1, 2, 3, 4, 5, 6, 9, 8, 7}, "Reversal of 3bps centered at  8 during cycle 77"},  // held by the end
+        {2,
+         6,
+         {3, 2, 1, 4, 5, 6, 7, 8, 9},
+         "Reversal of 3bps centered at  2 during cycle 77"}, // held by the start
+        {8,
+         6,
+         {1, 2, 3, 4, 5, 6, 9, 8, 7},
+         "Reversal of 3bps centered at  8 during cycle 77"}, // held by the end
         {1, 6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, nullptr},
         {9, 6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, nullptr},
-        {5, 1, {1, 2, 3, 6, 5, 4, 7, 8, 9}, "Reversal of 3bps centered at  5 during cycle 77"}, // mean held to 2
+        {5,
+         1,
+         {1, 2, 3, 6, 5, 4, 7, 8, 9},
+         "Reversal of 3bps centered at  5 during cycle 77"}, // mean held to 2
     };
     for (const Case& c : cases) {
         SetDna(w, n, Numbers(9));
@@ -331,7 +374,8 @@ TEST_F(Mutation, InsertBlankBlocks) {
 
     // More places than moved tokens: those that no token left hold (0, 0).
     ASSERT_TRUE(InsertBlankBlocks(R().dna, 2, 5, len));
-    const Dna expected = {DnaToken{}, Num(1), Num(2), kBlankToken, kBlankToken, Num(0), Num(0), Num(0), Num(3), kEndToken};
+    const Dna expected = {DnaToken{}, Num(1), Num(2), kBlankToken, kBlankToken,
+                          Num(0),     Num(0), Num(0), Num(3),      kEndToken};
     EXPECT_EQ(R().dna, expected);
     EXPECT_EQ(len, 4) << "the caller adds the count";
 
@@ -351,10 +395,26 @@ TEST_F(Mutation, Deletions) {
     };
     const std::vector<Case> cases = {
         {kMutMinorDeletion, 5, 1, {1, 2, 3, 4, 5}, nullptr}, // the token before the end stays
-        {kMutMinorDeletion, 4, 1, {1, 2, 3, 5}, "Minor Deletion deleted a run of 1 bps at position 4 during cycle 77"},
-        {kMutMinorDeletion, 3, 4, {1, 2, 5}, "Minor Deletion deleted a run of 2 bps at position 3 during cycle 77"},
-        {kMutMajorDeletion, 1, 3, {4, 5}, "Major Deletion deleted a run of 3 bps at position 1 during cycle 77"},
-        {kMutMinorDeletion, 1, 0.3f, {2, 3, 4, 5}, "Minor Deletion deleted a run of 1 bps at position 1 during cycle 77"},
+        {kMutMinorDeletion,
+         4,
+         1,
+         {1, 2, 3, 5},
+         "Minor Deletion deleted a run of 1 bps at position 4 during cycle 77"},
+        {kMutMinorDeletion,
+         3,
+         4,
+         {1, 2, 5},
+         "Minor Deletion deleted a run of 2 bps at position 3 during cycle 77"},
+        {kMutMajorDeletion,
+         1,
+         3,
+         {4, 5},
+         "Major Deletion deleted a run of 3 bps at position 1 during cycle 77"},
+        {kMutMinorDeletion,
+         1,
+         0.3f,
+         {2, 3, 4, 5},
+         "Minor Deletion deleted a run of 1 bps at position 1 during cycle 77"},
     };
     for (const Case& c : cases) {
         SetDna(w, n, Numbers(5));
@@ -363,8 +423,10 @@ TEST_F(Mutation, Deletions) {
         M().StdDev[c.type] = 0;
         M().Mean[c.type] = c.mean;
         Script(Hits(5, {c.at}));
-        if (c.type == kMutMinorDeletion) MinorDeletionMutation(w, n);
-        else MajorDeletionMutation(w, n);
+        if (c.type == kMutMinorDeletion)
+            MinorDeletionMutation(w, n);
+        else
+            MajorDeletionMutation(w, n);
         EXPECT_EQ(w.rng.Draws() % 5, 0u) << "one draw for every position of the length at the start";
         EXPECT_EQ(Codes(), c.codes) << c.at;
         EXPECT_EQ(R().dnalen, static_cast<int>(c.codes.size()) + 1);
@@ -385,7 +447,8 @@ TEST_F(Mutation, DeleteRunAndGenes) {
     EXPECT_EQ(dna, (Dna{DnaToken{}, Num(1), Num(4), kEndToken}));
 
     // "cond 1 start 2 stop cond 3 else 4 stop": deleting gene 1 leaves gene 2.
-    SetDna(w, n, {kCondTok, Num(1), kStartTok, Num(2), kStopTok, kCondTok, Num(3), kElseTok, Num(4), kStopTok});
+    SetDna(w, n,
+           {kCondTok, Num(1), kStartTok, Num(2), kStopTok, kCondTok, Num(3), kElseTok, Num(4), kStopTok});
     R().genes = 2;
     EXPECT_FALSE(DeleteRobotGene(w, n, 3));
     EXPECT_FALSE(DeleteRobotGene(w, n, 0));
@@ -427,7 +490,8 @@ TEST_F(Mutation, PointMutationStep) {
     PointMutationStep(w, n);
     EXPECT_EQ(w.rng.Draws(), 4u);
     EXPECT_EQ(R().dna[2], Num(22));
-    EXPECT_EQ(R().mutationLog, "Point Mutation changed number from 5 to 22 at position 2 during cycle 77\r\n");
+    EXPECT_EQ(R().mutationLog,
+              "Point Mutation changed number from 5 to 22 at position 2 during cycle 77\r\n");
     EXPECT_GT(R().nextMutAge, 1000);
 
     // At age 0 the schedule is drawn and nothing mutates; so when the age has passed it.
@@ -451,7 +515,8 @@ TEST_F(Mutation, DeltaMutation) {
     EXPECT_EQ(w.rng.Draws(), 5u);
     const float rate = M().Rate[kMutInsertion];
     EXPECT_NEAR(rate, 5832.55f, 0.01f);
-    EXPECT_EQ(R().mutationLog, "Delta mutations changed Insertion from 1 in 5000 to 1 in" + StampText(rate) + "\r\n");
+    EXPECT_EQ(R().mutationLog,
+              "Delta mutations changed Insertion from 1 in 5000 to 1 in" + StampText(rate) + "\r\n");
     EXPECT_EQ(R().mutations, 1);
     EXPECT_EQ(R().newMutations, 1);
 
@@ -488,7 +553,8 @@ TEST_F(Mutation, SubSpeciesCounterWraps) {
 
 TEST_F(Mutation, DisabledMutationsChangeNothing) {
     SetDna(w, n, Numbers(20));
-    for (int k = 0; k < kMutationTypes; ++k) M().Rate[k] = 1e-6f; // every chance hits
+    for (int k = 0; k < kMutationTypes; ++k)
+        M().Rate[k] = 1e-6f; // every chance hits
     R().color = 0x336699;
     R().age = 3;
     const Dna dna = R().dna;
@@ -523,7 +589,8 @@ TEST_F(Mutation, AMutatedCopyDriftsAndGetsANewSubSpecies) {
     SetDna(w, n, {kCondTok, Num(1), kStartTok, Num(2), kStopTok});
     R().color = (100 << 16) | (100 << 8) | 100;
     w.A().Specie[0].SubSpeciesCounter = 41;
-    for (int k = 0; k < kMutationTypes; ++k) M().Rate[k] = 0;
+    for (int k = 0; k < kMutationTypes; ++k)
+        M().Rate[k] = 0;
     M().Rate[kMutReversal] = 5000;
     M().StdDev[kMutReversal] = 0;
     M().Mean[kMutReversal] = 2;

@@ -29,7 +29,7 @@ struct StackCase {
 };
 
 class StackCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         UseDefaults(w);
         n = AddRobot(w);
@@ -39,15 +39,15 @@ protected:
         dna.insert(dna.end(), c.prog.begin(), c.prog.end());
         SetDna(w, n, dna);
         DnaStacks st;
-        for (int32_t v : c.nums) PushNum(st, v);
-        for (int16_t v : c.flags) PushFlag(st, v);
+        for (int32_t v : c.nums)
+            PushNum(st, v);
+        for (int16_t v : c.flags)
+            PushFlag(st, v);
         RunDna(w, n, st);
         return st;
     }
     static std::vector<int32_t> Nums(const DnaStacks& st) { return {st.num(), st.num() + st.numTop}; }
-    static std::vector<int16_t> Flags(const DnaStacks& st) {
-        return {st.flag(), st.flag() + st.flagTop};
-    }
+    static std::vector<int16_t> Flags(const DnaStacks& st) { return {st.flag(), st.flag() + st.flagTop}; }
     void Check(const std::vector<StackCase>& cases) {
         for (const StackCase& c : cases) {
             DnaStacks st = Run(c);
@@ -73,7 +73,10 @@ TEST_F(StackCommands, Basic) {
         {"add: the second's rounding can pass 2e9", {1999999999, 1}, {Basic(kAdd)}, {1}},
         {"add on empty", {}, {Basic(kAdd)}, {0}},
         {"sub", {5}, {Num(7), Basic(kSub)}, {-2}},
-        {"sub wraps on 32 bits", {2000000000, -2000000000}, {Basic(kSub)}, {static_cast<int32_t>(4000000000LL - (1LL << 32))}},
+        {"sub wraps on 32 bits",
+         {2000000000, -2000000000},
+         {Basic(kSub)},
+         {static_cast<int32_t>(4000000000LL - (1LL << 32))}},
         {"mult", {7}, {Num(-6), Basic(kMult)}, {-42}},
         {"mult clamps", {100000}, {Num(10000), Num(10), Basic(kMult), Basic(kMult)}, {2000000000}},
         {"mult clamps negative", {-100000, 100000}, {Basic(kMult)}, {-2000000000}},
@@ -236,27 +239,34 @@ TEST_F(StackCommands, Logic) {
 
 TEST_F(StackCommands, PushOntoAFullStackDropsTheOldest) {
     DnaStacks st;
-    for (int v = 1; v <= 102; ++v) PushNum(st, v);
+    for (int v = 1; v <= 102; ++v)
+        PushNum(st, v);
     ASSERT_EQ(st.numTop, kStackCells);
     EXPECT_EQ(st.num()[0], 2);
     EXPECT_EQ(st.num()[100], 102);
 
     PushFlag(st, kFalse);
-    for (int i = 0; i < 101; ++i) PushFlag(st, kTrue);
+    for (int i = 0; i < 101; ++i)
+        PushFlag(st, kTrue);
     ASSERT_EQ(st.flagTop, kStackCells);
-    for (int i = 0; i < kStackCells; ++i) EXPECT_EQ(st.flag()[i], kTrue);
+    for (int i = 0; i < kStackCells; ++i)
+        EXPECT_EQ(st.flag()[i], kTrue);
 
     // Far more pushes than the stack's storage: the newest 101 stay, in order.
-    for (int v = 103; v <= 5000; ++v) PushNum(st, v);
+    for (int v = 103; v <= 5000; ++v)
+        PushNum(st, v);
     ASSERT_EQ(st.numTop, kStackCells);
-    for (int i = 0; i < kStackCells; ++i) ASSERT_EQ(st.num()[i], 4900 + i);
+    for (int i = 0; i < kStackCells; ++i)
+        ASSERT_EQ(st.num()[i], 4900 + i);
 }
 
 TEST_F(StackCommands, LongRunsOfPushesInDna) {
     // 3000 numbers, a read and a comparison: the stacks keep their newest values.
     std::vector<DnaToken> prog;
-    for (int v = 1; v <= 3000; ++v) prog.push_back(Num(v % 1000));
-    for (int v = 1; v <= 2000; ++v) prog.push_back(Cnd(kLess));
+    for (int v = 1; v <= 3000; ++v)
+        prog.push_back(Num(v % 1000));
+    for (int v = 1; v <= 2000; ++v)
+        prog.push_back(Cnd(kLess));
     DnaStacks st = Run({"", {}, prog, {}});
     EXPECT_EQ(st.numTop, 0);
     ASSERT_EQ(st.flagTop, kStackCells);
@@ -283,7 +293,8 @@ TEST_F(StackCommands, AndOfTheWholeTruthStack) {
 
 // Angle and distance use the field divisors and the angle helpers of the motion code.
 TEST_F(StackCommands, AngleAndDistance) {
-    if (xDivisor(w) == 0 || NormalizeAngle(-1.0f) == 0) GTEST_SKIP() << "field divisors or angle helpers not in yet";
+    if (xDivisor(w) == 0 || NormalizeAngle(-1.0f) == 0)
+        GTEST_SKIP() << "field divisors or angle helpers not in yet";
     w.R(n).pos = VecMake(1000, 1000);
     Check({
         {"angle straight above", {1000, 500}, {Adv(kAngle)}, {314}},

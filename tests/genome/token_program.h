@@ -9,15 +9,33 @@
 
 namespace ostrel::test {
 
-inline DnaToken Num(int v) { return {kTokNumber, static_cast<int16_t>(v)}; }
-inline DnaToken Read(int v) { return {kTokStarNumber, static_cast<int16_t>(v)}; }
-inline DnaToken Basic(int c) { return {kTokBasic, static_cast<int16_t>(c)}; }
-inline DnaToken Adv(int c) { return {kTokAdvanced, static_cast<int16_t>(c)}; }
-inline DnaToken Bit(int c) { return {kTokBit, static_cast<int16_t>(c)}; }
-inline DnaToken Cnd(int c) { return {kTokCondition, static_cast<int16_t>(c)}; }
-inline DnaToken Logic(int c) { return {kTokLogic, static_cast<int16_t>(c)}; }
-inline DnaToken Store(int c) { return {kTokStore, static_cast<int16_t>(c)}; }
-inline DnaToken Flow(int c) { return {kTokFlow, static_cast<int16_t>(c)}; }
+inline DnaToken Num(int v) {
+    return {kTokNumber, static_cast<int16_t>(v)};
+}
+inline DnaToken Read(int v) {
+    return {kTokStarNumber, static_cast<int16_t>(v)};
+}
+inline DnaToken Basic(int c) {
+    return {kTokBasic, static_cast<int16_t>(c)};
+}
+inline DnaToken Adv(int c) {
+    return {kTokAdvanced, static_cast<int16_t>(c)};
+}
+inline DnaToken Bit(int c) {
+    return {kTokBit, static_cast<int16_t>(c)};
+}
+inline DnaToken Cnd(int c) {
+    return {kTokCondition, static_cast<int16_t>(c)};
+}
+inline DnaToken Logic(int c) {
+    return {kTokLogic, static_cast<int16_t>(c)};
+}
+inline DnaToken Store(int c) {
+    return {kTokStore, static_cast<int16_t>(c)};
+}
+inline DnaToken Flow(int c) {
+    return {kTokFlow, static_cast<int16_t>(c)};
+}
 inline const DnaToken kCondTok{kTokFlow, 1};
 inline const DnaToken kStartTok{kTokFlow, 2};
 inline const DnaToken kElseTok{kTokFlow, 3};
