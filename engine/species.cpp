@@ -6,5 +6,6 @@
 namespace ostrel {
 
 void CheckSpeciation(World&, int, int, int) { }
+int fittest(World&) { return 0; }
 
 } // namespace ostrel

@@ -11,5 +11,7 @@ namespace ostrel {
 struct World;
 
 void CheckSpeciation(World& w, int maxGenetic, int maxGenerational, int minPopulation);
+// The fittest robot that is not a vegetable (most children and grandchildren), 0 for none.
+int fittest(World& w);
 
 } // namespace ostrel
