@@ -73,7 +73,11 @@ void FillShotKindColours(World& w) {
     w.ShotKindColours[9] = 0xFF;
 }
 
-std::string LeadingSpace(int32_t v) { return (v >= 0 ? " " : "") + std::to_string(v); }
+std::string LeadingSpace(int32_t v) {
+    std::string t = std::to_string(v);
+    if (v >= 0) t.insert(t.begin(), ' ');
+    return t;
+}
 
 // Steps 1-22 of a new start; the caller enters the run loop.
 void StartSimulSteps(World& w) {
