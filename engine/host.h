@@ -79,7 +79,15 @@ public:
     // --- engine notices
     virtual void SunChanged(bool up) { (void)up; }
     virtual void SetEgridMenu(int size) { (void)size; }
-    virtual void DrawFamilyTree(int robot) { (void)robot; }
+    // A line drawn on the field in world units (a teleporter jump, the family tree).
+    virtual void DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) {
+        (void)x1;
+        (void)y1;
+        (void)x2;
+        (void)y2;
+        (void)color;
+    }
+    virtual void TeleporterMenuEnabled(bool enabled) { (void)enabled; }
     // Tests: the cycle and the robot pass name each step as they reach it.
     virtual void CycleStep(const char* step) { (void)step; }
 
@@ -88,6 +96,8 @@ public:
     virtual void EvaluateContestRound() {}
     virtual void PollTeleporters() {}
     virtual void AddLog(const std::string& text) { (void)text; }
+    // The internet button's status picture: the send budget is spent.
+    virtual void InternetBackPressure() {}
 };
 
 } // namespace ostrel

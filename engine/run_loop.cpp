@@ -7,7 +7,7 @@
 #include "engine/cycle.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
-#include "engine/species.h"
+#include "engine/lineage.h"
 #include "engine/world.h"
 #include "storage/organism_file.h"
 #include "storage/simulation_file.h"

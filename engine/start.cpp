@@ -213,7 +213,7 @@ void startloaded(World& w) {
     InitEgrid(w);
     // The first cycle skips the vegetable repopulation; the second cycle's dynamic costs see
     // the target population.
-    w.VegRepopTimer = static_cast<int16_t>(-s.RepopCooldown);
+    w.VegRepopTimer = -int32_t(s.RepopCooldown);
     w.RobsPopLast = -1;
     w.VegsPop = -1;
     w.RobsPop = RoundToInt16(s.Costs[CostTargetPop]);

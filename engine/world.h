@@ -91,8 +91,6 @@ struct World {
     int16_t CostsParked = 0;
     // Set at every start from the top speed and the largest radius; read by the shot pass.
     float ShotHitRange = 0;
-    // The vegetable repopulation's cooldown; a load sets it to -RepopCooldown.
-    int16_t VegRepopTimer = 0;
 
     // --- robot pass queues
     std::vector<QueuedRobot> ReproQueue; // used from entry 1
@@ -161,6 +159,8 @@ struct World {
     // --- ties, organisms, births
 
     // --- stores, vegetables, shapes in motion, teleporters, species
+    int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
+    std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
 
