@@ -23,7 +23,8 @@ using namespace ostrel;
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: run_headless [--cycles N] [--seed S] [--quantity Q] [--smoke] [DNA files...]\n");
+    std::fprintf(stderr,
+                 "usage: run_headless [--cycles N] [--seed S] [--quantity Q] [--smoke] [DNA files...]\n");
     return 2;
 }
 
@@ -78,9 +79,10 @@ int main(int argc, char** argv) {
     int robots = RobotsInUse(w);
     if (robots == 0) {
         if (!smoke) {
-            std::fprintf(stderr, "run_headless: no robot could be built from %zu DNA file(s)%s\n", files.size(),
-                         files.empty() ? " (none given, none in data/robots)" : "");
-            for (const auto& f : files) std::fprintf(stderr, "  %s\n", f.c_str());
+            std::fprintf(stderr, "run_headless: no robot could be built from %zu DNA file(s)%s\n",
+                         files.size(), files.empty() ? " (none given, none in data/robots)" : "");
+            for (const auto& f : files)
+                std::fprintf(stderr, "  %s\n", f.c_str());
             return 1;
         }
         std::fprintf(stderr, "run_headless: no DNA file could be built; smoke run with robots without DNA\n");
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
 
     const auto t0 = std::chrono::steady_clock::now();
     long done = 0;
-    for (; done < cycles && !w.RestartPending; ++done) SimulationCycle(w);
+    for (; done < cycles && !w.RestartPending; ++done)
+        SimulationCycle(w);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     std::printf("robots at start %d, species %d\n", robots, int(w.A().SpeciesCount));
@@ -98,7 +101,8 @@ int main(int argc, char** argv) {
     std::printf("population %d (robots %d, vegetables %d), shots %d\n", int(w.TotalPop), int(w.RobsPop),
                 int(w.VegsPop), [&] {
                     int k = 0;
-                    for (size_t i = 1; i < w.ShotTable.size(); ++i) k += w.ShotTable[i].inuse ? 1 : 0;
+                    for (size_t i = 1; i < w.ShotTable.size(); ++i)
+                        k += w.ShotTable[i].inuse ? 1 : 0;
                     return k;
                 }());
     std::printf("digest %016" PRIx64 "\n", WorldDigest(w));

@@ -47,7 +47,8 @@ void DynamicCosts(World& w, int16_t p) {
     if (!raise && !drop) return;
     const double e = d > upper ? d - upper : std::fabs(d) - lower;
     const double sign = d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0);
-    c[CostMultiplier] = static_cast<float>(double(c[CostMultiplier]) + sign * e * 1e-7 * double(c[CostSensitivity]));
+    c[CostMultiplier] =
+        static_cast<float>(double(c[CostMultiplier]) + sign * e * 1e-7 * double(c[CostSensitivity]));
     if (c[CostAllowNegativeFlag] != 1 && c[CostMultiplier] < 0) c[CostMultiplier] = 0;
     w.CostSettle = 10;
 }
@@ -113,7 +114,8 @@ void SimulationCycle(World& w) {
         if (s.Costs[CostIncludeVegsFlag] != 0) sum += w.VegsPopLast;
         const int16_t p = Hold16(sum);
         if (s.TotalCycles % 10 == 0) {
-            for (int k = 10; k >= 2; --k) w.PopHistory[k] = w.PopHistory[k - 1];
+            for (int k = 10; k >= 2; --k)
+                w.PopHistory[k] = w.PopHistory[k - 1];
             w.PopHistory[1] = p;
         }
 

@@ -11,7 +11,7 @@ namespace ostrel {
 namespace {
 // FNV-1a over the values fed, field by field (never whole structs: padding is not state).
 class Hasher {
-public:
+  public:
     void Bytes(const void* p, size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; ++i) {
@@ -32,7 +32,8 @@ public:
         (*this)(v.y);
     }
     template <typename T, size_t N> void operator()(const std::array<T, N>& a) {
-        for (const T& v : a) (*this)(v);
+        for (const T& v : a)
+            (*this)(v);
     }
     void operator()(const Dna& d) {
         (*this)(uint64_t(d.size()));
@@ -51,7 +52,7 @@ public:
     }
     uint64_t value() const { return h_; }
 
-private:
+  private:
     uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
@@ -78,17 +79,21 @@ void HashRobot(Hasher& h, const Robot& r) {
     h(r.color), h(r.lastUp), h(r.lastDn), h(r.lastDx), h(r.lastSx), h(r.virusShot), h(r.savedIndex);
     h(r.ancestorHead), h(r.fertilized), h(r.spermLen), h(r.nextDef), h(r.readCellCount);
     h(r.lastSeen), h(r.lastSeenKind), h(r.lastSeenPoint), h(r.console);
-    for (const Tie& t : r.ties) HashTie(h, t);
+    for (const Tie& t : r.ties)
+        HashTie(h, t);
     h(r.commandCounts), h(r.skin), h(r.skinCache);
     h(r.Mutables);
     h(r.lastOwner), h(r.speciesName), h(r.mutationLog);
     h(r.dna), h(r.spermDna);
     h(uint64_t(r.geneActive.size()));
-    for (int16_t g : r.geneActive) h(g);
+    for (int16_t g : r.geneActive)
+        h(g);
     h(uint64_t(r.defs.size()));
-    for (const LabelNumber& d : r.defs) h(d.label), h(d.number);
+    for (const LabelNumber& d : r.defs)
+        h(d.label), h(d.number);
     h(r.mem), h(r.readCells);
-    for (const Ancestor& a : r.ancestors) h(a.id), h(a.newMutations), h(a.simId);
+    for (const Ancestor& a : r.ancestors)
+        h(a.id), h(a.newMutations), h(a.simId);
 }
 
 void HashShot(Hasher& h, const Shot& s) {
@@ -110,11 +115,13 @@ uint64_t WorldDigest(const World& w) {
     h(s.TotalCycles), h(s.TotalBorn), h(s.LastRobotId), h(s.SimRunId), h(s.SavedCostMultiplier);
     h(s.Costs), h(s.VegEnergyPerCycle), h(s.DayNightCounter), h(s.Daytime), h(s.MutationMultiplier);
     h(s.SpeciesCount);
-    for (int k = 0; k <= s.SpeciesCount && k < kSpeciesSlots; ++k) HashSpecies(h, s.Specie[k]);
+    for (int k = 0; k <= s.SpeciesCount && k < kSpeciesSlots; ++k)
+        HashSpecies(h, s.Specie[k]);
 
     h(w.TotalPop), h(w.TotalPopLast), h(w.RobsPop), h(w.RobsPopLast), h(w.VegsPop), h(w.VegsPopLast);
     h(w.EnergyRing), h(w.EnergyRingSlot), h(w.TotalEnergy), h(w.PopHistory), h(w.CostSettle);
     h(w.CostsParked), h(w.MutCyc), h(w.RestartPending), h(w.RestartCount), h(w.RoundCycles);
+    h(w.VegRepopTimer);
 
     h(w.rng.State()), h(w.rng.Draws()), h(w.rng.gaussSpareValid), h(w.rng.gaussSpare);
 

@@ -27,7 +27,8 @@ int SetUpSpeciesFromFiles(World& w, const std::vector<std::string>& files, int q
         sp.Path = fs::absolute(p).parent_path().string();
         sp.Name = p.filename().string();
         std::string lower = sp.Name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         sp.IsVeg = Truth(lower.find("veg") != std::string::npos);
         sp.Quantity = static_cast<int16_t>(quantity);
         sp.StartEnergy = 3000;
@@ -83,7 +84,8 @@ void PlaceBlankRobots(World& w, int count) {
 
 int RobotsInUse(const World& w) {
     int k = 0;
-    for (int i = 1; i <= w.HighestRobot; ++i) k += w.InUse(i) ? 1 : 0;
+    for (int i = 1; i <= w.HighestRobot; ++i)
+        k += w.InUse(i) ? 1 : 0;
     return k;
 }
 

@@ -57,15 +57,18 @@ void TurnRobot(World& w, int n) {
         t = double(r.mem[kSetAim]) - a0 * 200.0;
     }
     const double turn3 = RoundEven(t / 200.0 * 1000.0) / 1000.0;
-    r.nrg -= static_cast<float>(std::fabs(double(s.Costs[CostMultiplier]) * double(s.Costs[CostTurn]) * turn3));
+    r.nrg -=
+        static_cast<float>(std::fabs(double(s.Costs[CostMultiplier]) * double(s.Costs[CostTurn]) * turn3));
 
     double hw = RoundEven(h);
     double m = std::fmod(hw, 1256.0);
     if (m < 0) m += 1256.0;
     const double b = m / 200.0;
 
-    while (r.spin > kTwoPi) r.spin -= kTwoPi;
-    while (r.spin < -kTwoPi) r.spin += kTwoPi;
+    while (r.spin > kTwoPi)
+        r.spin -= kTwoPi;
+    while (r.spin < -kTwoPi)
+        r.spin += kTwoPi;
     r.aim = static_cast<float>(b + double(r.spin));
 
     // A turn against the spin brakes it (t in DNA units).

@@ -42,9 +42,13 @@ void Append(std::vector<QueuedRobot>& queue, int32_t& next, int slot, int32_t id
 }
 
 // A queued robot is still the one that was queued.
-bool StillThere(const World& w, int slot, int32_t id) { return w.InUse(slot) && w.R(slot).uniqueId == id; }
+bool StillThere(const World& w, int slot, int32_t id) {
+    return w.InUse(slot) && w.R(slot).uniqueId == id;
+}
 
-void Step(World& w, const char* name) { w.host->CycleStep(name); }
+void Step(World& w, const char* name) {
+    w.host->CycleStep(name);
+}
 
 // Pass A: clear the contact senses and run the teleporters on every robot.
 void PassA(World& w) {
@@ -189,7 +193,8 @@ void RobotsCycle(World& w) {
 
     SimSettings& s = w.A();
     const int species = std::min<int>(s.SpeciesCount, kSpeciesSlots);
-    for (int k = 0; k < species; ++k) s.Specie[k].Population = 0;
+    for (int k = 0; k < species; ++k)
+        s.Specie[k].Population = 0;
 
     if (w.A().Density != 0) {
         Step(w, "added-mass");
@@ -222,7 +227,8 @@ void CountRobot(World& w, int n) {
     SimSettings& s = w.A();
     const int count = ClampRange<int>(s.SpeciesCount, 0, kSpeciesSlots - 1);
     int k = 0;
-    while (k <= count && s.Specie[k].Name != w.R(n).speciesName) ++k;
+    while (k <= count && s.Specie[k].Name != w.R(n).speciesName)
+        ++k;
     if (k > count) k = count; // no entry matched: the search ends on entry SpeciesCount
     const bool found = k < count;
 
@@ -293,7 +299,8 @@ void RemoveSpecies(World& w, int k) {
     SimSettings& s = w.A();
     if (k < 0 || k >= s.SpeciesCount) return;
     const int last = std::min<int>(s.SpeciesCount, kSpeciesSlots - 1);
-    for (int j = k; j < last; ++j) s.Specie[j] = s.Specie[j + 1];
+    for (int j = k; j < last; ++j)
+        s.Specie[j] = s.Specie[j + 1];
     s.SpeciesCount -= 1;
 }
 

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "engine/cycle.h"
+#include "engine/lineage.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
-#include "engine/lineage.h"
 #include "engine/world.h"
 #include "storage/organism_file.h"
 #include "storage/simulation_file.h"
@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 namespace ostrel {
 
 namespace {
-int Mod10(int64_t v) { return static_cast<int>(((v % 10) + 10) % 10); }
+int Mod10(int64_t v) {
+    return static_cast<int>(((v % 10) + 10) % 10);
+}
 
 // Runs one step of a pass; with errors ignored an error abandons only that step. Returns
 // false when the fatal-error path ran.
@@ -56,9 +58,13 @@ void RemoveQuietly(const std::string& path) {
 }
 } // namespace
 
-void EnterRunLoop(World& w, RunOrigin origin) { w.RunStack.push_back(static_cast<int8_t>(origin)); }
+void EnterRunLoop(World& w, RunOrigin origin) {
+    w.RunStack.push_back(static_cast<int8_t>(origin));
+}
 
-bool RunLoopActive(const World& w) { return !w.RunStack.empty(); }
+bool RunLoopActive(const World& w) {
+    return !w.RunStack.empty();
+}
 
 RunPassResult RunLoopPass(World& w) {
     RunPassResult result;
@@ -188,7 +194,8 @@ void AutoSaveTick(World& w) {
 
 int PickRandomRobot(World& w) {
     bool any = false;
-    for (int i = 1; i <= w.HighestRobot && !any; ++i) any = w.InUse(i);
+    for (int i = 1; i <= w.HighestRobot && !any; ++i)
+        any = w.InUse(i);
     if (!any) return 0; // drawing could never end
     for (;;) {
         const int n = static_cast<int>(RandomInRange(w.rng, 1, w.HighestRobot));

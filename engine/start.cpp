@@ -52,7 +52,8 @@ void TakeLengths(Robot& r) {
 void SetHeadingCells(Robot& r) {
     r.mem[kFixAng] = 32000;
     r.mem[kSetAim] = RoundToInt16(double(r.aim) * 200.0);
-    for (int c = kTieAng1; c <= kTieAng4; ++c) r.mem[c] = 32000;
+    for (int c = kTieAng1; c <= kTieAng4; ++c)
+        r.mem[c] = 32000;
 }
 
 void SetShotHitRange(World& w) {
@@ -126,10 +127,10 @@ void StartSimulSteps(World& w) {
     }
     if (w.LeagueMode) w.A().TotalCycles = -1;
     if (w.A().VegEnergyPerCycle > 5000) {
-        const std::string q = "Your nrg allotment is set to" + LeadingSpace(w.A().VegEnergyPerCycle) +
-                              ".  A correct value " +
-                              "is in the neighborhood of about 10 or so.  Do you want to change your energy allotment " +
-                              "to 10?";
+        const std::string q =
+            "Your nrg allotment is set to" + LeadingSpace(w.A().VegEnergyPerCycle) + ".  A correct value " +
+            "is in the neighborhood of about 10 or so.  Do you want to change your energy allotment " +
+            "to 10?";
         if (w.host->Message(q, Buttons::YesNo, "Energy allotment suspicously high.") == Answer::Yes)
             w.A().VegEnergyPerCycle = 10;
     }
@@ -145,8 +146,12 @@ uint32_t StartSeed(const World& w) {
     return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
-float xDivisor(const World& w) { return w.XDivisor; }
-float yDivisor(const World& w) { return w.YDivisor; }
+float xDivisor(const World& w) {
+    return w.XDivisor;
+}
+float yDivisor(const World& w) {
+    return w.YDivisor;
+}
 
 void SetFieldDivisors(World& w) {
     const SimSettings& s = w.A();
@@ -280,8 +285,10 @@ int AddRobotFromSpecies(World& w, int species, float x, float y) {
         species = k;
         const SpeciesEntry& sp = s.Specie[k];
         const float fw = float(s.FieldWidth - 60), fh = float(s.FieldHeight - 60);
-        x = float(RandomRoundedInRange(w.rng, RoundToInt32(sp.PlaceLeft * fw), RoundToInt32(sp.PlaceRight * fw)));
-        y = float(RandomRoundedInRange(w.rng, RoundToInt32(sp.PlaceTop * fh), RoundToInt32(sp.PlaceBottom * fh)));
+        x = float(
+            RandomRoundedInRange(w.rng, RoundToInt32(sp.PlaceLeft * fw), RoundToInt32(sp.PlaceRight * fw)));
+        y = float(
+            RandomRoundedInRange(w.rng, RoundToInt32(sp.PlaceTop * fh), RoundToInt32(sp.PlaceBottom * fh)));
     }
     if (species < 0 || species >= kSpeciesSlots) return 0;
     if (s.Specie[species].Path == "Invalid Path" || s.Specie[species].Name.empty()) return 0;

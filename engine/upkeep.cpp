@@ -13,7 +13,9 @@ namespace {
 constexpr int kRobAge = 9, kTimer = 12, kEye1 = 501, kEye9 = 509, kSlime = 821;
 constexpr int kParalyzed = 837, kPoisoned = 838;
 
-bool IsCell(int loc) { return loc >= 1 && loc <= kMemCells; }
+bool IsCell(int loc) {
+    return loc >= 1 && loc <= kMemCells;
+}
 } // namespace
 
 void PayUpkeep(World& w, int n) {
@@ -100,7 +102,8 @@ void DeathTest(World& w, int n) {
             r.disableMovementSysvars = kTrue;
             r.disableVision = kTrue;
             r.virusImmune = kTrue;
-            for (int c = kEye1; c <= kEye9; ++c) r.mem[c] = 0;
+            for (int c = kEye1; c <= kEye9; ++c)
+                r.mem[c] = 0;
             if (s.BuoyancyOn) r.buoyancy = -1.5f;
         }
     } else if (empty) {

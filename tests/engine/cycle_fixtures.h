@@ -77,7 +77,8 @@ inline int MakeRobot(World& w, float x, float y, float nrg = 1000, float body = 
 
 inline int CountInUse(const World& w) {
     int k = 0;
-    for (int i = 1; i <= w.RobotTableTop(); ++i) k += w.InUse(i) ? 1 : 0;
+    for (int i = 1; i <= w.RobotTableTop(); ++i)
+        k += w.InUse(i) ? 1 : 0;
     return k;
 }
 

@@ -57,10 +57,10 @@ TEST_F(CycleTest, StepsInOrder) {
     w.A().RepopThreshold = 10;
     w.A().AutoSpeciation = -1;
     SimulationCycle(w);
-    EXPECT_EQ(host.Steps(),
-              (std::vector<std::string>{"dna", "details-early", "shots", "robots", "contest", "pass-a", "pass-b",
-                                        "pass-c", "pass-d", "births-deaths", "empty-species", "restart", "shapes",
-                                        "teleporters", "repopulate", "feed-vegs", "speciation"}));
+    EXPECT_EQ(host.Steps(), (std::vector<std::string>{"dna", "details-early", "shots", "robots", "contest",
+                                                      "pass-a", "pass-b", "pass-c", "pass-d", "births-deaths",
+                                                      "empty-species", "restart", "shapes", "teleporters",
+                                                      "repopulate", "feed-vegs", "speciation"}));
 }
 
 TEST_F(CycleTest, OptionalStepsAreLeftOut) {
@@ -80,7 +80,8 @@ TEST_F(CycleTest, PopHistoryMovesEveryTenCycles) {
     EXPECT_EQ(w.PopHistory[1], 0);
     CycleWith(22); // cycle 10
     EXPECT_EQ(w.PopHistory[1], 22);
-    for (int k = 0; k < 10; ++k) CycleWith(33);
+    for (int k = 0; k < 10; ++k)
+        CycleWith(33);
     EXPECT_EQ(w.PopHistory[1], 33);
     EXPECT_EQ(w.PopHistory[2], 22);
     w.A().Costs[CostIncludeVegsFlag] = 1;
@@ -99,12 +100,12 @@ struct DynamicCase {
 
 TEST_F(CycleTest, DynamicCosts) {
     const DynamicCase cases[] = {
-        {1200, 1000, 10, 1e-5, 10},  // grown past the band: raise by the excess
-        {1050, 1000, 10, 0, 10},     // inside the band
-        {800, 900, 10, -1e-5, 10},   // shrunk below the band: lower
-        {1200, 1300, 10, 0, 10},     // above the band but falling: wait
-        {1200, 1200, 1, 1e-5, 10},   // stable outside the band: settle runs out, then move
-        {1200, 1200, 5, 0, 4},       // stable, still settling
+        {1200, 1000, 10, 1e-5, 10}, // grown past the band: raise by the excess
+        {1050, 1000, 10, 0, 10},    // inside the band
+        {800, 900, 10, -1e-5, 10},  // shrunk below the band: lower
+        {1200, 1300, 10, 0, 10},    // above the band but falling: wait
+        {1200, 1200, 1, 1e-5, 10},  // stable outside the band: settle runs out, then move
+        {1200, 1200, 5, 0, 4},      // stable, still settling
     };
     for (const auto& c : cases) {
         World v;
@@ -136,7 +137,8 @@ TEST_F(CycleTest, DynamicCostsSettleThenMoveEveryCycle) {
     costs[CostSensitivity] = 1;
     Mult() = 1;
     w.A().TotalCycles = 1;
-    for (int k = 1; k <= 10; ++k) w.PopHistory[k] = 700;
+    for (int k = 1; k <= 10; ++k)
+        w.PopHistory[k] = 700;
     w.CostSettle = 10;
     std::vector<int> moves;
     for (int k = 1; k <= 22; ++k) {

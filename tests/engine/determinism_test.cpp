@@ -32,7 +32,8 @@ void BlankWorld(World& w, uint32_t seed) {
 uint64_t RunBlank(uint32_t seed, int cycles) {
     World w;
     BlankWorld(w, seed);
-    for (int k = 0; k < cycles; ++k) SimulationCycle(w);
+    for (int k = 0; k < cycles; ++k)
+        SimulationCycle(w);
     return WorldDigest(w);
 }
 
@@ -58,7 +59,8 @@ TEST(Determinism, DigestSeesRobotState) {
 TEST(Determinism, BlankWorldAges) {
     World w;
     BlankWorld(w, 5);
-    for (int k = 0; k < 300; ++k) SimulationCycle(w);
+    for (int k = 0; k < 300; ++k)
+        SimulationCycle(w);
     EXPECT_EQ(w.A().TotalCycles, 300);
     // Upkeep of 10 a cycle and the age cost turn every robot into a corpse that decays.
     EXPECT_EQ(w.RobsPop, 0);
@@ -79,7 +81,8 @@ TEST(Determinism, ShippedRobotsRunTheSameTwice) {
         SetUpSpeciesFromFiles(w, files, 5);
         StartSimul(w, RunOrigin::StartUp);
         *alive = RobotsInUse(w);
-        for (int k = 0; k < cycles && !w.RestartPending; ++k) SimulationCycle(w);
+        for (int k = 0; k < cycles && !w.RestartPending; ++k)
+            SimulationCycle(w);
         return WorldDigest(w);
     };
     int alive = 0;

@@ -42,7 +42,8 @@ TEST(Radius, ClampToSysvar) {
         double in;
         int16_t out;
     } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {32000.4, 32000}, {40000, 32000}, {-1e9, -32000}, {NAN, 0}};
-    for (const auto& c : cases) EXPECT_EQ(ClampToSysvar(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(ClampToSysvar(c.in), c.out) << c.in;
 }
 
 TEST_F(MotionTest, TurnByTheTurnCellsChargesTheTurn) {

@@ -46,7 +46,7 @@ TEST_F(RobotPassTest, RestartRule) {
         {true, true, false, true},   // vegetables alone do not hold a simulation
         {false, true, false, false}, // a robot lives
         {true, false, false, false},
-        {true, true, true, false},   // no automatic restart in a league
+        {true, true, true, false}, // no automatic restart in a league
     };
     for (const auto& c : cases) {
         World v;
@@ -76,7 +76,8 @@ TEST_F(RobotPassTest, PassesRunInOrderAndYieldAfterBAndC) {
 }
 
 TEST_F(RobotPassTest, YieldsAtEveryTwoHundredFiftiethSlot) {
-    for (int i = 0; i < 520; ++i) test::MakeRobot(w, 100 + i * 20, 1000);
+    for (int i = 0; i < 520; ++i)
+        test::MakeRobot(w, 100 + i * 20, 1000);
     RobotsCycle(w);
     // Slots 250 and 500 in passes B, C and D, and once after B and after C.
     EXPECT_EQ(host.yields, 8);
@@ -86,8 +87,10 @@ TEST_F(RobotPassTest, YieldsAtEveryTwoHundredFiftiethSlot) {
 TEST_F(RobotPassTest, RemovalDuringAYieldCannotSendAPassPastTheTable) {
     // 520 robots and one at slot 760: removing it shrinks the table below the bound that
     // the passes read at their start.
-    for (int i = 0; i < 520; ++i) test::MakeRobot(w, 100 + i * 20, 1000);
-    while (w.RobotTableTop() < 800) w.RobotTable.resize(w.RobotTable.size() + 100);
+    for (int i = 0; i < 520; ++i)
+        test::MakeRobot(w, 100 + i * 20, 1000);
+    while (w.RobotTableTop() < 800)
+        w.RobotTable.resize(w.RobotTable.size() + 100);
     w.RobotTable[760] = Robot{};
     w.R(760).inuse = -1;
     w.R(760).uniqueId = 99999;
@@ -261,7 +264,8 @@ TEST_F(RobotPassTest, ContestRoundIsEvaluatedAtTheInterval) {
     w.RoundInterval = 3;
     w.ContestRound = 1;
     w.ContestRounds = 2;
-    for (int k = 0; k < 3; ++k) RobotsCycle(w);
+    for (int k = 0; k < 3; ++k)
+        RobotsCycle(w);
     EXPECT_EQ(host.contestEvaluations, 1);
     EXPECT_FLOAT_EQ(w.RoundCycles, 3);
     w.RoundCycles = 2;

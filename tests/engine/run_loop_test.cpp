@@ -46,7 +46,8 @@ TEST_F(RunLoopTest, PausedLoopKeepsTickingWithoutCycles) {
 TEST_F(RunLoopTest, OnePassOneCycle) {
     EnterRunLoop(w, RunOrigin::StartUp);
     test::MakeRobot(w, 1000, 1000);
-    for (int k = 0; k < 3; ++k) EXPECT_TRUE(RunLoopPass(w).keepRunning);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(RunLoopPass(w).keepRunning);
     EXPECT_EQ(w.A().TotalCycles, 3);
     EXPECT_TRUE(w.SecTimerOn);
 }
@@ -92,13 +93,16 @@ TEST_F(RunLoopTest, InnerLoopReturnsToTheOuterOne) {
 TEST_F(RunLoopTest, RedrawEveryPassOrEveryTenthCycle) {
     EnterRunLoop(w, RunOrigin::StartUp);
     test::MakeRobot(w, 1000, 1000);
-    for (int k = 0; k < 20; ++k) RunLoopPass(w);
+    for (int k = 0; k < 20; ++k)
+        RunLoopPass(w);
     EXPECT_EQ(host.redraws, 0);
     w.visualize = -1;
-    for (int k = 0; k < 20; ++k) RunLoopPass(w);
+    for (int k = 0; k < 20; ++k)
+        RunLoopPass(w);
     EXPECT_EQ(host.redraws, 20);
     w.oneonten = -1;
-    for (int k = 0; k < 20; ++k) RunLoopPass(w);
+    for (int k = 0; k < 20; ++k)
+        RunLoopPass(w);
     EXPECT_EQ(host.redraws, 22);
 }
 
@@ -106,10 +110,12 @@ TEST_F(RunLoopTest, GraphsAreFedAtTheChartInterval) {
     EnterRunLoop(w, RunOrigin::StartUp);
     test::MakeRobot(w, 1000, 1000);
     w.A().ChartInterval = 200;
-    for (int k = 0; k < 400; ++k) RunLoopPass(w);
+    for (int k = 0; k < 400; ++k)
+        RunLoopPass(w);
     EXPECT_EQ(host.feeds, 2);
     w.A().ChartInterval = 0; // no points, and no error either
-    for (int k = 0; k < 10; ++k) EXPECT_TRUE(RunLoopPass(w).keepRunning);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_TRUE(RunLoopPass(w).keepRunning);
     EXPECT_EQ(host.feeds, 2);
 }
 
@@ -119,7 +125,8 @@ TEST_F(RunLoopTest, IgnoredErrorAbandonsOnlyThatStep) {
     w.A().ChartInterval = 1;
     w.ignoreerror = -1;
     host.onFeed = [] { throw std::runtime_error("Overflow"); };
-    for (int k = 0; k < 3; ++k) EXPECT_TRUE(RunLoopPass(w).keepRunning);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(RunLoopPass(w).keepRunning);
     EXPECT_EQ(w.A().TotalCycles, 3);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.endProgram, 0);
@@ -133,8 +140,9 @@ TEST_F(RunLoopTest, FatalErrorOffersToCreateTheSavesFolder) {
     EXPECT_FALSE(RunLoopPass(w).keepRunning);
     ASSERT_GE(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0], "Error. Overflow.  Saving sim in saves directory as error.sim");
-    EXPECT_EQ(host.messages[1], "Cannot find the Saves Directory to save error.sim.  \nWould you like me to create "
-                                "one?   \n\nIf this is a new install, choose OK.");
+    EXPECT_EQ(host.messages[1],
+              "Cannot find the Saves Directory to save error.sim.  \nWould you like me to create "
+              "one?   \n\nIf this is a new install, choose OK.");
     EXPECT_TRUE(fs::is_directory(fs::path(dir.path()) / "saves"));
     EXPECT_EQ(host.endProgram, 1);
     EXPECT_TRUE(w.RobotTable.empty());
@@ -207,11 +215,14 @@ TEST_F(RunLoopTest, AutosaveKeepsTheLastTen) {
     const fs::path folder = fs::path(dir.path()) / "autosave";
     fs::create_directories(folder);
     // The saves themselves belong to the simulation file code; stand the files in for them.
-    for (int k = 1; k <= 11; ++k) std::ofstream(folder / ("auto" + std::to_string(k) + ".sim")) << "x";
-    for (int minute = 1; minute <= 22; ++minute) AutoSaveTick(w);
+    for (int k = 1; k <= 11; ++k)
+        std::ofstream(folder / ("auto" + std::to_string(k) + ".sim")) << "x";
+    for (int minute = 1; minute <= 22; ++minute)
+        AutoSaveTick(w);
     EXPECT_EQ(w.AutoSimNumber, 11);
     EXPECT_FALSE(fs::exists(folder / "auto1.sim"));
-    for (int k = 2; k <= 11; ++k) EXPECT_TRUE(fs::exists(folder / ("auto" + std::to_string(k) + ".sim"))) << k;
+    for (int k = 2; k <= 11; ++k)
+        EXPECT_TRUE(fs::exists(folder / ("auto" + std::to_string(k) + ".sim"))) << k;
     EXPECT_TRUE(w.SaveWithoutMutations);
 }
 
@@ -219,7 +230,8 @@ TEST_F(RunLoopTest, LoweringTheIntervalDoesNotStopAutosaves) {
     w.AutoSaveTimerOn = -1;
     w.A().AutoSimMinutes = 10;
     w.A().AutoRobMinutes = 10;
-    for (int k = 0; k < 5; ++k) AutoSaveTick(w);
+    for (int k = 0; k < 5; ++k)
+        AutoSaveTick(w);
     w.A().AutoSimMinutes = 3;
     w.A().AutoRobMinutes = 3;
     AutoSaveTick(w);
@@ -229,17 +241,20 @@ TEST_F(RunLoopTest, LoweringTheIntervalDoesNotStopAutosaves) {
 }
 
 TEST_F(RunLoopTest, PopcontrolRemovesTheOldest) {
-    for (int i = 0; i < 120; ++i) w.R(test::MakeRobot(w, 100 + i * 50, 1000)).age = i;
+    for (int i = 0; i < 120; ++i)
+        w.R(test::MakeRobot(w, 100 + i * 50, 1000)).age = i;
     w.TotalPop = 120;
     w.A().MaxVegPopulation = 100;
     w.A().PopControlMode = 2;
     popcontrol(w);
     EXPECT_EQ(test::CountInUse(w), 100);
-    for (int n = 1; n <= 100; ++n) EXPECT_TRUE(w.InUse(n)) << n; // ages 0..99 stay
+    for (int n = 1; n <= 100; ++n)
+        EXPECT_TRUE(w.InUse(n)) << n; // ages 0..99 stay
 }
 
 TEST_F(RunLoopTest, PopcontrolRandomModeRemovesTheExcess) {
-    for (int i = 0; i < 30; ++i) test::MakeRobot(w, 100 + i * 50, 1000);
+    for (int i = 0; i < 30; ++i)
+        test::MakeRobot(w, 100 + i * 50, 1000);
     w.TotalPop = 30;
     w.A().MaxVegPopulation = 10;
     w.A().PopControlMode = 1;

@@ -123,9 +123,10 @@ TEST_F(StartTest, HighEnergyAllotmentQuestion) {
     host.yesNo = Answer::No;
     StartSimul(w);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0],
-              "Energy allotment suspicously high.|Your nrg allotment is set to 5001.  A correct value is in the "
-              "neighborhood of about 10 or so.  Do you want to change your energy allotment to 10?");
+    EXPECT_EQ(
+        host.messages[0],
+        "Energy allotment suspicously high.|Your nrg allotment is set to 5001.  A correct value is in the "
+        "neighborhood of about 10 or so.  Do you want to change your energy allotment to 10?");
     EXPECT_EQ(w.A().VegEnergyPerCycle, 5001);
     host.yesNo = Answer::Yes;
     StartSimul(w);
@@ -205,7 +206,8 @@ TEST_F(StartTest, PlacementInsideTheRectangle) {
         EXPECT_EQ(r.mem[kFixPos], 1);
         EXPECT_EQ(r.mem[kFixAng], 32000);
         EXPECT_EQ(r.mem[kSetAim], RoundToInt16(r.aim * 200.0));
-        for (int c = kTieAng1; c <= kTieAng4; ++c) EXPECT_EQ(r.mem[c], 32000);
+        for (int c = kTieAng1; c <= kTieAng4; ++c)
+            EXPECT_EQ(r.mem[c], 32000);
         EXPECT_GE(r.shape, 3);
         EXPECT_LE(r.shape, 5);
         EXPECT_EQ(r.color, 0x00AA00);

@@ -31,14 +31,14 @@ TEST_F(UpkeepTest, AgeCostRules) {
         int age;
         double cost;
     } cases[] = {
-        {1, 0, 100, 0},                   // not past the start
-        {1, 0, 101, 0},                   // ln 1
-        {1, 0, 110, std::log(10.0)},      // ln 10
-        {1, 1, 110, std::log(10.0)},      // the logarithmic rule wins
-        {0, 1, 110, 1 + 10 * 0.5},        // linear
-        {0, 0, 110, 1},                   // flat
-        {2, 0, 110, 1},                   // a flag counts only when exactly 1
-        {0, 0, 0, 0},                     // never at age 0
+        {1, 0, 100, 0},              // not past the start
+        {1, 0, 101, 0},              // ln 1
+        {1, 0, 110, std::log(10.0)}, // ln 10
+        {1, 1, 110, std::log(10.0)}, // the logarithmic rule wins
+        {0, 1, 110, 1 + 10 * 0.5},   // linear
+        {0, 0, 110, 1},              // flat
+        {2, 0, 110, 1},              // a flag counts only when exactly 1
+        {0, 0, 0, 0},                // never at age 0
     };
     for (const auto& c : cases) {
         auto& costs = w.A().Costs;
@@ -153,7 +153,7 @@ TEST_F(UpkeepTest, EnergyDropRule) {
         bool veg;
         float body, nrgAfter;
     } cases[] = {
-        {10000, 4000, false, 1400, 0},   // lost more than half: the rest becomes body
+        {10000, 4000, false, 1400, 0},    // lost more than half: the rest becomes body
         {10000, 6000, false, 1000, 6000}, // lost less than half
         {10000, 2000, false, 1000, 2000}, // not above 3000
         {10000, 4000, true, 1000, 4000},  // vegetables are spared
@@ -190,7 +190,8 @@ TEST_F(UpkeepTest, CorpseModeMakesACorpse) {
     r().fixed = -1;
     r().disableReproduction = 0;
     r().commandCounts[3] = 5;
-    for (int c = kEye1; c <= kEye9; ++c) r().mem[c] = 7;
+    for (int c = kEye1; c <= kEye9; ++c)
+        r().mem[c] = 7;
     r().mem[kEye9 + 1] = 7;
     DeathTest(w, n);
     EXPECT_TRUE(r().corpse);
@@ -202,7 +203,8 @@ TEST_F(UpkeepTest, CorpseModeMakesACorpse) {
     EXPECT_EQ(r().commandCounts[3], 0);
     EXPECT_TRUE(r().disableDNA && r().disableMovementSysvars && r().disableVision && r().virusImmune);
     EXPECT_FALSE(r().disableReproduction);
-    for (int c = kEye1; c <= kEye9; ++c) EXPECT_EQ(r().mem[c], 0);
+    for (int c = kEye1; c <= kEye9; ++c)
+        EXPECT_EQ(r().mem[c], 0);
     EXPECT_EQ(r().mem[kEye9 + 1], 7);
     EXPECT_FLOAT_EQ(r().buoyancy, -1.5f);
     EXPECT_EQ(w.DeathQueueNext, 1); // a corpse stays in the field
