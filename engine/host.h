@@ -88,13 +88,16 @@ public:
         (void)color;
     }
     virtual void TeleporterMenuEnabled(bool enabled) { (void)enabled; }
+    // The environment grid is off: untick its menu entry and disable the size menu.
+    virtual void EgridMenuOff() {}
     // Tests: the cycle and the robot pass name each step as they reach it.
     virtual void CycleStep(const char* step) { (void)step; }
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
     virtual void SetupContestRound() {}
     virtual void EvaluateContestRound() {}
-    virtual void PollTeleporters() {}
+    // The internet exchange of internet teleporter t (FTP), once per cycle.
+    virtual void InternetExchange(int teleporter) { (void)teleporter; }
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}

@@ -255,6 +255,13 @@ void CountRobot(World& w, int n) {
     }
 }
 
+float BirthPercentage(World& w, int n) {
+    const int16_t repro = w.R(n).mem[kRepro];
+    const int16_t mrepro = w.R(n).mem[kMRepro];
+    if (repro > 0 && mrepro > 0) return w.rng.Next() > 0.5f ? repro : mrepro;
+    return mrepro > 0 ? mrepro : repro;
+}
+
 void ProcessBirthsAndDeaths(World& w) {
     // Births first: a robot that died in this cycle still gives birth if it asked to. The
     // bound is re-read every time, since a birth or a yield may change the queues.
@@ -263,15 +270,7 @@ void ProcessBirthsAndDeaths(World& w) {
         const int slot = q.slot < 0 ? -int(q.slot) : int(q.slot);
         if (q.slot == 0 || !StillThere(w, slot, q.id)) continue;
         if (q.slot > 0) {
-            const int16_t repro = w.R(slot).mem[kRepro];
-            const int16_t mrepro = w.R(slot).mem[kMRepro];
-            float percent;
-            if (repro > 0 && mrepro > 0)
-                percent = w.rng.Next() > 0.5f ? repro : mrepro;
-            else if (mrepro > 0)
-                percent = mrepro;
-            else
-                percent = repro;
+            const float percent = BirthPercentage(w, slot);
             BirthAsexual(w, slot, percent);
         } else {
             BirthSexual(w, slot);

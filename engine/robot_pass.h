@@ -20,6 +20,10 @@ void QueueBirth(World& w, int entry);
 // Appends robot n to the death queue, with its uniqueId.
 void QueueDeath(World& w, int n);
 
+// The share of an asexual birth asked for by robot n: `.repro` or `.mrepro`, a draw deciding
+// when both are positive.
+float BirthPercentage(World& w, int n);
+
 // The static-friction step: a push that does not overcome the resting robot's threshold is held.
 void ApplyStaticFriction(World& w, int n);
 

@@ -56,24 +56,6 @@ void SetHeadingCells(Robot& r) {
         r.mem[c] = 32000;
 }
 
-void SetShotHitRange(World& w) {
-    const double r = RadiusFromBody(w, 32000);
-    const double v = 2.0 * double(w.A().MaxVelocity) + 40.0;
-    w.ShotHitRange = static_cast<float>(std::sqrt(v * v + r * r));
-}
-
-void FillShotKindColours(World& w) {
-    w.ShotKindColours.fill(0);
-    w.ShotKindColours[1] = 0;
-    w.ShotKindColours[3] = 0xFFFF00;
-    w.ShotKindColours[4] = 0xFF00FF;
-    w.ShotKindColours[5] = 0xFFFF;
-    w.ShotKindColours[6] = 0xFF00;
-    w.ShotKindColours[7] = 0xFF0000;
-    w.ShotKindColours[8] = 0xFFFFFF;
-    w.ShotKindColours[9] = 0xFF;
-}
-
 std::string LeadingSpace(int32_t v) {
     std::string t = std::to_string(v);
     if (v >= 0) t.insert(t.begin(), ' ');
@@ -91,13 +73,12 @@ void StartSimulSteps(World& w) {
 
     w.visiblew = float(s.FieldWidth);
     w.visibleh = float(s.FieldHeight);
-    SetFieldDivisors(w);
     s.TotalBorn = 0;
     w.host->ResetGraph();
     w.MemSize = 1000;
     w.FocusRobot = 0;
     w.host->RobotMenusEnabled(false);
-    SetShotHitRange(w);
+    w.ShotHitRange = ComputeShotHitRange(w);
 
     ResetRobotTable(w, 500);
     BuildBucketGrid(w);
@@ -147,16 +128,13 @@ uint32_t StartSeed(const World& w) {
 }
 
 float xDivisor(const World& w) {
-    return w.XDivisor;
-}
-float yDivisor(const World& w) {
-    return w.YDivisor;
+    const int32_t f = w.A().FieldWidth;
+    return f > 32000 ? float(f) / 32000.0f : 1.0f;
 }
 
-void SetFieldDivisors(World& w) {
-    const SimSettings& s = w.A();
-    w.XDivisor = s.FieldWidth > 32000 ? float(s.FieldWidth) / 32000.0f : 1.0f;
-    w.YDivisor = s.FieldHeight > 32000 ? float(s.FieldHeight) / 32000.0f : 1.0f;
+float yDivisor(const World& w) {
+    const int32_t f = w.A().FieldHeight;
+    return f > 32000 ? float(f) / 32000.0f : 1.0f;
 }
 
 void SimWindowLoad(World& w) {
@@ -201,7 +179,6 @@ void startloaded(World& w) {
     BuildBucketGrid(w);
     w.visiblew = float(s.FieldWidth);
     w.visibleh = float(s.FieldHeight);
-    SetFieldDivisors(w);
     w.visualize = kTrue;
     w.Active = kTrue;
     w.MemSize = 1000;
@@ -210,7 +187,7 @@ void startloaded(World& w) {
     w.ShotCursor = 1;
     w.RandomShapeWidth = 0.2f;
     w.RandomShapeHeight = 0.2f;
-    SetShotHitRange(w);
+    w.ShotHitRange = ComputeShotHitRange(w);
     w.SecTimerOn = kTrue;
     w.AutoSaveTimerOn = kTrue;
     w.host->SimulationStarted(true);

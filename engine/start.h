@@ -23,11 +23,10 @@ void PlaceInitialRobots(World& w);
 // Adds one robot of species `species` at (x, y); -1 picks a native vegetable species and a
 // point in its placement rectangle. Returns the new robot, 0 when none was added.
 int AddRobotFromSpecies(World& w, int species, float x, float y);
-// Field units per DNA unit, set at every start.
+// Field units per DNA unit: the field size / 32000 above 32000 twips, else 1. Every start and
+// the settings' "Change" fix the field size, so the divisors follow it.
 float xDivisor(const World& w);
 float yDivisor(const World& w);
-// Sets both divisors from the field size: size / 32000 above 32000 twips, else 1.
-void SetFieldDivisors(World& w);
 // The seed a start uses: the user's seed when enabled, otherwise the clock.
 uint32_t StartSeed(const World& w);
 

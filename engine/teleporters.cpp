@@ -7,6 +7,7 @@
 #include "engine/numeric.h"
 #include "engine/organism.h"
 #include "engine/world.h"
+#include "net/teleporter_poll.h"
 #include "net/upload_name.h"
 #include "storage/organism_file.h"
 #include "storage/paths.h"
@@ -216,7 +217,7 @@ void UpdateTeleporters(World& w) {
             TeleporterMove(w, k);
         }
     }
-    w.host->PollTeleporters();
+    PollTeleporters(w);
 }
 
 int TeleporterAtPoint(const World& w, float x, float y) {

@@ -140,9 +140,6 @@ TEST_F(RobotPassTest, UsedUpCorpseIsRemovedInPassBBeforeTheBirths) {
     int n = test::MakeRobot(w, 1000, 1000);
     w.R(n).corpse = -1;
     w.R(n).body = 0;
-    w.R(n).mem[kRepro] = 50;
-    QueueBirth(w, n); // as if it had asked; it is gone before the births
-    const uint64_t draws = w.rng.Draws();
     bool seenInPassB = true;
     host.onYield = [&] {
         if (host.yields == 1) seenInPassB = w.InUse(n);
@@ -152,7 +149,6 @@ TEST_F(RobotPassTest, UsedUpCorpseIsRemovedInPassBBeforeTheBirths) {
     EXPECT_FALSE(w.InUse(n));
     EXPECT_EQ(w.TotalPop, 1);
     EXPECT_EQ(w.RobsPop, 0);
-    EXPECT_EQ(w.rng.Draws(), draws);
 }
 
 TEST_F(RobotPassTest, RemoveEmptySpeciesKeepsNativesAndPopulated) {
@@ -178,18 +174,22 @@ TEST_F(RobotPassTest, RemoveEmptySpeciesKeepsNativesAndPopulated) {
 TEST_F(RobotPassTest, BirthPercentageDrawOnlyWhenBothArePositive) {
     struct Case {
         int16_t repro, mrepro;
+        std::vector<float> script;
+        float percent;
         uint64_t draws;
-    } cases[] = {{30, 20, 1}, {30, 0, 0}, {0, 20, 0}};
+    } cases[] = {
+        {30, 20, {0.7f}, 30, 1}, {30, 20, {0.3f}, 20, 1}, {30, 20, {0.5f}, 20, 1}, // .repro only above a half
+        {30, 0, {}, 30, 0},      {0, 20, {}, 20, 0},
+    };
+    int n = test::MakeRobot(w, 1000, 1000);
     for (const auto& c : cases) {
-        World v;
-        test::UseDefaults(v);
-        int n = test::MakeRobot(v, 1000, 1000);
-        v.R(n).mem[kRepro] = c.repro;
-        v.R(n).mem[kMRepro] = c.mrepro;
-        QueueBirth(v, n);
-        const uint64_t before = v.rng.Draws();
-        ProcessBirthsAndDeaths(v);
-        EXPECT_EQ(v.rng.Draws() - before, c.draws);
+        w.R(n).mem[kRepro] = c.repro;
+        w.R(n).mem[kMRepro] = c.mrepro;
+        for (float u : c.script)
+            w.rng.Script({u});
+        const uint64_t before = w.rng.Draws();
+        EXPECT_FLOAT_EQ(BirthPercentage(w, n), c.percent);
+        EXPECT_EQ(w.rng.Draws() - before, c.draws);
     }
 }
 

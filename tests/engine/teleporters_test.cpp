@@ -3,22 +3,13 @@
 #include "engine/numeric.h"
 #include "engine/teleporters.h"
 #include "engine/world.h"
+#include "support/recording_host.h"
 #include "support/test_support.h"
 
 namespace ostrel {
 namespace {
 
-class RecordingHost : public EngineHost {
-public:
-    Answer Message(const std::string& text, Buttons, const std::string&) override {
-        messages.push_back(text);
-        return Answer::Ok;
-    }
-    void AddLog(const std::string& text) override { log.push_back(text); }
-    void InternetBackPressure() override { ++backPressure; }
-    std::vector<std::string> messages, log;
-    int backPressure = 0;
-};
+using test::RecordingHost;
 
 int AddRobot(World& w, float x, float y, float radius = 50) {
     int n = AllocateRobotSlot(w);
