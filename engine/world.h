@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,29 @@ struct World {
     int16_t GeneTrace = 0;
     int16_t nopoff = 0;  // no death burst
     int16_t CycleRunning = 0;
+    // Main window switches read by the run loop (truth values).
+    int16_t visualize = 0;
+    int16_t oneonten = 0;
+    int16_t limitgraphics = 0;
+    int16_t ignoreerror = 0;
+    int16_t SaveWithoutMutations = 0; // the main window's switch, set by the autosave
+    // The simulation window's view of the field.
+    int16_t dispskin = 0;
+    float visiblew = 0;
+    float visibleh = 0;
+    std::string BackPic;
+    // The two window timers: the tick functions do nothing while their timer is off.
+    int16_t SecTimerOn = 0;
+    int16_t AutoSaveTimerOn = 0;
+    std::array<int32_t, 10> CycleRing{};
+    int16_t OscillationPhase = 0;
+    int16_t AutoSimMinuteCount = 0, AutoSimNumber = 0;
+    int16_t AutoRobMinuteCount = 0, AutoRobNumber = 0;
+    // Nested run loops, innermost last: what started each (RunOrigin of run_loop.h).
+    std::vector<int8_t> RunStack;
+    // Cycles, starts and loads asked for while a cycle runs; run when it ends, in order.
+    std::deque<std::function<void(World&)>> Deferred;
+    int16_t DrainingDeferred = 0;
 
     // --- contests and leagues
     int16_t ContestMode = 0;
