@@ -206,7 +206,8 @@ void PlaceInitialRobots(World& w) {
     const int count = ClampRange<int>(w.A().SpeciesCount, 0, kMaxSpeciesCount);
     for (int k = 0; k < count; ++k) {
         for (int j = 1; j <= w.A().Specie[k].Quantity; ++j) {
-            const int n = CreateRobotFromDnaFile(w, SpeciesFile(w, w.A().Specie[k]));
+            std::string file = SpeciesFile(w, w.A().Specie[k]);
+            const int n = CreateRobotFromDnaFile(w, file);
             SpeciesEntry& sp = w.A().Specie[k];
             if (n <= 0 || !w.InUse(n)) {
                 sp.Native = kFalse;
@@ -270,7 +271,8 @@ int AddRobotFromSpecies(World& w, int species, float x, float y) {
     if (species < 0 || species >= kSpeciesSlots) return 0;
     if (s.Specie[species].Path == "Invalid Path" || s.Specie[species].Name.empty()) return 0;
 
-    const int n = CreateRobotFromDnaFile(w, SpeciesFile(w, w.A().Specie[species]));
+    std::string file = SpeciesFile(w, w.A().Specie[species]);
+    const int n = CreateRobotFromDnaFile(w, file);
     SpeciesEntry& sp = w.A().Specie[species];
     if (n < 0) {
         sp.Native = kFalse;

@@ -69,7 +69,7 @@ TEST(Determinism, BlankWorldAges) {
 // Our shipped robots, once the DNA reader and the files are in the tree.
 TEST(Determinism, ShippedRobotsRunTheSameTwice) {
     const auto files = DnaFilesIn(test::SourceDir() + "/data/robots");
-    if (files.empty()) GTEST_SKIP() << "no robots shipped yet";
+    ASSERT_FALSE(files.empty()) << "no robots shipped";
     auto run = [&](int cycles, int* alive) {
         World w;
         test::UseDefaults(w);
@@ -87,7 +87,7 @@ TEST(Determinism, ShippedRobotsRunTheSameTwice) {
     };
     int alive = 0;
     const uint64_t a = run(300, &alive);
-    if (alive == 0) GTEST_SKIP() << "no robot could be built from the shipped files yet";
+    ASSERT_GT(alive, 0) << "no robot could be built from the shipped files";
     int again = 0;
     EXPECT_EQ(run(300, &again), a);
     EXPECT_EQ(again, alive);

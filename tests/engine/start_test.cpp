@@ -45,14 +45,6 @@ struct StartTest : ::testing::Test {
         sp.Color = 0x00AA00;
         return sp;
     }
-    // Whether the DNA reader is there to build robots from files.
-    bool CanBuildRobots() {
-        World probe;
-        test::UseDefaults(probe);
-        std::ofstream(dir.path() + "/probe.txt") << "cond start 5 .up store stop\n";
-        int n = CreateRobotFromDnaFile(probe, dir.path() + "\\probe.txt");
-        return n > 0 && probe.InUse(n);
-    }
 };
 
 TEST_F(StartTest, DivisorsFollowTheFieldSize) {
@@ -170,7 +162,8 @@ TEST_F(StartTest, SpeciesThatCannotBeBuiltGetsNoRobots) {
     StartSimul(w);
     EXPECT_FALSE(w.A().Specie[0].Native);
     EXPECT_TRUE(w.A().Specie[1].Native); // quantity 0 places nothing and keeps the flag
-    EXPECT_EQ(w.HighestRobot, 0);
+    // The failed build leaves its slot free (the table's bound may have risen to it).
+    for (int n = 1; n <= w.HighestRobot; ++n) EXPECT_FALSE(w.InUse(n));
 }
 
 TEST_F(StartTest, AddRobotFromSpeciesWithoutANativeVegetable) {
@@ -187,7 +180,6 @@ TEST_F(StartTest, AddRobotFromSpeciesWithoutANativeVegetable) {
 }
 
 TEST_F(StartTest, PlacementInsideTheRectangle) {
-    if (!CanBuildRobots()) GTEST_SKIP() << "no DNA reader yet";
     SpeciesEntry& sp = AddSpecies("bot.txt", "cond start 5 .up store stop\n", 40);
     sp.Fixed = -1;
     sp.Skin[3] = 9;
@@ -223,7 +215,6 @@ TEST_F(StartTest, PlacementInsideTheRectangle) {
 }
 
 TEST_F(StartTest, AddRobotFromSpeciesPicksANativeVegetable) {
-    if (!CanBuildRobots()) GTEST_SKIP() << "no DNA reader yet";
     AddSpecies("animal.txt", "cond start 5 .up store stop\n", 1).Native = -1;
     SpeciesEntry& veg = AddSpecies("veg.txt", "cond start 5 .up store stop\n", 1);
     veg.IsVeg = -1;
