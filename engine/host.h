@@ -51,6 +51,15 @@ public:
     }
     virtual void RobotMenusEnabled(bool enabled) { (void)enabled; }
     virtual void Redraw() {}
+    // The visible part of the field in field coordinates; headless the caller's values stay.
+    virtual void VisibleField(float& left, float& top, float& width, float& height) {
+        (void)left;
+        (void)top;
+        (void)width;
+        (void)height;
+    }
+    // The busy mouse pointer over the field while a file is read or written.
+    virtual void BusyPointer(bool on) { (void)on; }
 
     // --- statistics windows
     virtual bool GeneActivationsVisible() { return false; }
@@ -69,6 +78,10 @@ public:
     virtual void EvaluateContestRound() {}
     virtual void PollTeleporters() {}
     virtual void AddLog(const std::string& text) { (void)text; }
+
+    // --- settings dialog
+    // The database controls are enabled while no database stream is open.
+    virtual void DBOptsEnable(bool enable) { (void)enable; }
 };
 
 } // namespace ostrel

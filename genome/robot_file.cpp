@@ -8,5 +8,7 @@ namespace ostrel {
 int CreateRobotFromDnaFile(World&, const std::string&) { return 0; }
 bool SetUpRobotFromFile(World&, int, const std::string&) { return false; }
 int16_t DnaLength(const Dna&) { return 0; }
+void InitReadCells(World&, int) { }
+void AddReadCells(World&, int) { }
 
 } // namespace ostrel

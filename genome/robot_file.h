@@ -13,5 +13,7 @@ struct World;
 int CreateRobotFromDnaFile(World& w, const std::string& path);
 bool SetUpRobotFromFile(World& w, int n, const std::string& path);
 int16_t DnaLength(const Dna& dna);
+void InitReadCells(World& w, int n);
+void AddReadCells(World& w, int n);
 
 } // namespace ostrel
