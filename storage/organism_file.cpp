@@ -48,6 +48,10 @@ int LoadOrganismFile(World& w, const std::string& path, float x, float y) {
         w.StorageError = error;
         return -1;
     }
+    return LoadOrganismData(w, std::move(data), path, x, y);
+}
+
+int LoadOrganismData(World& w, std::string data, const std::string& name, float x, float y) {
     BinaryReader in(std::move(data));
     int16_t n = in.I16();
     if (in.ok() && (n < 1 || n > kMaxOrganismCells)) in.Fail("cell count out of range");
@@ -70,7 +74,7 @@ int LoadOrganismFile(World& w, const std::string& path, float x, float y) {
         if (free < n) in.Fail("the robot table is full");
     }
     if (!in.ok()) {
-        w.StorageError = "Damaged organism file " + path + ": " + in.error();
+        w.StorageError = "Damaged organism file " + name + ": " + in.error();
         return -1;
     }
 

@@ -19,6 +19,7 @@ bool SaveOrganismFile(World& w, const std::string& path, int n);
 // Returns the slot of the last cell, or -1 when the file could not be read whole (then
 // nothing was added and w.StorageError holds the reason).
 int LoadOrganismFile(World& w, const std::string& path, float x, float y);
+int LoadOrganismData(World& w, std::string data, const std::string& name, float x, float y);
 // LoadOrganismFile at a random point of the visible part of the field.
 void InsertOrganismInView(World& w, const std::string& path);
 // Gives robot n's species an entry; returns its index, or 0 when none was added.

@@ -51,6 +51,10 @@ bool ReadPopulationFile(World& w, const std::string& path) {
         w.StorageError = error;
         return false;
     }
+    return ReadPopulationData(w, std::move(data), path);
+}
+
+bool ReadPopulationData(World& w, std::string data, const std::string& name) {
     BinaryReader in(std::move(data));
     in.Text32(); // the nickname is not kept
     int16_t k = in.I16();
@@ -77,7 +81,7 @@ bool ReadPopulationFile(World& w, const std::string& path) {
         entries.push_back(std::move(e));
     }
     if (!in.ok()) {
-        w.StorageError = "Damaged population report " + path + ": " + in.error();
+        w.StorageError = "Damaged population report " + name + ": " + in.error();
         return false;
     }
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -17,5 +17,6 @@ bool WritePopulationFile(World& w, const std::string& path);
 // of NetSimTable. A report that cannot be read whole, or that would not fit the tables,
 // changes nothing and gives false.
 bool ReadPopulationFile(World& w, const std::string& path);
+bool ReadPopulationData(World& w, std::string data, const std::string& name);
 
 } // namespace ostrel

@@ -635,6 +635,14 @@ bool ReadShotRecord(BinaryReader& in, Shot& s) {
 
 bool SaveSimulationFile(World& w, const std::string& path) {
     w.host->BusyPointer(true);
+    std::string error;
+    bool ok = WriteFileAtomically(NativePath(w, path), EncodeSimulation(w), error);
+    if (!ok) w.StorageError = error;
+    w.host->BusyPointer(false);
+    return ok;
+}
+
+std::string EncodeSimulation(World& w) {
     BinaryWriter out;
     int count = 0;
     for (int i = 1; i <= w.HighestRobot && i <= w.RobotTableTop(); ++i)
@@ -643,25 +651,20 @@ bool SaveSimulationFile(World& w, const std::string& path) {
     for (int i = 1; i <= w.HighestRobot && i <= w.RobotTableTop(); ++i)
         if (w.R(i).inuse) WriteRobotRecord(w, out, i);
     WriteSettingsAndTables(w, out);
-    std::string error;
-    bool ok = WriteFileAtomically(NativePath(w, path), out.data(), error);
-    if (!ok) w.StorageError = error;
-    w.host->BusyPointer(false);
-    return ok;
+    return out.data();
 }
 
 bool LoadSimulationFile(World& w, const std::string& path) {
     w.host->BusyPointer(true);
-    struct BusyOff {
-        World& w;
-        ~BusyOff() { w.host->BusyPointer(false); }
-    } busyOff{w};
-
     std::string data, error;
-    if (!ReadWholeFile(NativePath(w, path), data, error)) {
-        w.StorageError = error;
-        return false;
-    }
+    bool ok = ReadWholeFile(NativePath(w, path), data, error);
+    if (!ok) w.StorageError = error;
+    else ok = LoadSimulationData(w, std::move(data), path);
+    w.host->BusyPointer(false);
+    return ok;
+}
+
+bool LoadSimulationData(World& w, std::string data, const std::string& name) {
     BinaryReader in(std::move(data));
     auto img = std::make_unique<SimImage>();
     img->s = w.A();
@@ -676,7 +679,7 @@ bool LoadSimulationFile(World& w, const std::string& path) {
     if (in.ok()) RelinkImage(*img);
     if (in.ok()) ReadSettingsAndTables(w, in, *img);
     if (!in.ok()) {
-        w.StorageError = "Damaged simulation file " + path + ": " + in.error();
+        w.StorageError = "Damaged simulation file " + name + ": " + in.error();
         return false;
     }
 

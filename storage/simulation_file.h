@@ -18,6 +18,10 @@ bool SaveSimulationFile(World& w, const std::string& path);
 // False, with the reason in w.StorageError and the world unchanged, otherwise.
 bool LoadSimulationFile(World& w, const std::string& path);
 
+// The file's bytes for the world as it stands, and a load from bytes already read.
+std::string EncodeSimulation(World& w);
+bool LoadSimulationData(World& w, std::string data, const std::string& name);
+
 // The record writers and readers of the teleporter, shape and shot tables.
 struct Teleporter;
 struct Obstacle;
