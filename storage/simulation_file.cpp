@@ -676,8 +676,8 @@ bool LoadSimulationData(World& w, std::string data, const std::string& name) {
         img->robots.resize(static_cast<size_t>(n - n % 500 + 500) + 1);
         for (int i = 1; i <= n && in.ok(); ++i) ReadRobotFields(w, in, img->robots[i]);
     }
-    if (in.ok()) RelinkImage(*img);
     if (in.ok()) ReadSettingsAndTables(w, in, *img);
+    if (in.ok()) RelinkImage(*img);
     if (!in.ok()) {
         w.StorageError = "Damaged simulation file " + name + ": " + in.error();
         return false;
