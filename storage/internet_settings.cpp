@@ -16,7 +16,8 @@ SecretStore& Store(World& w) { return w.Secrets ? *w.Secrets : PlatformSecretSto
 } // namespace
 
 std::string PasswordKey(const std::string& server, const std::string& login) {
-    return "ftp:" + login + "@" + server;
+    // Keyed by the values as they read back, so that the reader finds what the writer stored.
+    return "ftp:" + ListStoredText(login) + "@" + ListStoredText(server);
 }
 
 bool IntSettLoad(World& w) {

@@ -48,12 +48,13 @@ void ListWriter::Single(float v) { Line(SingleText(v)); }
 void ListWriter::Double(double v) { Line(DoubleText(v)); }
 void ListWriter::Truth(int16_t v) { Line(v ? "#TRUE#" : "#FALSE#"); }
 
-void ListWriter::Text(const std::string& s) {
-    std::string t = s;
-    for (char& c : t)
+std::string ListStoredText(std::string s) {
+    for (char& c : s)
         if (c == '"') c = '\'';
-    Line("\"" + t + "\"");
+    return s;
 }
+
+void ListWriter::Text(const std::string& s) { Line("\"" + ListStoredText(s) + "\""); }
 
 void ListWriter::BareText(const std::string& s) {
     bool quote = s.empty() || s.find_first_of(",\"") != std::string::npos ||

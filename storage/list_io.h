@@ -29,6 +29,9 @@ private:
     int lines_ = 0;
 };
 
+// A text as the reader gives it back after it was written (double quotes become single).
+std::string ListStoredText(std::string s);
+
 // Shortest decimal text that reads back as the same value ("0.5", "1E-05").
 std::string SingleText(float v);
 std::string DoubleText(double v);
