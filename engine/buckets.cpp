@@ -1,12 +1,145 @@
-// Stand-in: these routines do nothing until their own code lands.
 #include "engine/buckets.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/collisions.h"
+#include "engine/numeric.h"
 #include "engine/world.h"
 
 namespace ostrel {
 
-void BuildBucketGrid(World&) { }
-void RebucketRobot(World&, int) { }
-void BucketCollisions(World&, int) { }
+namespace {
+
+// Int(v / 4000) held to 0..count-1; a position off the field lands in the border bucket.
+int BucketIndex(float v, int count) {
+    double b = std::floor(double(v) / kBucketSize);
+    if (!(b >= 0)) return 0; // negative or NaN
+    if (b >= count - 1) return count - 1;
+    return static_cast<int>(b);
+}
+
+bool CellInGrid(const World& w, int bx, int by) {
+    return bx >= 0 && by >= 0 && bx < w.BucketsX && by < w.BucketsY;
+}
+
+// A stored bucket coordinate as a whole number; anything odd (from a file) means "not filed".
+int FiledCoord(float v) {
+    if (!(v >= -2 && v <= 32767)) return -2;
+    return static_cast<int>(v);
+}
+
+int16_t BucketCount(int32_t fieldSize) {
+    // A field narrower than one bucket still gets one bucket on that axis.
+    double b = std::floor(double(fieldSize) / kBucketSize);
+    return static_cast<int16_t>(std::clamp(b, 1.0, 32767.0));
+}
+
+} // namespace
+
+void BuildBucketGrid(World& w) {
+    w.BucketsX = BucketCount(w.A().FieldWidth);
+    w.BucketsY = BucketCount(w.A().FieldHeight);
+    w.BucketGrid.assign(static_cast<size_t>(w.BucketsX) * static_cast<size_t>(w.BucketsY), World::Bucket{});
+    static constexpr int kOffsets[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
+                                           {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (int y = 0; y < w.BucketsY; ++y) {
+        for (int x = 0; x < w.BucketsX; ++x) {
+            World::Bucket& b = w.BucketAt(x, y);
+            int k = 1;
+            for (const auto& o : kOffsets) {
+                int nx = x + o[0], ny = y + o[1];
+                if (!CellInGrid(w, nx, ny)) continue;
+                b.neighbours[k].x = static_cast<int16_t>(nx);
+                b.neighbours[k].y = static_cast<int16_t>(ny);
+                ++k;
+            }
+        }
+    }
+    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
+    for (int n = 1; n <= top; ++n) {
+        if (!w.R(n).inuse) continue;
+        w.R(n).bucketPos = VecMake(-2, -2);
+        RebucketRobot(w, n);
+    }
+}
+
+void RebucketRobot(World& w, int n) {
+    if (n < 1 || n > w.RobotTableTop() || w.BucketGrid.empty()) return;
+    Robot& r = w.R(n);
+    const int oldX = FiledCoord(r.bucketPos.x), oldY = FiledCoord(r.bucketPos.y);
+    if (!r.inuse) {
+        RemoveFromBucket(w, n, oldX, oldY);
+        return;
+    }
+    const int bx = BucketIndex(r.pos.x, w.BucketsX);
+    const int by = BucketIndex(r.pos.y, w.BucketsY);
+    if (float(bx) == r.bucketPos.x && float(by) == r.bucketPos.y) return;
+    RemoveFromBucket(w, n, oldX, oldY);
+    AddToBucket(w, n, bx, by);
+    w.R(n).bucketPos = VecMake(float(bx), float(by));
+}
+
+void AddToBucket(World& w, int n, int bx, int by) {
+    if (!CellInGrid(w, bx, by)) return;
+    World::Bucket& b = w.BucketAt(bx, by);
+    // The robots are packed, so the first free place follows the last robot.
+    if (b.count < b.slots) {
+        b.members[static_cast<size_t>(b.count) + 1] = static_cast<int16_t>(n);
+    } else {
+        b.members.resize(static_cast<size_t>(b.slots) + 6, -1);
+        b.members[static_cast<size_t>(b.slots) + 1] = static_cast<int16_t>(n);
+        b.slots = static_cast<int16_t>(b.slots + 5);
+    }
+    ++b.count;
+}
+
+void RemoveFromBucket(World& w, int n, int bx, int by) {
+    if (!CellInGrid(w, bx, by)) return; // never filed, or no grid
+    World::Bucket& b = w.BucketAt(bx, by);
+    if (b.slots == 0) return;
+    int i = 1;
+    while (i <= b.count && b.members[i] != n)
+        ++i;
+    if (i > b.count) return;
+    while (b.members[i] != -1 && i < b.slots) {
+        b.members[i] = b.members[i + 1];
+        ++i;
+    }
+    b.members[i] = -1;
+    --b.count;
+    // Shrink only with a wide margin, so a robot crossing back and forth never reallocates.
+    if (b.slots - i >= 51 && b.slots >= 56) {
+        b.slots = static_cast<int16_t>(b.slots - 50);
+        b.members.resize(static_cast<size_t>(b.slots) + 1);
+    }
+}
+
+void BucketCollisions(World& w, int n) {
+    if (!w.InUse(n) || w.BucketGrid.empty()) return;
+    const int bx = FiledCoord(w.R(n).bucketPos.x), by = FiledCoord(w.R(n).bucketPos.y);
+    if (!CellInGrid(w, bx, by)) return;
+    CollideWithBucket(w, n, bx, by);
+    for (int k = 1; k <= 8; ++k) {
+        // Read anew: the response may change positions, never the grid.
+        const World::BucketCoord c = w.BucketAt(bx, by).neighbours[k];
+        if (c.x == -1) break;
+        CollideWithBucket(w, n, c.x, c.y);
+    }
+}
+
+void CollideWithBucket(World& w, int n, int bx, int by) {
+    if (!CellInGrid(w, bx, by)) return;
+    const size_t cell = static_cast<size_t>(bx + by * w.BucketsX);
+    for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
+        const int m = w.BucketGrid[cell].members[p];
+        if (m <= n) continue;
+        const Robot& a = w.R(n);
+        const Robot& b = w.R(m);
+        const double dx = double(b.pos.x) - a.pos.x, dy = double(b.pos.y) - a.pos.y;
+        const double reach = double(a.radius) + b.radius;
+        if (dx * dx + dy * dy < reach * reach) CollidePair(w, n, m);
+    }
+}
 
 } // namespace ostrel

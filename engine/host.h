@@ -71,13 +71,26 @@ public:
     // --- engine notices
     virtual void SunChanged(bool up) { (void)up; }
     virtual void SetEgridMenu(int size) { (void)size; }
-    virtual void DrawFamilyTree(int robot) { (void)robot; }
+    // A line drawn on the field in world units (a teleporter jump, the family tree).
+    virtual void DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) {
+        (void)x1;
+        (void)y1;
+        (void)x2;
+        (void)y2;
+        (void)color;
+    }
+    virtual void TeleporterMenuEnabled(bool enabled) { (void)enabled; }
+    // The environment grid is off: untick its menu entry and disable the size menu.
+    virtual void EgridMenuOff() {}
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
     virtual void SetupContestRound() {}
     virtual void EvaluateContestRound() {}
-    virtual void PollTeleporters() {}
+    // The internet exchange of internet teleporter t (FTP), once per cycle.
+    virtual void InternetExchange(int teleporter) { (void)teleporter; }
     virtual void AddLog(const std::string& text) { (void)text; }
+    // The internet button's status picture: the send budget is spent.
+    virtual void InternetBackPressure() {}
 
     // --- settings dialog
     // The database controls are enabled while no database stream is open.

@@ -1,13 +1,198 @@
-// Stand-in: these routines do nothing until their own code lands.
 #include "engine/shape_motion.h"
 
+#include <cmath>
+
+#include "engine/numeric.h"
+#include "engine/senses.h"
 #include "engine/world.h"
 
 namespace ostrel {
 
-void MoveObstacles(World&) { }
-void RobotObstacleContact(World&, int) { }
-bool ShotObstacleContact(World&, int32_t) { return false; }
-int WhichObstacleAt(const World&, float, float) { return 0; }
+namespace {
+float Sgn(int v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+bool ValidShape(const World& w, int k) { return k >= 1 && k <= w.ObstacleCount && w.ObstacleTable[k].inuse; }
+} // namespace
+
+void DriftObstacles(World& w) {
+    const SimSettings& s = w.A();
+    for (int k = 1; k <= w.ObstacleCount; ++k) {
+        Obstacle& o = w.ObstacleTable[k];
+        if (!o.inuse || k == w.CompactorWallA || k == w.CompactorWallB) continue;
+        if (s.ShapesDriftHorizontal) {
+            double j = RandomInRange(w.rng, -s.ShapeDriftRate, s.ShapeDriftRate);
+            o.vel.x += float(w.rng.Next() * j * 0.01);
+        }
+        if (s.ShapesDriftVertical) {
+            double j = RandomInRange(w.rng, -s.ShapeDriftRate, s.ShapeDriftRate);
+            o.vel.y += float(w.rng.Next() * j * 0.01);
+        }
+        float speed = VecLength(o.vel, 0);
+        if (speed > s.MaxVelocity) o.vel = VecScale(o.vel, s.MaxVelocity / speed);
+    }
+}
+
+void StepTrashCompactor(World& w) {
+    // The compactor needs both of its walls; one that could not be built stops it.
+    if (!ValidShape(w, w.CompactorWallA) || !ValidShape(w, w.CompactorWallB)) return;
+    Obstacle& a = w.ObstacleTable[w.CompactorWallA];
+    Obstacle& b = w.ObstacleTable[w.CompactorWallB];
+    if (a.pos.x > b.pos.x + 400) {
+        a.vel.x = -a.vel.x;
+        b.vel.x = -b.vel.x;
+    }
+    if (a.pos.x <= -a.width) {
+        a.vel.x = w.A().ShapeDriftRate * 0.1f;
+        b.vel.x = -w.A().ShapeDriftRate * 0.1f;
+    }
+}
+
+void MoveObstacles(World& w) {
+    const SimSettings& s = w.A();
+    if (s.ShapesDriftHorizontal || s.ShapesDriftVertical) DriftObstacles(w);
+    if (w.CompactorWallA > 0 || w.CompactorWallB > 0) StepTrashCompactor(w);
+    const float q = s.ShapeDriftRate * 0.01f;
+    for (int k = 1; k <= w.ObstacleCount; ++k) {
+        Obstacle& o = w.ObstacleTable[k];
+        if (!o.inuse) continue;
+        o.pos = VecAdd(o.pos, o.vel);
+        if (o.pos.x < -o.width) {
+            o.pos.x = -o.width;
+            o.vel.x = q;
+        }
+        if (o.pos.y < -o.height) {
+            o.pos.y = -o.height;
+            o.vel.y = q;
+        }
+        if (o.pos.x > s.FieldWidth) {
+            o.pos.x = float(s.FieldWidth);
+            o.vel.x = -q;
+        }
+        if (o.pos.y > s.FieldHeight) {
+            o.pos.y = float(s.FieldHeight);
+            o.vel.y = -q;
+        }
+    }
+}
+
+void StopVerticalDrift(World& w) {
+    for (int k = 1; k <= w.ObstacleCount; ++k)
+        if (w.ObstacleTable[k].inuse) w.ObstacleTable[k].vel.y = 0;
+}
+
+void StopHorizontalDrift(World& w) {
+    for (int k = 1; k <= w.ObstacleCount; ++k)
+        if (w.ObstacleTable[k].inuse) w.ObstacleTable[k].vel.x = 0;
+}
+
+bool RobotOverlapsObstacle(const World& w, int n, int k) {
+    const Robot& r = w.R(n);
+    const Obstacle& o = w.ObstacleTable[k];
+    const float rad = r.radius;
+    return r.pos.x + rad > o.pos.x && o.pos.x + o.width > r.pos.x - rad && r.pos.y + rad > o.pos.y &&
+           o.pos.y + o.height > r.pos.y - rad;
+}
+
+void RobotObstacleContact(World& w, int n) {
+    int side = 0; // 1 left, 2 right, 3 top, 4 bottom: the previous contact of this call
+    int count = 0;
+    const int shapes = w.ObstacleCount;
+    for (int k = 1; k <= shapes && k <= kMaxObstacles; ++k) {
+        if (!w.ObstacleTable[k].inuse || !RobotOverlapsObstacle(w, n, k)) continue;
+        Robot& r = w.R(n);
+        const Obstacle& o = w.ObstacleTable[k];
+        count += 1;
+        if (count == 3) {
+            // Caught between three shapes: jolt the robot out of the tangle.
+            const int32_t c = w.A().TotalCycles;
+            r.pos.x += Sgn(c % 40 - 20) * 200;
+            r.pos.y += Sgn(c % 50 - 25) * 200;
+            return;
+        }
+        const float rad = r.radius;
+        const float L = r.pos.x + rad - o.pos.x;
+        const float R = o.pos.x + o.width - (r.pos.x - rad);
+        const float T = r.pos.y + rad - o.pos.y;
+        const float U = o.pos.y + o.height - (r.pos.y - rad);
+        const bool alongX = side == 3 || side == 4 || (std::min(L, R) < std::min(T, U) && side != 1 && side != 2);
+        const SimSettings& s = w.A();
+        if (alongX) {
+            bool right;
+            if (L > R && o.pos.x + o.width < s.FieldWidth) right = true;
+            else if (o.pos.x > 0) right = false;
+            else right = true;
+            if (!right) {
+                side = 1;
+                if (r.pos.x - rad < o.pos.x) {
+                    r.pos.x = o.pos.x - rad;
+                    r.resistImpulse.x += 0.5f * r.vel.x;
+                    TouchSense(w, n, float(RoundEven(r.pos.x + rad)), float(RoundEven(r.pos.y)));
+                } else {
+                    r.resistImpulse.x += 0.5f * L;
+                    r.pos.x = o.pos.x - rad;
+                }
+            } else {
+                side = 2;
+                if (o.pos.x + o.width < r.pos.x + rad) {
+                    r.pos.x = o.pos.x + o.width + rad;
+                    r.resistImpulse.x += 0.5f * r.vel.x;
+                    TouchSense(w, n, float(RoundEven(r.pos.x - rad)), float(RoundEven(r.pos.y)));
+                } else {
+                    r.resistImpulse.x -= 0.5f * R;
+                    r.pos.x = o.pos.x + o.width + rad;
+                }
+            }
+        } else {
+            bool bottom;
+            if (T > U && o.pos.y + o.height < s.FieldHeight) bottom = true;
+            else if (o.pos.y > 0) bottom = false;
+            else bottom = true;
+            if (!bottom) {
+                side = 3;
+                if (r.pos.y - rad < o.pos.y) {
+                    r.pos.y = o.pos.y - rad;
+                    r.resistImpulse.y += 0.5f * r.vel.y;
+                    TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(r.pos.y + rad)));
+                } else {
+                    r.resistImpulse.y += 0.5f * T;
+                    r.pos.y = o.pos.y - rad;
+                }
+            } else {
+                side = 4;
+                if (o.pos.y + o.height < r.pos.y + rad) {
+                    r.pos.y = o.pos.y + o.height + rad;
+                    r.resistImpulse.y += 0.5f * r.vel.y;
+                    TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(r.pos.y - rad)));
+                } else {
+                    r.resistImpulse.y -= 0.5f * U;
+                    r.pos.y = o.pos.y + o.height + rad;
+                }
+            }
+        }
+    }
+}
+
+bool ShotObstacleContact(World& w, int32_t s) {
+    bool met = false;
+    for (int k = 1; k <= w.ObstacleCount && k <= kMaxObstacles; ++k) {
+        const Obstacle& o = w.ObstacleTable[k];
+        Shot& sh = w.ShotTable[s];
+        if (!o.inuse) continue;
+        if (sh.pos.x < o.pos.x || sh.pos.x > o.pos.x + o.width || sh.pos.y < o.pos.y || sh.pos.y > o.pos.y + o.height)
+            continue;
+        met = true;
+        if (w.A().ShapesAbsorbShots) sh.inuse = 0;
+        if (sh.lastPos.x < o.pos.x || sh.lastPos.x > o.pos.x + o.width) sh.vel.x = -sh.vel.x;
+        if (sh.lastPos.y < o.pos.y || sh.lastPos.y > o.pos.y + o.height) sh.vel.y = -sh.vel.y;
+    }
+    return met;
+}
+
+int WhichObstacleAt(const World& w, float x, float y) {
+    for (int k = w.ObstacleCount; k >= 1; --k) {
+        const Obstacle& o = w.ObstacleTable[k];
+        if (o.inuse && o.pos.x <= x && x <= o.pos.x + o.width && o.pos.y <= y && y <= o.pos.y + o.height) return k;
+    }
+    return 0;
+}
 
 } // namespace ostrel

@@ -1,10 +1,516 @@
-// Stand-in: these routines do nothing until their own code lands.
+// The nine eyes. Vision runs for every robot every cycle, so everything that stays fixed while
+// one robot looks (eye directions, arcs, ranges, the longest range) is worked out once per viewer,
+// and candidates are dropped by squared distance before any square root or arctangent. The
+// results are those of the per-candidate formulas, which a test checks on random worlds.
 #include "engine/vision.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/numeric.h"
 #include "engine/world.h"
 
 namespace ostrel {
 
-void ComputeVision(World&, int) { }
+namespace {
+
+constexpr double kEyeStep = kPi / 18;   // ten degrees between neighbouring eyes
+constexpr double kEyeMargin = kPi / 36; // every eye is at least this much wider on each side
+constexpr double kSeeAll = 32000;
+
+// The angle of a vector whose y already points up: anticlockwise, in 0..2pi.
+double AngleUp(double x, double y) {
+    double a;
+    if (x == 0) {
+        a = y > 0 ? kPi / 2 : 3 * kPi / 2;
+    } else {
+        a = std::atan(y / x);
+        if (x < 0) a += kPi;
+    }
+    if (a < 0) a += kTwoPi;
+    return a;
+}
+
+// Into 0..2pi by whole turns. A non-finite aim looks along 0 rather than looping forever.
+double NormaliseDirection(double c) {
+    if (!std::isfinite(c)) return 0;
+    if (std::fabs(c) > 1e6) c = std::fmod(c, kTwoPi);
+    while (c > kTwoPi)
+        c -= kTwoPi;
+    while (c < 0)
+        c += kTwoPi;
+    return c;
+}
+
+struct EyeArc {
+    double v = 0; // clockwise edge
+    double u = 0; // anticlockwise edge
+    bool wrap = false;
+};
+
+EyeArc MakeArc(double v, double u) {
+    EyeArc a;
+    a.v = v < 0 ? v + kTwoPi : v;
+    a.u = u > kTwoPi ? u - kTwoPi : u;
+    a.wrap = a.v > a.u;
+    return a;
+}
+
+bool InArc(double x, const EyeArc& a) {
+    return a.wrap ? (x >= a.v || x <= a.u) : (a.v <= x && x <= a.u);
+}
+
+// The arc of an eye against robots.
+EyeArc RobotEyeArc(double c, int16_t widthCell) {
+    double h = (widthCell % 1256) / 400.0;
+    while (h > 35 * kPi / 36)
+        h -= kPi;
+    while (h < -kPi / 36)
+        h += kPi;
+    return MakeArc(c - h - kEyeMargin, c + h + kEyeMargin);
+}
+
+// The arc of an eye against shapes: a slightly different width rule.
+EyeArc ShapeEyeArc(double c, int16_t widthCell) {
+    double h = (static_cast<int>(widthCell) + 35) / 400.0;
+    while (h > kPi)
+        h -= kPi;
+    while (h < 0)
+        h += kPi;
+    return MakeArc(c - h, c + h);
+}
+
+double RobotEyeValue(double range, double gap) {
+    if (gap <= 0) return kSeeAll;
+    double q = range / (gap + 10);
+    return std::min(q * q, kSeeAll);
+}
+
+// What one viewer's eyes are during one look.
+struct Viewer {
+    int n = 0;
+    double px = 0, py = 0, radius = 0;
+    int focus = 5;
+    double range[10] = {};
+    double dir[10] = {};
+    EyeArc arc[10];
+    double maxRange = 0;
+    bool seeThrough = false;
+};
+
+Viewer MakeViewer(const World& w, int n) {
+    const Robot& r = w.R(n);
+    Viewer v;
+    v.n = n;
+    v.px = r.pos.x;
+    v.py = r.pos.y;
+    v.radius = r.radius;
+    v.focus = FocusEyeNumber(r.mem[visioncell::kFocusEye]);
+    v.seeThrough = w.A().ShapesSeeThrough != 0;
+    for (int k = 1; k <= 9; ++k) {
+        int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
+        v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
+        v.dir[k] = EyeDirection(w, n, k);
+        v.arc[k] = RobotEyeArc(v.dir[k], wk);
+        v.maxRange = std::max(v.maxRange, v.range[k]);
+    }
+    return v;
+}
+
+const World::Bucket* BucketAtCell(const World& w, Vector cell) {
+    if (!(cell.x >= 0) || !(cell.y >= 0) || cell.x > w.BucketsX - 1 || cell.y > w.BucketsY - 1)
+        return nullptr;
+    size_t at = static_cast<size_t>(cell.x) + static_cast<size_t>(cell.y) * static_cast<size_t>(w.BucketsX);
+    if (at >= w.BucketGrid.size()) return nullptr;
+    return &w.BucketGrid[at];
+}
+
+bool RectMeetsSquare(const Obstacle& o, double px, double py, double half) {
+    return o.pos.x <= px + half && px - half <= o.pos.x + static_cast<double>(o.width) &&
+           o.pos.y <= py + half && py - half <= o.pos.y + static_cast<double>(o.height);
+}
+
+bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle& o) {
+    double ox = o.pos.x, oy = o.pos.y, ow = o.width, oh = o.height;
+    if (!(ox <= std::max(px, qx) && ox + ow >= std::min(px, qx) && oy <= std::max(py, qy) &&
+          oy + oh >= std::min(py, qy)))
+        return false;
+    const double edges[4][4] = {{ox, oy, 0, oh}, {ox, oy, ow, 0}, {ox + ow, oy, 0, oh}, {ox, oy + oh, ow, 0}};
+    double dx = qx - px, dy = qy - py;
+    for (const auto& e : edges) {
+        double den = dx * e[3] - dy * e[2];
+        if (den == 0) continue;
+        double wx = e[0] - px, wy = e[1] - py;
+        double t = (wx * e[3] - wy * e[2]) / den;
+        double v = (wx * dy - wy * dx) / den;
+        if (t >= 0 && t <= 1 && v >= 0 && v <= 1) return true;
+    }
+    return false;
+}
+
+// Fills the candidate list: the robots of one bucket within the viewer's longest sight.
+void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b) {
+    const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
+    // Robot records are large and scattered: ask for every member's first line before the
+    // tests below need them, so that the memory fetches overlap.
+    const Robot* table = w.RobotTable.data();
+    const int top = w.RobotTableTop();
+    for (int i = 1; i <= last; ++i) {
+        int m = b.members[i];
+        if (m == -1) break;
+        if (m < 1 || m > top) continue;
+        __builtin_prefetch(&table[m].inuse);
+        __builtin_prefetch(&table[m].pos.y); // the position may start the next line
+    }
+    for (int i = 1; i <= last; ++i) {
+        int m = b.members[i];
+        if (m == -1) break;
+        if (m == v.n || !w.InUse(m)) continue;
+        const Robot& o = w.R(m);
+        double dx = static_cast<double>(o.pos.x) - v.px;
+        double dy = static_cast<double>(o.pos.y) - v.py;
+        double dsq = dx * dx + dy * dy;
+        // A slightly generous bound so that rounding never drops a robot the exact test keeps.
+        double reach = v.maxRange + v.radius + o.radius;
+        double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
+        if (reach >= 0 && dsq > bound * bound) continue;
+        double dist = std::sqrt(dsq);
+        double gap = dist - v.radius - o.radius;
+        if (gap > v.maxRange) continue;
+        w.VisionCandidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
+    }
+}
+
+// The shapes that could stand between the viewer and any candidate: those meeting the square
+// around the viewer that holds every candidate's centre.
+void GatherBlockingShapes(World& w, const Viewer& v) {
+    w.VisionShapes.clear();
+    if (v.seeThrough || w.ObstacleCount <= 0 || w.VisionCandidates.empty()) return;
+    double half = 0;
+    for (const auto& c : w.VisionCandidates)
+        half = std::max({half, std::fabs(c.dx), std::fabs(c.dy)});
+    half += 1;
+    int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
+    for (int k = 1; k <= count; ++k) {
+        const Obstacle& o = w.ObstacleTable[k];
+        if (o.inuse && RectMeetsSquare(o, v.px, v.py, half))
+            w.VisionShapes.push_back(static_cast<int16_t>(k));
+    }
+}
+
+void RememberSeenRobot(World& w, int n, int m) {
+    if (w.LastSeenId.size() <= static_cast<size_t>(n))
+        w.LastSeenId.resize(std::max(w.RobotTable.size(), size_t(n) + 1));
+    w.LastSeenId[n] = w.R(m).uniqueId;
+}
+
+// The per-eye work of one candidate that passed the distance and line-of-sight tests.
+void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c) {
+    const int m = c.robot;
+    const double rm = w.R(m).radius;
+    double a1 = 0, a2 = 0;
+    bool everywhere = false;
+    if (c.dist == 0) {
+        // Two robots on the same spot: the other fills every eye.
+        everywhere = true;
+    } else {
+        double ux = c.dx / c.dist, uy = c.dy / c.dist;
+        double p1x = c.dx + rm * uy, p1y = c.dy + rm * -ux;
+        double p2x = c.dx + rm * -uy, p2y = c.dy + rm * ux;
+        a1 = AngleUp(p1x, -p1y);
+        a2 = AngleUp(p2x, -p2y);
+    }
+    const bool robotWrap = a2 > a1;
+    Robot& r = w.R(v.n);
+    for (int k = 1; k <= 9; ++k) {
+        if (c.gap > v.range[k]) continue;
+        const EyeArc& e = v.arc[k];
+        bool sees = everywhere || InArc(a1, e) || InArc(a2, e);
+        if (!sees) {
+            if (!e.wrap)
+                sees = (!robotWrap && a2 <= e.v && e.u <= a1) || (robotWrap && (e.u <= a1 || a2 <= e.v));
+            else
+                sees = robotWrap && a2 <= e.v && e.u <= a1;
+        }
+        if (!sees) continue;
+        double value = RobotEyeValue(v.range[k], c.gap);
+        int16_t& cell = r.mem[visioncell::kEye1 + k - 1];
+        if (cell >= value) continue;
+        int16_t rounded = static_cast<int16_t>(RoundEven(value));
+        if (k == v.focus) {
+            r.lastSeen = m;
+            r.mem[visioncell::kEyeF] = rounded;
+            RememberSeenRobot(w, v.n, m);
+        }
+        cell = rounded;
+    }
+}
+
+bool BlockedByListedShapes(const World& w, const Viewer& v, const World::VisionCandidate& c) {
+    const Robot& o = w.R(c.robot);
+    for (int16_t k : w.VisionShapes)
+        if (SightCrossesRect(v.px, v.py, o.pos.x, o.pos.y, w.ObstacleTable[k])) return true;
+    return false;
+}
+
+void LookAtCandidates(World& w, const Viewer& v) {
+    GatherBlockingShapes(w, v);
+    for (size_t i = 0; i < w.VisionCandidates.size(); ++i) {
+        const World::VisionCandidate c = w.VisionCandidates[i];
+        if (!v.seeThrough && BlockedByListedShapes(w, v, c)) continue;
+        EyesOnCandidate(w, v, c);
+    }
+}
+
+void ShapesForViewer(World& w, const Viewer& v) {
+    Robot& r = w.R(v.n);
+    EyeArc arcs[10];
+    for (int k = 1; k <= 9; ++k)
+        arcs[k] = ShapeEyeArc(v.dir[k], r.mem[visioncell::kEye1Width + k - 1]);
+    const double px = v.px, py = v.py;
+    const double reach = v.maxRange + std::max(v.radius, 0.0);
+    int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
+    for (int k = 1; k <= count; ++k) {
+        const Obstacle& o = w.ObstacleTable[k];
+        if (!o.inuse) continue;
+        const double ox = o.pos.x, oy = o.pos.y, ow = o.width, oh = o.height;
+        if (!RectMeetsSquare(o, px, py, reach)) continue;
+        if (ox < px && px < ox + ow && oy < py && py < oy + oh) {
+            for (int e = 0; e < 9; ++e)
+                r.mem[visioncell::kEye1 + e] = 32000;
+            r.lastSeen = k;
+            r.lastSeenKind = 1;
+            return;
+        }
+        // The nearest point of the rectangle and the edges that face the viewer.
+        enum { kLeft, kTop, kRight, kBottom };
+        double nx, ny;
+        int facing[2];
+        int nFacing = 0;
+        if (px >= ox && px <= ox + ow) {
+            nx = px;
+            if (py < oy) {
+                ny = oy;
+                facing[nFacing++] = kTop;
+            } else {
+                ny = oy + oh;
+                facing[nFacing++] = kBottom;
+            }
+        } else if (px > ox + ow) {
+            nx = ox + ow;
+            if (py < oy) {
+                ny = oy;
+                facing[nFacing++] = kTop;
+                facing[nFacing++] = kRight;
+            } else if (py > oy + oh) {
+                ny = oy + oh;
+                facing[nFacing++] = kRight;
+                facing[nFacing++] = kBottom;
+            } else {
+                ny = py;
+                facing[nFacing++] = kRight;
+            }
+        } else {
+            nx = ox;
+            if (py < oy) {
+                ny = oy;
+                facing[nFacing++] = kTop;
+                facing[nFacing++] = kLeft;
+            } else if (py > oy + oh) {
+                ny = oy + oh;
+                facing[nFacing++] = kBottom;
+                facing[nFacing++] = kLeft;
+            } else {
+                ny = py;
+                facing[nFacing++] = kLeft;
+            }
+        }
+        const double edges[4][4] = {
+            {ox, oy, 0, oh}, {ox, oy, ow, 0}, {ox + ow, oy, 0, oh}, {ox, oy + oh, ow, 0}};
+        const double nearAngle = FieldVectorAngle(nx - px, ny - py);
+        const double nearDist = std::sqrt((nx - px) * (nx - px) + (ny - py) * (ny - py));
+        for (int eye = 1; eye <= 9; ++eye) {
+            const double range = v.range[eye];
+            if (!RectMeetsSquare(o, px, py, range)) continue;
+            const EyeArc& a = arcs[eye];
+            double dist = 32000, seenX = 0, seenY = 0;
+            if (InArc(nearAngle, a)) {
+                dist = nearDist;
+                seenX = nx;
+                seenY = ny;
+            }
+            if (dist == 32000) {
+                const double cu = std::cos(a.u), su = std::sin(a.u), cv = std::cos(a.v), sv = std::sin(a.v);
+                const double rux = range * cu, ruy = -(range * su), rvx = range * cv, rvy = -(range * sv);
+                for (int f = 0; f < nFacing; ++f) {
+                    const double* e = edges[facing[f]];
+                    double tu = SegmentIntersection(px, py, rux, ruy, e[0], e[1], e[2], e[3]);
+                    double tv = SegmentIntersection(px, py, rvx, rvy, e[0], e[1], e[2], e[3]);
+                    double best = -1, ex = 0, ey = 0;
+                    if (tu > 0) {
+                        best = range * tu;
+                        ex = cu;
+                        ey = -su;
+                    }
+                    if (tv > 0 && (best < 0 || range * tv < best)) {
+                        best = range * tv;
+                        ex = cv;
+                        ey = -sv;
+                    }
+                    if (best >= 0 && best < dist) {
+                        dist = best;
+                        seenX = px + ex * dist;
+                        seenY = py + ey * dist;
+                    }
+                }
+            }
+            if (dist == 32000) continue;
+            double q = (dist - v.radius + 10) / range;
+            double value = q > 0 ? 1 / (q * q) : kSeeAll;
+            value = std::min(value, kSeeAll);
+            int16_t& cell = r.mem[visioncell::kEye1 + eye - 1];
+            if (cell >= value) continue;
+            int16_t rounded = static_cast<int16_t>(RoundEven(value));
+            if (eye == v.focus) {
+                r.lastSeen = k;
+                r.lastSeenKind = 1;
+                r.mem[visioncell::kEyeF] = rounded;
+                r.lastSeenPoint = VecMake(static_cast<float>(seenX), static_cast<float>(seenY));
+            }
+            cell = rounded;
+        }
+    }
+}
+
+void ScanBucketWithViewer(World& w, const Viewer& v, Vector cell) {
+    if (const World::Bucket* b = BucketAtCell(w, cell)) GatherFromBucket(w, v, *b);
+}
+
+} // namespace
+
+int EffectiveEyeWidth(int16_t w) {
+    if (w == 0) return 35;
+    int width = w % 1256 + 35;
+    if (width <= 0) width += 1256;
+    return width;
+}
+
+int NarrowestEyeWidth(const World& w, int n) {
+    int narrowest = 1221;
+    for (int k = 0; k < 9; ++k)
+        narrowest = std::min(narrowest, EffectiveEyeWidth(w.R(n).mem[visioncell::kEye1Width + k]));
+    return narrowest;
+}
+
+double SightRangeForWidth(int w) {
+    if (w == 35) return 1440;
+    return (1 - std::log(w / 35.0) / 4) * 1440;
+}
+
+double EyeDirection(const World& w, int n, int k) {
+    const Robot& r = w.R(n);
+    int16_t dk = r.mem[visioncell::kEye1Dir + k - 1];
+    double c = static_cast<double>(r.aim) + (5 - k) * kEyeStep + (dk % 1256) / 200.0;
+    return NormaliseDirection(c);
+}
+
+int FocusEyeNumber(int16_t focusCell) {
+    return std::abs(static_cast<int>(focusCell) + 4) % 9 + 1;
+}
+
+double FieldVectorAngle(double x, double y) {
+    return AngleUp(x, -y);
+}
+
+double SegmentIntersection(double px, double py, double dx, double dy, double sx, double sy, double ex,
+                           double ey) {
+    double den = dx * ey - dy * ex;
+    if (den == 0) return 0;
+    double wx = sx - px, wy = sy - py;
+    double t = (wx * ey - wy * ex) / den;
+    double v = (wx * dy - wy * dx) / den;
+    if (t >= 0 && t <= 1 && v >= 0 && v <= 1) return t;
+    return 0;
+}
+
+double SegmentIntersection(Vector p, Vector d, Vector s, Vector e) {
+    return SegmentIntersection(p.x, p.y, d.x, d.y, s.x, s.y, e.x, e.y);
+}
+
+bool SightCrossesShape(const World& w, int n, int m, int k) {
+    if (k < 1 || k >= static_cast<int>(w.ObstacleTable.size())) return false;
+    const Robot& a = w.R(n);
+    const Robot& b = w.R(m);
+    return SightCrossesRect(a.pos.x, a.pos.y, b.pos.x, b.pos.y, w.ObstacleTable[k]);
+}
+
+bool ShapeBlocksSight(const World& w, int n, int m) {
+    int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
+    for (int k = 1; k <= count; ++k)
+        if (w.ObstacleTable[k].inuse && SightCrossesShape(w, n, m, k)) return true;
+    return false;
+}
+
+void EyesVersusRobot(World& w, int n, int m) {
+    if (!w.InUse(n) || !w.InUse(m) || m == n) return;
+    Viewer v = MakeViewer(w, n);
+    w.VisionCandidates.clear();
+    World::Bucket one;
+    one.members = {-1, static_cast<int16_t>(m)};
+    one.slots = 1;
+    GatherFromBucket(w, v, one);
+    LookAtCandidates(w, v);
+    w.VisionCandidates.clear();
+}
+
+void ScanBucketForVision(World& w, int n, Vector cell) {
+    if (!w.InUse(n)) return;
+    Viewer v = MakeViewer(w, n);
+    w.VisionCandidates.clear();
+    ScanBucketWithViewer(w, v, cell);
+    LookAtCandidates(w, v);
+    w.VisionCandidates.clear();
+}
+
+void EyesVersusShapes(World& w, int n) {
+    if (n < 1 || n > w.RobotTableTop()) return;
+    ShapesForViewer(w, MakeViewer(w, n));
+}
+
+int16_t ComputeVision(World& w, int n) {
+    if (n < 1 || n > w.RobotTableTop()) return 0;
+    {
+        Robot& r = w.R(n);
+        r.lastSeen = 0;
+        r.lastSeenKind = 0;
+        r.mem[visioncell::kEyeF] = 0;
+        for (int k = 0; k < 9; ++k)
+            r.mem[visioncell::kEye1 + k] = 0;
+    }
+    const Viewer v = MakeViewer(w, n);
+    w.VisionCandidates.clear();
+    const Vector own = w.R(n).bucketPos;
+    if (const World::Bucket* b = BucketAtCell(w, own)) {
+        GatherFromBucket(w, v, *b);
+        for (int i = 1; i <= 8; ++i) {
+            const World::BucketCoord cell = b->neighbours[i];
+            if (cell.x == -1) break;
+            ScanBucketWithViewer(w, v, VecMake(cell.x, cell.y));
+        }
+    }
+    LookAtCandidates(w, v);
+    w.VisionCandidates.clear();
+    if (w.A().ShapesVisible && w.R(n).inuse) ShapesForViewer(w, v);
+    return Wrap16(w.R(n).lastSeen);
+}
+
+int LastSeenRobot(const World& w, int n) {
+    if (!w.InUse(n)) return 0;
+    const Robot& r = w.R(n);
+    if (r.lastSeenKind != 0) return 0;
+    int m = r.lastSeen;
+    if (!w.InUse(m) || static_cast<size_t>(n) >= w.LastSeenId.size()) return 0;
+    return w.LastSeenId[n] == w.R(m).uniqueId ? m : 0;
+}
 
 } // namespace ostrel

@@ -1,15 +1,56 @@
+// The nine eyes: how close the nearest robot or shape within each eye's view is, and what the
+// focus eye sees. Robots are found only through the bucket grid.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "genome/dna_token.h"
+#include "engine/vector.h"
 
 namespace ostrel {
 
 struct World;
 
-void ComputeVision(World& w, int n);
+// Memory cells the eyes read and write.
+namespace visioncell {
+constexpr int kEye1 = 501;      // .eye1 .. .eye9 at 501..509
+constexpr int kEyeF = 510;      // .eyef
+constexpr int kFocusEye = 511;  // .focuseye
+constexpr int kEye1Dir = 521;   // .eye1dir .. .eye9dir
+constexpr int kEye1Width = 531; // .eye1width .. .eye9width
+} // namespace visioncell
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+
+// Refreshes all nine eyes of robot n; returns the low 16 bits of its lastSeen.
+int16_t ComputeVision(World& w, int n);
+// The eyes of n against every other robot of one bucket (cell holds bucket coordinates).
+void ScanBucketForVision(World& w, int n, Vector cell);
+// The nine eyes of n against robot m.
+void EyesVersusRobot(World& w, int n, int m);
+// The nine eyes of n against every shape.
+void EyesVersusShapes(World& w, int n);
+// True when a shape hides m from n.
+bool ShapeBlocksSight(const World& w, int n, int m);
+bool SightCrossesShape(const World& w, int n, int m, int k);
+// The fraction t (0..1) of d, laid from p, at which it crosses the segment from s along e; 0 if none.
+double SegmentIntersection(Vector p, Vector d, Vector s, Vector e);
+double SegmentIntersection(double px, double py, double dx, double dy, double sx, double sy, double ex,
+                           double ey);
+
+// Widths in 1/200 radian, ranges in twips.
+int EffectiveEyeWidth(int16_t w);
+int NarrowestEyeWidth(const World& w, int n);
+double SightRangeForWidth(int w);
+
+// Direction of eye k (1..9) of robot n, in 0..2pi anticlockwise.
+double EyeDirection(const World& w, int n, int k);
+// The eye that .focuseye selects, 1..9.
+int FocusEyeNumber(int16_t focusCell);
+// The angle of a field vector (y pointing down), anticlockwise in 0..2pi.
+double FieldVectorAngle(double x, double y);
+
+// The robot that n's lastSeen names, when it is a robot that is still the one seen; else 0.
+int LastSeenRobot(const World& w, int n);
 
 } // namespace ostrel

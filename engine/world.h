@@ -124,16 +124,68 @@ struct World {
     std::string NetNickname;
 
     // --- bucket grid (buckets)
+    struct BucketCoord {
+        int16_t x = -1; // -1 ends a neighbour list
+        int16_t y = -1;
+    };
+    struct Bucket {
+        // Robot indices from place 1, packed at the front; free places hold -1.
+        std::vector<int16_t> members = std::vector<int16_t>(1, -1);
+        int16_t slots = 0; // places, not robots
+        int16_t count = 0; // robots filed: the first -1 lies at count + 1
+        std::array<BucketCoord, 9> neighbours{}; // entries 1..8
+    };
+    int16_t BucketsX = 0;
+    int16_t BucketsY = 0;
+    std::vector<Bucket> BucketGrid; // bucket (x, y) at x + y * BucketsX
+    Bucket& BucketAt(int x, int y) { return BucketGrid[static_cast<size_t>(x + y * BucketsX)]; }
+    const Bucket& BucketAt(int x, int y) const { return BucketGrid[static_cast<size_t>(x + y * BucketsX)]; }
 
     // --- environment grid (envgrid)
+    // Of a cell's strengths only these three are ever given values or read.
+    struct EnvCell {
+        float friction = 0;
+        float buoyancy = 0;
+        float brownian = 0;
+    };
+    int32_t EGridCols = 0; // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
+    int32_t EGridRows = 0; // the last column and row of the grid keep zeros
+    std::vector<EnvCell> EnvCells; // cell (i, j) at i + j * (EGridCols + 1)
 
     // --- vision and senses
+    // uniqueId of the robot that each robot's lastSeen names, by robot slot: a lastSeen whose
+    // slot was freed or given to another robot since then counts as nothing seen.
+    std::vector<int32_t> LastSeenId;
+    // Scratch of one viewer's pass, kept to spare the allocations.
+    struct VisionCandidate {
+        int16_t robot;
+        double dx, dy, dist, gap;
+    };
+    std::vector<VisionCandidate> VisionCandidates;
+    std::vector<int16_t> VisionShapes;
 
     // --- shots, corpses, viruses
+    // Largest per-axis distance at which a shot can still reach a robot within one cycle; set at
+    // every start from the fastest robot and the largest radius.
+    float ShotHitRange = 0;
+    // The robots' positions in cells of at least ShotHitRange, so that the hit test visits only
+    // the robots near a shot. Built by the shot pass and rebuilt after each of its yields.
+    struct ShotGridData {
+        bool built = false;
+        double x0 = 0, y0 = 0, cell = 1;
+        int nx = 0, ny = 0;
+        std::vector<int32_t> start;    // cell c holds robots[start[c] .. start[c + 1] - 1]
+        std::vector<int16_t> robots;   // slots, ascending within each cell
+        std::vector<int16_t> scratch;  // candidates of one shot
+    } ShotGrid;
+    // Off: every hit test scans the whole robot table (the grid must give the same hits).
+    bool UseShotGrid = true;
 
     // --- ties, organisms, births
 
     // --- stores, vegetables, shapes in motion, teleporters, species
+    int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
+    std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
 

@@ -10,5 +10,6 @@ std::string MutationTypeName(int) { return {}; }
 bool InsertBlankBlocks(Dna&, int, int, int16_t&) { return false; }
 bool DeleteRun(Dna&, int, int, int16_t&) { return false; }
 bool DeleteRobotGene(World&, int, int) { return false; }
+int16_t NextSubSpeciesNumber(World&, int) { return 0; }
 
 } // namespace ostrel

@@ -15,5 +15,6 @@ std::string MutationTypeName(int type);
 bool InsertBlankBlocks(Dna& dna, int after, int n, int16_t& length);
 bool DeleteRun(Dna& dna, int start, int n, int16_t& length);
 bool DeleteRobotGene(World& w, int robot, int n);
+int16_t NextSubSpeciesNumber(World& w, int n);
 
 } // namespace ostrel

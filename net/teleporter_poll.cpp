@@ -1,0 +1,65 @@
+#include "net/teleporter_poll.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/numeric.h"
+#include "engine/world.h"
+#include "storage/organism_file.h"
+#include "storage/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+
+namespace {
+bool EndsWithOgn(const std::string& name) { return name.size() >= 3 && name.compare(name.size() - 3, 3, "ogn") == 0; }
+} // namespace
+
+void PollInboundFolder(World& w, int k) {
+    Teleporter& t = w.TeleporterTable[k];
+    if (t.pollCountdown > 0) {
+        t.pollCountdown -= 1;
+        return;
+    }
+    t.pollCountdown = t.pollCycles;
+    int allowance = t.rudePerPoll;
+    const std::string folder = OpenablePath(t.path, w.MainDir);
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        if (e.is_regular_file(ec)) files.push_back(e.path());
+    }
+    // A stable order, so that a run does not depend on the file system's listing.
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        if (allowance <= 0) break;
+        const std::string name = file.filename().string();
+        if (!EndsWithOgn(name)) {
+            w.host->Message("Non ogn file " + name + "found in " + t.path + ".  Inbound Teleporter Deleted.", Buttons::Ok);
+            w.TeleporterTable[k].inuse = kFalse;
+            return;
+        }
+        const float x = w.TeleporterTable[k].pos.x + w.TeleporterTable[k].width / 2;
+        const float y = w.TeleporterTable[k].pos.y + w.TeleporterTable[k].height / 3;
+        if (LoadOrganismFile(w, file.string(), x, y) <= 0) {
+            // Not a readable organism: leave it where it is for the user to look at.
+            w.host->AddLog("Skipped " + name + " in " + t.path + ": not a readable organism file.");
+            continue;
+        }
+        w.TeleporterTable[k].numReceived += 1;
+        fs::remove(file, ec);
+        allowance -= 1;
+    }
+}
+
+void PollTeleporters(World& w) {
+    for (int k = 1; k <= w.TeleporterCount; ++k) {
+        if (w.TeleporterTable[k].inbound) PollInboundFolder(w, k);
+        if (w.TeleporterTable[k].internet) w.host->InternetExchange(k);
+    }
+}
+
+} // namespace ostrel
