@@ -80,7 +80,7 @@ protected:
         }
     }
     test::TempDir dir;
-    test::RecordingHost host;
+    test::ScriptedHost host;
     World w;
 };
 

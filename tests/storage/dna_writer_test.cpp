@@ -19,7 +19,7 @@ protected:
     }
     std::string Path(const std::string& name) { return dir.path() + "/" + name; }
     test::TempDir dir;
-    test::RecordingHost host;
+    test::ScriptedHost host;
     World w;
     int n = 0;
 };

@@ -46,7 +46,7 @@ protected:
     std::string File() { return test::ReadBytes(dir.path() + "/intsett.ini"); }
 
     test::TempDir dir;
-    test::RecordingHost host;
+    test::ScriptedHost host;
     FakeSecrets secrets;
     World w;
 };

@@ -34,7 +34,7 @@ protected:
     std::string Path(const std::string& name) { return dir.path() + "/" + name; }
 
     test::TempDir dir;
-    test::RecordingHost host;
+    test::ScriptedHost host;
     World src, dst;
 };
 

@@ -57,7 +57,7 @@ protected:
     }
 
     test::TempDir dir;
-    test::RecordingHost host;
+    test::ScriptedHost host;
     World w;
 };
 

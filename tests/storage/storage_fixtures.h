@@ -11,7 +11,7 @@
 namespace ostrel::test {
 
 // Records every message and answers from a script (the default button when it runs out).
-class RecordingHost : public EngineHost {
+class ScriptedHost : public EngineHost {
 public:
     std::vector<std::string> messages;
     std::vector<std::string> titles;
