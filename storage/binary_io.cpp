@@ -69,7 +69,8 @@ double BinaryReader::F64() {
     const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
     pos_ += 8;
     uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | p[i];
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
@@ -124,7 +125,8 @@ bool BinaryReader::MoreRecordFields() const {
 
 void BinaryReader::FinishRecord() {
     if (!ok_) return;
-    while (MoreRecordFields() && pos_ < data_.size()) ++pos_;
+    while (MoreRecordFields() && pos_ < data_.size())
+        ++pos_;
     if (Remaining() < 3) {
         Fail("record end marker missing");
         return;
@@ -140,7 +142,8 @@ void BinaryWriter::I16(int16_t v) {
 
 void BinaryWriter::I32(int32_t v) {
     auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        buf_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
 }
 
 uint32_t SingleBitsForFile(float v) {
@@ -150,12 +153,15 @@ uint32_t SingleBitsForFile(float v) {
     return bits;
 }
 
-void BinaryWriter::F32(float v) { I32(static_cast<int32_t>(SingleBitsForFile(v))); }
+void BinaryWriter::F32(float v) {
+    I32(static_cast<int32_t>(SingleBitsForFile(v)));
+}
 
 void BinaryWriter::F64(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, 8);
-    for (int i = 0; i < 8; ++i) buf_.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 8; ++i)
+        buf_.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
 }
 
 void BinaryWriter::Vec2(const Vector& v) {
@@ -182,10 +188,13 @@ void BinaryWriter::Text32(const std::string& s) {
 }
 
 void BinaryWriter::EndMarker() {
-    for (int i = 0; i < 3; ++i) U8(kRecordEndByte);
+    for (int i = 0; i < 3; ++i)
+        U8(kRecordEndByte);
 }
 
-std::string NativePath(const World& w, const std::string& path) { return OpenablePath(path, w.MainDir); }
+std::string NativePath(const World& w, const std::string& path) {
+    return OpenablePath(path, w.MainDir);
+}
 
 bool ReadWholeFile(const std::string& nativePath, std::string& out, std::string& error) {
     out.clear();
@@ -196,7 +205,8 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, std::string&
     }
     char buf[65536];
     size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, got);
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, got);
     bool bad = std::ferror(f) != 0;
     std::fclose(f);
     if (bad) {

@@ -19,7 +19,7 @@ struct World;
 constexpr unsigned char kRecordEndByte = 0xFE;
 
 class BinaryReader {
-public:
+  public:
     BinaryReader() = default;
     explicit BinaryReader(std::string data) : data_(std::move(data)) {}
 
@@ -56,7 +56,7 @@ public:
     // Skips unknown fields up to the end marker and consumes it; a missing marker fails.
     void FinishRecord();
 
-private:
+  private:
     bool Take(size_t n, const char* what);
     std::string data_;
     size_t pos_ = 0;
@@ -65,7 +65,7 @@ private:
 };
 
 class BinaryWriter {
-public:
+  public:
     void U8(uint8_t v) { buf_.push_back(static_cast<char>(v)); }
     void I16(int16_t v);
     void I32(int32_t v);
@@ -84,7 +84,7 @@ public:
     const std::string& data() const { return buf_; }
     size_t Size() const { return buf_.size(); }
 
-private:
+  private:
     std::string buf_;
 };
 

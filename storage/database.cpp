@@ -34,6 +34,8 @@ std::string FileErrorText(int err) {
 bool IsForeignFile(const std::string& nativePath) {
     std::error_code ec;
     if (!std::filesystem::exists(nativePath, ec)) return false;
+    if (std::filesystem::is_regular_file(nativePath, ec) && std::filesystem::file_size(nativePath, ec) == 0)
+        return false;
     std::ifstream f(nativePath, std::ios::binary);
     std::string header = DatabaseHeaderLine();
     std::string first(header.size(), '\0');
@@ -45,18 +47,23 @@ bool IsForeignFile(const std::string& nativePath) {
 } // namespace
 
 std::string DatabaseHeaderLine() {
-    std::string h = "Rob id,Parent id,Founder name,Generation,Birth cycle,Age,Mutations,New mutations,Dna length,"
-                    "Offspring number,Total pop,Vegs pop,Robs pop,kills";
-    for (int k = 1; k <= 100; ++k) h += ",gene" + std::to_string(k);
+    std::string h =
+        "Rob id,Parent id,Founder name,Generation,Birth cycle,Age,Mutations,New mutations,Dna length,"
+        "Offspring number,Total pop,Vegs pop,Robs pop,kills";
+    for (int k = 1; k <= 100; ++k)
+        h += ",gene" + std::to_string(k);
     return h + "end \r\n";
 }
 
-std::string NumberText(int64_t value) { return std::to_string(value); }
+std::string NumberText(int64_t value) {
+    return std::to_string(value);
+}
 
 std::string DatabaseRow(World& w, int n, bool snapshot) {
     const Robot& r = w.R(n);
     std::string row;
-    for (int64_t v : {int64_t(r.uniqueId), int64_t(r.parentId)}) row += NumberText(v) + ",";
+    for (int64_t v : {int64_t(r.uniqueId), int64_t(r.parentId)})
+        row += NumberText(v) + ",";
     row += CsvField(r.speciesName) + ",";
     for (int64_t v : {int64_t(r.generation), int64_t(r.birthCycle), int64_t(r.age), int64_t(r.mutations),
                       int64_t(r.newMutations), int64_t(r.dnalen), int64_t(r.offspring), int64_t(w.TotalPop),
@@ -122,8 +129,8 @@ void AppendDatabaseRecord(World& w, int n) {
 }
 
 void AskSnapshotFileName(World& w) {
-    w.SnapshotFile = w.host->AskSaveFile("Select a name for your snapshot file.", "Snapshot Database (*.snp)|*.snp",
-                                         w.MainDir + "/database");
+    w.SnapshotFile = w.host->AskSaveFile("Select a name for your snapshot file.",
+                                         "Snapshot Database (*.snp)|*.snp", w.MainDir + "/database");
 }
 
 bool WriteSnapshotFile(World& w, const std::string& path) {

@@ -11,8 +11,12 @@
 namespace ostrel {
 
 namespace {
-std::string FilePath(const World& w) { return NativePath(w, w.MainDir + "\\intsett.ini"); }
-SecretStore& Store(World& w) { return w.Secrets ? *w.Secrets : PlatformSecretStore(); }
+std::string FilePath(const World& w) {
+    return NativePath(w, w.MainDir + "\\intsett.ini");
+}
+SecretStore& Store(World& w) {
+    return w.Secrets ? *w.Secrets : PlatformSecretStore();
+}
 } // namespace
 
 std::string PasswordKey(const std::string& server, const std::string& login) {
@@ -75,9 +79,10 @@ bool IntSettSave(World& w) {
             passwordLine = kSecretMarker;
         } else if (!w.PasswordNoticeShown) {
             w.PasswordNoticeShown = true;
-            w.host->Message("The FTP password cannot be stored safely because no secret service is available.  It "
-                            "has not been saved; please enter it again after the next start.",
-                            Buttons::Ok);
+            w.host->Message(
+                "The FTP password cannot be stored safely because no secret service is available.  It "
+                "has not been saved; please enter it again after the next start.",
+                Buttons::Ok);
         }
     }
     ListWriter out;

@@ -10,8 +10,12 @@
 namespace ostrel {
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 template <typename T> std::string ShortestText(T v) {
     char buf[64];
@@ -34,8 +38,12 @@ template <typename T> std::string ShortestText(T v) {
 }
 } // namespace
 
-std::string SingleText(float v) { return ShortestText(v); }
-std::string DoubleText(double v) { return ShortestText(v); }
+std::string SingleText(float v) {
+    return ShortestText(v);
+}
+std::string DoubleText(double v) {
+    return ShortestText(v);
+}
 
 void ListWriter::Line(const std::string& s) {
     buf_ += s;
@@ -43,10 +51,18 @@ void ListWriter::Line(const std::string& s) {
     ++lines_;
 }
 
-void ListWriter::Int(int64_t v) { Line(std::to_string(v)); }
-void ListWriter::Single(float v) { Line(SingleText(v)); }
-void ListWriter::Double(double v) { Line(DoubleText(v)); }
-void ListWriter::Truth(int16_t v) { Line(v ? "#TRUE#" : "#FALSE#"); }
+void ListWriter::Int(int64_t v) {
+    Line(std::to_string(v));
+}
+void ListWriter::Single(float v) {
+    Line(SingleText(v));
+}
+void ListWriter::Double(double v) {
+    Line(DoubleText(v));
+}
+void ListWriter::Truth(int16_t v) {
+    Line(v ? "#TRUE#" : "#FALSE#");
+}
 
 std::string ListStoredText(std::string s) {
     for (char& c : s)
@@ -54,13 +70,17 @@ std::string ListStoredText(std::string s) {
     return s;
 }
 
-void ListWriter::Text(const std::string& s) { Line("\"" + ListStoredText(s) + "\""); }
+void ListWriter::Text(const std::string& s) {
+    Line("\"" + ListStoredText(s) + "\"");
+}
 
 void ListWriter::BareText(const std::string& s) {
     bool quote = s.empty() || s.find_first_of(",\"") != std::string::npos ||
                  (!s.empty() && (IsSpace(s.front()) || IsSpace(s.back())));
-    if (quote) Text(s);
-    else Line(s);
+    if (quote)
+        Text(s);
+    else
+        Line(s);
 }
 
 ListReader::ListReader(std::string text) : text_(std::move(text)) {}
@@ -85,7 +105,8 @@ bool ListReader::Next(std::string& field, bool& quoted) {
     if (!ok_) return false;
     if (pos_ >= text_.size()) return Fail("the file ends too early");
     const size_t n = text_.size();
-    while (pos_ < n && IsSpace(text_[pos_])) ++pos_;
+    while (pos_ < n && IsSpace(text_[pos_]))
+        ++pos_;
     if (pos_ < n && text_[pos_] == '"') {
         quoted = true;
         size_t close = text_.find('"', pos_ + 1);
@@ -93,12 +114,15 @@ bool ListReader::Next(std::string& field, bool& quoted) {
         field = text_.substr(pos_ + 1, close - pos_ - 1);
         pos_ = std::min(close + 1, n);
         // Whatever follows the closing quote up to the delimiter is dropped.
-        while (pos_ < n && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) ++pos_;
+        while (pos_ < n && text_[pos_] != ',' && !IsLineEnd(text_[pos_]))
+            ++pos_;
     } else {
         size_t start = pos_;
-        while (pos_ < n && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) ++pos_;
+        while (pos_ < n && text_[pos_] != ',' && !IsLineEnd(text_[pos_]))
+            ++pos_;
         field = text_.substr(start, pos_ - start);
-        while (!field.empty() && IsSpace(field.back())) field.pop_back();
+        while (!field.empty() && IsSpace(field.back()))
+            field.pop_back();
     }
     if (pos_ < n) {
         if (text_[pos_] == ',') {

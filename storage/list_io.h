@@ -10,7 +10,7 @@
 namespace ostrel {
 
 class ListWriter {
-public:
+  public:
     void Int(int64_t v);
     void Single(float v);
     void Double(double v);
@@ -23,7 +23,7 @@ public:
     const std::string& data() const { return buf_; }
     int Lines() const { return lines_; }
 
-private:
+  private:
     void Line(const std::string& s);
     std::string buf_;
     int lines_ = 0;
@@ -37,7 +37,7 @@ std::string SingleText(float v);
 std::string DoubleText(double v);
 
 class ListReader {
-public:
+  public:
     explicit ListReader(std::string text);
     // True when no value is left (only blanks and line ends remain).
     bool AtEnd() const;
@@ -54,7 +54,7 @@ public:
     double Double();
     int16_t Truth() { return Int16(); }
 
-private:
+  private:
     bool Next(std::string& field, bool& quoted);
     enum class Kind { Integer, Single, Double };
     bool Number(double& v, Kind kind);

@@ -58,7 +58,8 @@ bool ReadPopulationData(World& w, std::string data, const std::string& name) {
     BinaryReader in(std::move(data));
     in.Text32(); // the nickname is not kept
     int16_t k = in.I16();
-    if (in.ok() && (w.NetSimCount < 0 || w.NetSimCount >= kNetSimSlots)) in.Fail("no room for another simulation");
+    if (in.ok() && (w.NetSimCount < 0 || w.NetSimCount >= kNetSimSlots))
+        in.Fail("no room for another simulation");
     if (in.ok() && (k < 0 || w.NetSpeciesCount < 0 || w.NetSpeciesCount + k > kNetSpeciesSlots))
         in.Fail("species count out of range");
     in.Need(k, kMinEntryBytes, "species entries");

@@ -26,15 +26,21 @@ void WriteTokens(BinaryWriter& out, const Dna& dna, int count) {
     }
 }
 
-int16_t ValidTruth(int16_t v) { return (v == -1 || v == 0) ? v : int16_t(0); }
+int16_t ValidTruth(int16_t v) {
+    return (v == -1 || v == 0) ? v : int16_t(0);
+}
 
 float ClampStore(float v) {
     if (std::isnan(v)) return 0;
     return ClampRange(v, 0.0f, 32000.0f);
 }
 
-bool BadSpread(float v) { return std::isnan(v) || v < 0 || v > 32000; }
-bool BadPercent(int16_t v) { return v < 0 || v > 32000; }
+bool BadSpread(float v) {
+    return std::isnan(v) || v < 0 || v > 32000;
+}
+bool BadPercent(int16_t v) {
+    return v < 0 || v > 32000;
+}
 
 // An optional text: its length and its bytes are each read only while the record goes on.
 std::string OptionalText16(BinaryReader& in, const std::string& current) {
@@ -96,7 +102,8 @@ void WriteRobotRecord(World& w, BinaryWriter& out, int n) {
         }
     }
     out.I16(r.nextDef);
-    for (int16_t v : r.mem) out.I16(v);
+    for (int16_t v : r.mem)
+        out.I16(v);
 
     int len = std::min(EndTokenPosition(r.dna), kMaxStoredDnaLength);
     out.I16(static_cast<int16_t>(len));
@@ -105,7 +112,8 @@ void WriteRobotRecord(World& w, BinaryWriter& out, int n) {
         out.I16(t.kind);
         out.I16(t.code);
     }
-    for (float rate : r.Mutables.Rate) out.F32(rate);
+    for (float rate : r.Mutables.Rate)
+        out.F32(rate);
     out.I16(r.offspring);
     out.I16(r.mutations);
     out.I16(r.newMutations);
@@ -115,7 +123,8 @@ void WriteRobotRecord(World& w, BinaryWriter& out, int n) {
     out.I16(r.genes);
     out.I16(r.generation);
     out.I16(r.dnalen);
-    for (int16_t v : r.skin) out.I16(v);
+    for (int16_t v : r.skin)
+        out.I16(v);
     out.I32(r.color);
 
     // Optional fields.
@@ -220,7 +229,8 @@ bool ReadRobotFields(const World& w, BinaryReader& in, Robot& r, bool* storedId)
     r.nextDef = in.I16();
     if (in.ok() && (r.nextDef < 0 || r.nextDef > kMaxDefs)) return in.Fail("def count out of range");
     if (in.ok() && r.nextDef > static_cast<int>(r.defs.size())) r.defs.resize(r.nextDef);
-    for (int16_t& v : r.mem) v = in.I16();
+    for (int16_t& v : r.mem)
+        v = in.I16();
 
     int16_t len = in.I16();
     if (!in.ok()) return false;
@@ -234,7 +244,8 @@ bool ReadRobotFields(const World& w, BinaryReader& in, Robot& r, bool* storedId)
     r.dna[len] = kEndToken;
 
     SetDefaultMutationRates(r.Mutables);
-    for (float& rate : r.Mutables.Rate) rate = in.F32();
+    for (float& rate : r.Mutables.Rate)
+        rate = in.F32();
     r.offspring = in.I16();
     r.mutations = in.I16();
     r.newMutations = in.I16();
@@ -244,7 +255,8 @@ bool ReadRobotFields(const World& w, BinaryReader& in, Robot& r, bool* storedId)
     r.genes = in.I16();
     r.generation = in.I16();
     r.dnalen = in.I16();
-    for (int16_t& v : r.skin) v = in.I16();
+    for (int16_t& v : r.skin)
+        v = in.I16();
     r.color = in.I32();
     if (!in.ok()) return false;
 
@@ -383,7 +395,9 @@ bool ReadRobotFields(const World& w, BinaryReader& in, Robot& r, bool* storedId)
     return true;
 }
 
-bool ReadRobotRecord(World& w, BinaryReader& in, int slot) { return ReadRobotFields(w, in, w.R(slot)); }
+bool ReadRobotRecord(World& w, BinaryReader& in, int slot) {
+    return ReadRobotFields(w, in, w.R(slot));
+}
 
 void PrepareLoadedRobot(World& w, int n) {
     AssignRobotId(w, n);

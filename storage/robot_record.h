@@ -20,7 +20,9 @@ bool ReadRobotRecord(World& w, BinaryReader& in, int slot);
 // The same into a robot that is not (yet) in the table. `storedId` tells whether the record
 // carried a `uniqueId`; without one the robot keeps the id it held.
 bool ReadRobotFields(const World& w, BinaryReader& in, Robot& r, bool* storedId = nullptr);
-inline bool MoreRecordFields(const BinaryReader& in) { return in.MoreRecordFields(); }
+inline bool MoreRecordFields(const BinaryReader& in) {
+    return in.MoreRecordFields();
+}
 // ReadRobotRecord, then PrepareLoadedRobot when the record is in use.
 bool LoadRobotFromFile(World& w, BinaryReader& in, int slot);
 // Makes a robot read from a file ready to run: its id, its read cells, its command counts,

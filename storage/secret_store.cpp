@@ -12,16 +12,24 @@ namespace {
 
 #ifdef OSTREL_HAVE_LIBSECRET
 const SecretSchema* Schema() {
-    static const SecretSchema schema = {"org.ostrelbots.Password",
-                                        SECRET_SCHEMA_NONE,
-                                        {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {
+        "org.ostrelbots.Password",
+        SECRET_SCHEMA_NONE,
+        {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 #endif
 
 class ServiceStore final : public SecretStore {
-public:
+  public:
     bool Available() override {
 #ifdef OSTREL_HAVE_LIBSECRET
         // Without a session bus libsecret would try to start one; no bus means no service.
@@ -44,8 +52,9 @@ public:
 #ifdef OSTREL_HAVE_LIBSECRET
         if (!Available()) return false;
         GError* error = nullptr;
-        gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Ostrelbots FTP password",
-                                                 secret.c_str(), nullptr, &error, "purpose", key.c_str(), nullptr);
+        gboolean ok =
+            secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Ostrelbots FTP password",
+                                       secret.c_str(), nullptr, &error, "purpose", key.c_str(), nullptr);
         if (error) {
             g_error_free(error);
             return false;
@@ -62,7 +71,8 @@ public:
 #ifdef OSTREL_HAVE_LIBSECRET
         if (!Available()) return std::nullopt;
         GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "purpose", key.c_str(), nullptr);
+        gchar* found =
+            secret_password_lookup_sync(Schema(), nullptr, &error, "purpose", key.c_str(), nullptr);
         if (error) {
             g_error_free(error);
             return std::nullopt;

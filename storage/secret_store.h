@@ -8,7 +8,7 @@
 namespace ostrel {
 
 class SecretStore {
-public:
+  public:
     virtual ~SecretStore() = default;
     // True when secrets can be stored and looked up now.
     virtual bool Available() = 0;

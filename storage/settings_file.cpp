@@ -21,7 +21,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSlots + 1>& scripts, ListWriter& out) {
+void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSlots + 1>& scripts,
+                   ListWriter& out) {
     std::vector<int> natives;
     for (int i = 0; i < s.SpeciesCount && i < kSpeciesSlots; ++i)
         if (s.Specie[i].Native) natives.push_back(i);
@@ -44,8 +45,10 @@ void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSl
         out.Int(e.Color);
         out.Int(e.ColorIndex);
         out.Int(e.StartEnergy);
-        for (int k = 0; k <= 13; ++k) out.Single(e.Mutables.Rate[k]);
-        for (int k = 0; k <= 12; ++k) out.Int(e.Skin[k]);
+        for (int k = 0; k <= 13; ++k)
+            out.Single(e.Mutables.Rate[k]);
+        for (int k = 0; k <= 12; ++k)
+            out.Int(e.Skin[k]);
     }
 
     out.Text(s.SpareText);
@@ -107,7 +110,8 @@ void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSl
     out.Int(s.UserSeedNumber);
 
     for (int i : natives) {
-        for (int k = 14; k <= 20; ++k) out.Single(s.Specie[i].Mutables.Rate[k]);
+        for (int k = 14; k <= 20; ++k)
+            out.Single(s.Specie[i].Mutables.Rate[k]);
         out.Truth(s.Specie[i].Mutables.Enabled);
     }
 
@@ -129,7 +133,8 @@ void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSl
             out.Single(m.StdDev[k]);
         }
     }
-    for (float c : s.Costs) out.Single(c);
+    for (float c : s.Costs)
+        out.Single(c);
     for (int i : natives) {
         out.Single(s.Specie[i].PlaceLeft);
         out.Single(s.Specie[i].PlaceRight);
@@ -158,8 +163,8 @@ void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSl
 // One attempt at reading a file: its first line, then the rest.
 enum class Attempt { Read, Incompatible, Missing, Damaged };
 
-Attempt ReadOnce(World& w, const std::string& path, SimSettings& s, std::array<ScriptEntry, kScriptSlots + 1>& scripts,
-                 bool& newerVersion) {
+Attempt ReadOnce(World& w, const std::string& path, SimSettings& s,
+                 std::array<ScriptEntry, kScriptSlots + 1>& scripts, bool& newerVersion) {
     std::string text, error;
     if (!ReadWholeFile(NativePath(w, path), text, error)) {
         std::error_code ec;
@@ -181,7 +186,8 @@ Attempt ReadOnce(World& w, const std::string& path, SimSettings& s, std::array<S
 } // namespace
 
 void ClearSpeciesNames(SimSettings& s) {
-    for (int i = 0; i < kSpeciesSlots && !s.Specie[i].Name.empty(); ++i) s.Specie[i].Name.clear();
+    for (int i = 0; i < kSpeciesSlots && !s.Specie[i].Name.empty(); ++i)
+        s.Specie[i].Name.clear();
 }
 
 void WriteScripts(ListWriter& out, const std::array<ScriptEntry, kScriptSlots + 1>& scripts) {
@@ -204,7 +210,8 @@ void ReadScripts(ListReader& in, std::array<ScriptEntry, kScriptSlots + 1>& scri
     }
 }
 
-bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s, std::array<ScriptEntry, kScriptSlots + 1>& scripts) {
+bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s,
+                      std::array<ScriptEntry, kScriptSlots + 1>& scripts) {
     (void)w;
     int n = in.Int16() + 1;
     if (!in.ok()) return false;
@@ -228,13 +235,16 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s, std::array<Scrip
         e.Color = in.Int32();
         e.ColorIndex = in.Int16();
         e.StartEnergy = in.Int16();
-        for (int k = 0; k <= 13; ++k) e.Mutables.Rate[k] = in.Single();
-        for (int k = 0; k <= 12; ++k) e.Skin[k] = in.Int16();
+        for (int k = 0; k <= 13; ++k)
+            e.Mutables.Rate[k] = in.Single();
+        for (int k = 0; k <= 12; ++k)
+            e.Skin[k] = in.Int16();
     }
 
     s.SpareText = in.Text();
     s.SpeciesCount = in.Int16();
-    if (in.ok() && (s.SpeciesCount < 0 || s.SpeciesCount > kSpeciesSlots)) return in.Fail("species count out of range");
+    if (in.ok() && (s.SpeciesCount < 0 || s.SpeciesCount > kSpeciesSlots))
+        return in.Fail("species count out of range");
     s.FieldSizeStep = in.Int16();
     s.FieldWidth = in.Int32();
     s.FieldHeight = in.Int32();
@@ -306,12 +316,15 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s, std::array<Scrip
     g16(s.UserSeedEnabled);
     g32(s.UserSeedNumber);
     for (int i = 0; i < n; ++i) {
-        for (int k = 14; k <= 20; ++k) gf(s.Specie[i].Mutables.Rate[k]);
+        for (int k = 14; k <= 20; ++k)
+            gf(s.Specie[i].Mutables.Rate[k]);
         g16(s.Specie[i].Mutables.Enabled);
     }
     g16(s.VegEnergyMode);
-    if (more()) s.VegBodyFraction = in.Single();
-    else s.VegBodyFraction = 0.1f;
+    if (more())
+        s.VegBodyFraction = in.Single();
+    else
+        s.VegBodyFraction = 0.1f;
     gf(s.StaticFriction);
     gf(s.KineticFriction);
     g16(s.PlanetEaters);
@@ -327,7 +340,8 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s, std::array<Scrip
             gf(m.StdDev[k]);
         }
     }
-    for (float& c : s.Costs) gf(c);
+    for (float& c : s.Costs)
+        gf(c);
     for (int i = 0; i < n; ++i) {
         gf(s.Specie[i].PlaceLeft);
         gf(s.Specie[i].PlaceRight);
@@ -362,7 +376,8 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s, std::array<Scrip
     g16d(s.SunThresholdMode, 0);
     if (!in.ok()) return false;
 
-    for (int i = 0; i < n; ++i) s.Specie[i].Native = -1;
+    for (int i = 0; i < n; ++i)
+        s.Specie[i].Native = -1;
     if (s.FieldWidth == 0) s.FieldWidth = 16000;
     if (s.FieldHeight == 0) s.FieldHeight = 12000;
     if (s.MaxVelocity == 0) s.MaxVelocity = 60;
@@ -391,9 +406,10 @@ SettingsRead ReadSett(World& w, const std::string& firstPath) {
         std::error_code ec;
         fs::path folder = fs::path(NativePath(w, path)).parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
-            Answer a = w.host->Message("Cannot find the Settings Directory.  \r\nWould you like me to create one?   "
-                                       "\r\n\r\nIf this is a new install, choose OK.",
-                                       Buttons::OkCancel);
+            Answer a =
+                w.host->Message("Cannot find the Settings Directory.  \r\nWould you like me to create one?   "
+                                "\r\n\r\nIf this is a new install, choose OK.",
+                                Buttons::OkCancel);
             if (a == Answer::Ok) {
                 fs::create_directories(NativePath(w, w.MainDir + "\\settings"), ec);
                 return SettingsRead::NotRead;
@@ -420,11 +436,13 @@ SettingsRead ReadSett(World& w, const std::string& firstPath) {
         if (a == Attempt::Incompatible) {
             std::string text;
             if (EndsWith(path, "lastexit.set"))
-                text = "The settings from your last exit are incomptable with this version.  Last exit settings not "
+                text = "The settings from your last exit are incomptable with this version.  Last exit "
+                       "settings not "
                        "loaded.  When you exit the program, a new lastexit settings file will be created "
                        "automatically.";
             else if (EndsWith(path, "default.set"))
-                text = "The default settings file is incomptable with this version.  You can save your settings to "
+                text = "The default settings file is incomptable with this version.  You can save your "
+                       "settings to "
                        "default.set to create a new one.  Settings not loaded.";
             else
                 text = "The settings file is incomptable with this version.  Settings not loaded.";
@@ -432,9 +450,10 @@ SettingsRead ReadSett(World& w, const std::string& firstPath) {
             return SettingsRead::NotRead;
         }
         if (a == Attempt::Missing && EndsWith(path, "lastexit.set")) {
-            w.host->Message("Cannot find the settings file from your last exit.  \r\nUsing the internal default "
-                            "settings. \r\n\r\nIf this is a new install, this is normal.",
-                            Buttons::Ok);
+            w.host->Message(
+                "Cannot find the settings file from your last exit.  \r\nUsing the internal default "
+                "settings. \r\n\r\nIf this is a new install, this is normal.",
+                Buttons::Ok);
             return SettingsRead::NotRead;
         }
         w.host->Message("Cannot locate the settings file", Buttons::Ok, "Warning!");

@@ -26,7 +26,8 @@ enum class SettingsRead {
 SettingsRead ReadSett(World& w, const std::string& path);
 // Lines 2 onward of an open settings file, into `s` and `scripts`. False when a value is
 // missing where one must stand, or has the wrong form.
-bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s, std::array<ScriptEntry, kScriptSlots + 1>& scripts);
+bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s,
+                      std::array<ScriptEntry, kScriptSlots + 1>& scripts);
 void WriteScripts(ListWriter& out, const std::array<ScriptEntry, kScriptSlots + 1>& scripts);
 void ReadScripts(ListReader& in, std::array<ScriptEntry, kScriptSlots + 1>& scripts);
 // Empties the species names from entry 0 up to the first that is already empty.

@@ -106,7 +106,8 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
         out.I16(e.ColorIndex);
         out.I32(e.Color);
         out.I16(e.Fixed);
-        for (float r : e.Mutables.Rate) out.F32(r);
+        for (float r : e.Mutables.Rate)
+            out.F32(r);
         out.I16(e.Mutables.Enabled);
         out.Text32(e.Name);
         out.I16(8);
@@ -116,7 +117,8 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
         out.I32(s.FieldWidth);
         out.I32(0);
         out.I16(e.Quantity);
-        for (int16_t v : e.Skin) out.I16(v);
+        for (int16_t v : e.Skin)
+            out.I16(v);
         out.I16(e.StartEnergy);
         out.I16(e.IsVeg);
     }
@@ -137,7 +139,8 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
             out.F32(m.StdDev[k]);
         }
     }
-    for (float c : s.Costs) out.F32(c);
+    for (float c : s.Costs)
+        out.F32(c);
     for (int i = 0; i < species; ++i) {
         const SpeciesEntry& e = s.Specie[i];
         out.F32(e.PlaceLeft);
@@ -165,10 +168,12 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
 
     const int teleporters = ClampRange<int>(w.TeleporterCount, 0, kMaxTeleporters);
     out.I16(static_cast<int16_t>(teleporters));
-    for (int k = 1; k <= teleporters; ++k) WriteTeleporterRecord(out, w.TeleporterTable[k]);
+    for (int k = 1; k <= teleporters; ++k)
+        WriteTeleporterRecord(out, w.TeleporterTable[k]);
     const int shapes = ClampRange<int>(w.ObstacleCount, 0, kMaxObstacles);
     out.I16(static_cast<int16_t>(shapes));
-    for (int k = 1; k <= shapes; ++k) WriteShapeRecord(out, w.ObstacleTable[k]);
+    for (int k = 1; k <= shapes; ++k)
+        WriteShapeRecord(out, w.ObstacleTable[k]);
     out.I16(s.KeepLastTenRude);
     for (int i = 0; i < species; ++i) {
         out.I16(s.Specie[i].NoVision);
@@ -183,17 +188,21 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
     out.I16(s.ShapeDriftRate);
     out.I16(s.ShapesTransparent);
     out.I16(s.ShapesBlack);
-    for (int i = 0; i < species; ++i) out.I16(s.Specie[i].NoReproduction);
+    for (int i = 0; i < species; ++i)
+        out.I16(s.Specie[i].NoReproduction);
     const int32_t shotTop = std::min<int32_t>(w.ShotTableTop, static_cast<int32_t>(w.ShotTable.size()) - 1);
     out.I32(std::max<int32_t>(shotTop, 0));
-    for (int32_t k = 1; k <= shotTop; ++k) WriteShotRecord(out, w.ShotTable[k]);
+    for (int32_t k = 1; k <= shotTop; ++k)
+        WriteShotRecord(out, w.ShotTable[k]);
     out.I32(s.LastRobotId);
-    for (int i = 0; i < species; ++i) out.I16(s.Specie[i].VirusImmune);
+    for (int i = 0; i < species; ++i)
+        out.I16(s.Specie[i].VirusImmune);
     for (int i = 0; i < species; ++i) {
         out.I16(s.Specie[i].Population);
         out.I16(s.Specie[i].SubSpeciesCounter);
     }
-    for (int i = 0; i < species; ++i) out.I16(s.Specie[i].Native);
+    for (int i = 0; i < species; ++i)
+        out.I16(s.Specie[i].Native);
     out.I16(s.EGridSize);
     out.I16(s.EGridEnabled);
     out.F32(s.SavedCostMultiplier);
@@ -301,7 +310,8 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
         g16(e.ColorIndex);
         g32(e.Color);
         g16(e.Fixed);
-        for (float& r : e.Mutables.Rate) gf(r);
+        for (float& r : e.Mutables.Rate)
+            gf(r);
         g16(e.Mutables.Enabled);
         if (more()) e.Name = in.Text32(true);
         if (more()) in.I16(); // reserved
@@ -313,7 +323,8 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
         e.PlaceBottom = 1;
         e.PlaceRight = 1;
         g16(e.Quantity);
-        for (int16_t& v : e.Skin) g16(v);
+        for (int16_t& v : e.Skin)
+            g16(v);
         g16(e.StartEnergy);
         g16(e.IsVeg);
     }
@@ -334,7 +345,8 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
             gf(m.StdDev[k]);
         }
     }
-    for (float& c : s.Costs) gf(c);
+    for (float& c : s.Costs)
+        gf(c);
     for (int i = 0; i < species; ++i) {
         SpeciesEntry& e = s.Specie[i];
         gf(e.PlaceLeft);
@@ -369,7 +381,8 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
 
     int16_t teleporters = 0;
     g16(teleporters);
-    if (in.ok() && (teleporters < 0 || teleporters > kMaxTeleporters)) return in.Fail("teleporter count out of range");
+    if (in.ok() && (teleporters < 0 || teleporters > kMaxTeleporters))
+        return in.Fail("teleporter count out of range");
     if (!in.Need(teleporters, kMinTeleporterRecordBytes, "teleporter records")) return false;
     // Internet teleporters are dropped: internet mode makes its own again.
     for (int k = 1; k <= teleporters; ++k) {
@@ -399,7 +412,8 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
     g16d(s.ShapeDriftRate, 0);
     g16d(s.ShapesTransparent, 0);
     g16d(s.ShapesBlack, 0);
-    for (int i = 0; i < species; ++i) g16d(s.Specie[i].NoReproduction, 0);
+    for (int i = 0; i < species; ++i)
+        g16d(s.Specie[i].NoReproduction, 0);
 
     int32_t shotTop = 0;
     g32(shotTop);
@@ -416,12 +430,14 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
     }
 
     g32d(s.LastRobotId, img.robotCount);
-    for (int i = 0; i < species; ++i) g16d(s.Specie[i].VirusImmune, 0);
+    for (int i = 0; i < species; ++i)
+        g16d(s.Specie[i].VirusImmune, 0);
     for (int i = 0; i < species; ++i) {
         g16d(s.Specie[i].Population, 0);
         g16d(s.Specie[i].SubSpeciesCounter, 0);
     }
-    for (int i = 0; i < species; ++i) g16d(s.Specie[i].Native, -1);
+    for (int i = 0; i < species; ++i)
+        g16d(s.Specie[i].Native, -1);
     g16(s.EGridSize);
     g16d(s.EGridEnabled, 0);
     gf(s.SavedCostMultiplier);
@@ -440,7 +456,8 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
 // into slots 1..n. A tie to a robot that was not saved ends the robot's tie list there.
 void RelinkImage(SimImage& img) {
     std::map<int, int> bySaved;
-    for (int j = 1; j <= img.robotCount; ++j) bySaved.emplace(img.robots[j].savedIndex, j);
+    for (int j = 1; j <= img.robotCount; ++j)
+        bySaved.emplace(img.robots[j].savedIndex, j);
     for (int i = 1; i <= img.robotCount; ++i) {
         for (int k = 1; k <= kTieSlots; ++k) {
             Tie& t = img.robots[i].ties[k];
@@ -613,7 +630,8 @@ bool ReadShotRecord(BinaryReader& in, Shot& s) {
     if (s.inuse) {
         bool kindOk = s.kind == kShotParticle || (s.kind >= kShotSperm && s.kind <= kMemCells);
         if (!kindOk) return in.Fail("shot kind out of range");
-        if (s.targetCell < -999 || s.targetCell > kMemCells) return in.Fail("shot memory location out of range");
+        if (s.targetCell < -999 || s.targetCell > kMemCells)
+            return in.Fail("shot memory location out of range");
     }
     if (cargo < 0 || cargo > kMaxStoredDnaLength) return in.Fail("shot cargo length out of range");
     if (!in.Need(cargo, 4, "shot cargo")) return false;
@@ -658,8 +676,10 @@ bool LoadSimulationFile(World& w, const std::string& path) {
     w.host->BusyPointer(true);
     std::string data, error;
     bool ok = ReadWholeFile(NativePath(w, path), data, error);
-    if (!ok) w.StorageError = error;
-    else ok = LoadSimulationData(w, std::move(data), path);
+    if (!ok)
+        w.StorageError = error;
+    else
+        ok = LoadSimulationData(w, std::move(data), path);
     w.host->BusyPointer(false);
     return ok;
 }
@@ -674,7 +694,8 @@ bool LoadSimulationData(World& w, std::string data, const std::string& name) {
     if (in.Need(n, kMinRobotRecordBytes, "robot records")) {
         img->robotCount = n;
         img->robots.resize(static_cast<size_t>(n - n % 500 + 500) + 1);
-        for (int i = 1; i <= n && in.ok(); ++i) ReadRobotFields(w, in, img->robots[i]);
+        for (int i = 1; i <= n && in.ok(); ++i)
+            ReadRobotFields(w, in, img->robots[i]);
     }
     if (in.ok()) ReadSettingsAndTables(w, in, *img);
     if (in.ok()) RelinkImage(*img);

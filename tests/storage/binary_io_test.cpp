@@ -53,9 +53,13 @@ TEST(BinaryIo, MoreRecordFieldsLooksAheadWithoutMoving) {
         bool more;
     };
     const Case cases[] = {
-        {"\xFE\xFE\xFE", false}, {"\xFE\xFE\x01", true}, {"\x01\xFE\xFE", true},
+        {"\xFE\xFE\xFE", false},
+        {"\xFE\xFE\x01", true},
+        {"\x01\xFE\xFE", true},
         {"\xFE\xFE", false}, // the end of the file counts as FE
-        {"", false},         {"\xFE", false}, {std::string("\xFE\x00", 2), true},
+        {"", false},
+        {"\xFE", false},
+        {std::string("\xFE\x00", 2), true},
     };
     for (const Case& c : cases) {
         BinaryReader in(c.bytes);

@@ -47,12 +47,13 @@ Rows ReadWithPythonCsv(const std::string& csvPath, const std::string& work) {
 }
 
 class Database : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::UseDefaults(w);
         w.MainDir = dir.path();
         w.host = &host;
-        for (int k = 1; k <= 4; ++k) test::AddStoredRobot(w, k);
+        for (int k = 1; k <= 4; ++k)
+            test::AddStoredRobot(w, k);
         w.R(1).speciesName = "comma, name.txt";
         w.R(1).veg = 0;
         w.R(2).parentId = -5;
@@ -66,14 +67,14 @@ protected:
     void ExpectRow(const std::vector<std::string>& row, int n, bool snapshot) {
         const Robot& r = w.R(n);
         ASSERT_EQ(row.size(), snapshot ? 16u : 15u);
-        const std::string expect[] = {std::to_string(r.uniqueId),  std::to_string(r.parentId),
-                                      r.speciesName,               std::to_string(r.generation),
-                                      std::to_string(r.birthCycle), std::to_string(r.age),
-                                      std::to_string(r.mutations), std::to_string(r.newMutations),
-                                      std::to_string(r.dnalen),    std::to_string(r.offspring),
-                                      std::to_string(w.TotalPop),  std::to_string(w.VegsPop),
-                                      std::to_string(w.RobsPop),   std::to_string(r.kills)};
-        for (int c = 0; c < 14; ++c) EXPECT_EQ(row[c], expect[c]) << "column " << c;
+        const std::string expect[] = {
+            std::to_string(r.uniqueId),   std::to_string(r.parentId),     r.speciesName,
+            std::to_string(r.generation), std::to_string(r.birthCycle),   std::to_string(r.age),
+            std::to_string(r.mutations),  std::to_string(r.newMutations), std::to_string(r.dnalen),
+            std::to_string(r.offspring),  std::to_string(w.TotalPop),     std::to_string(w.VegsPop),
+            std::to_string(w.RobsPop),    std::to_string(r.kills)};
+        for (int c = 0; c < 14; ++c)
+            EXPECT_EQ(row[c], expect[c]) << "column " << c;
         EXPECT_EQ(row[14], DnaToText(w, n, 0));
         if (snapshot) {
             EXPECT_EQ(row[15], "");
@@ -86,10 +87,11 @@ protected:
 
 TEST_F(Database, TheHeaderLine) {
     std::string h = DatabaseHeaderLine();
-    EXPECT_EQ(h.rfind("Rob id,Parent id,Founder name,Generation,Birth cycle,Age,Mutations,New mutations,Dna length,"
-                      "Offspring number,Total pop,Vegs pop,Robs pop,kills,gene1,gene2,",
-                      0),
-              0u);
+    EXPECT_EQ(
+        h.rfind("Rob id,Parent id,Founder name,Generation,Birth cycle,Age,Mutations,New mutations,Dna length,"
+                "Offspring number,Total pop,Vegs pop,Robs pop,kills,gene1,gene2,",
+                0),
+        0u);
     EXPECT_EQ(h.substr(h.size() - 21), ",gene99,gene100end \r\n");
     EXPECT_EQ(NumberText(-42), "-42");
     EXPECT_EQ(NumberText(42), "42");
@@ -108,7 +110,8 @@ TEST_F(Database, ASnapshotHoldsEveryLivingRobot) {
     EXPECT_EQ(rows[0].size(), 114u);
     EXPECT_EQ(rows[0][2], "Founder name");
     EXPECT_EQ(rows[0][113], "gene100end ");
-    for (int n = 1; n <= 3; ++n) ExpectRow(rows[n], n, true);
+    for (int n = 1; n <= 3; ++n)
+        ExpectRow(rows[n], n, true);
 
     // Cancelling the dialog writes and shows nothing.
     std::filesystem::remove(path);

@@ -10,7 +10,7 @@ namespace ostrel {
 namespace {
 
 class DnaWriter : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::UseDefaults(w);
         w.MainDir = dir.path();
@@ -57,7 +57,8 @@ TEST_F(DnaWriter, AFileOfTheSameNameIsReplaced) {
 }
 
 TEST_F(DnaWriter, ReadBackGivesTheSameTokensGenerationAndMutations) {
-    if (DnaToText(w, n, -1).empty()) GTEST_SKIP() << "the DNA text rendering and reader are not in this build yet";
+    if (DnaToText(w, n, -1).empty())
+        GTEST_SKIP() << "the DNA text rendering and reader are not in this build yet";
     ASSERT_TRUE(SaveDnaTextFile(w, n, Path("rt.txt"), true));
     int m = AllocateRobotSlot(w);
     w.R(m).inuse = -1;
@@ -68,7 +69,8 @@ TEST_F(DnaWriter, ReadBackGivesTheSameTokensGenerationAndMutations) {
     EXPECT_TRUE(host.messages.empty()); // the hash matched
     const Robot &a = w.R(n), &b = w.R(m);
     ASSERT_EQ(b.dna.size(), a.dna.size());
-    for (size_t p = 1; p < a.dna.size(); ++p) EXPECT_EQ(b.dna[p], a.dna[p]) << p;
+    for (size_t p = 1; p < a.dna.size(); ++p)
+        EXPECT_EQ(b.dna[p], a.dna[p]) << p;
     EXPECT_EQ(b.generation, a.generation);
     EXPECT_EQ(b.mutations, a.mutations);
     EXPECT_EQ(b.defs[1].label, "foo");

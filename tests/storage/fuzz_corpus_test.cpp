@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 namespace ostrel {
 namespace {
 
-std::string CorpusDir(const std::string& kind) { return test::SourceDir() + "/tests/fuzz/corpus/" + kind; }
+std::string CorpusDir(const std::string& kind) {
+    return test::SourceDir() + "/tests/fuzz/corpus/" + kind;
+}
 
 std::map<std::string, std::string> Seeds(const std::string& kind) {
     World w;
@@ -30,14 +32,16 @@ std::map<std::string, std::string> Seeds(const std::string& kind) {
     if (kind == "sim_file") {
         seeds["empty.sim"] = EncodeSimulation(w);
         test::FillWorldTables(w);
-        for (int k = 1; k <= 2; ++k) test::AddStoredRobot(w, k);
+        for (int k = 1; k <= 2; ++k)
+            test::AddStoredRobot(w, k);
         w.R(1).ties[1].other = 2;
         w.R(2).ties[1].other = 1;
         w.ShotTable[4].shooter = 2;
         w.ShotTable[4].held = -1;
         seeds["two_robots.sim"] = EncodeSimulation(w);
     } else if (kind == "organism_file") {
-        for (int k = 1; k <= 3; ++k) test::AddStoredRobot(w, k);
+        for (int k = 1; k <= 3; ++k)
+            test::AddStoredRobot(w, k);
         w.R(1).ties[1].other = 2;
         w.R(2).ties[1].other = 1;
         w.R(2).ties[2].other = 3;
@@ -45,7 +49,8 @@ std::map<std::string, std::string> Seeds(const std::string& kind) {
         for (int cells : {1, 3}) {
             BinaryWriter out;
             out.I16(int16_t(cells));
-            for (int c = 1; c <= cells; ++c) WriteRobotRecord(w, out, c);
+            for (int c = 1; c <= cells; ++c)
+                WriteRobotRecord(w, out, c);
             seeds[std::to_string(cells) + "_cells.ogn"] = out.data();
         }
     } else {

@@ -12,7 +12,7 @@ namespace ostrel {
 namespace {
 
 class FakeSecrets : public SecretStore {
-public:
+  public:
     bool available = true;
     std::map<std::string, std::string> items;
     bool Available() override { return available; }
@@ -29,7 +29,7 @@ public:
 };
 
 class InternetSettings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Prepare(w);
         w.NetNickname = "Rudi";
@@ -53,8 +53,9 @@ protected:
 
 TEST_F(InternetSettings, SavedAndReadBackWithThePasswordInTheSecretService) {
     ASSERT_TRUE(IntSettSave(w)) << w.StorageError;
-    EXPECT_EQ(File(), "Rudi\r\nftp.example.org\r\n#SECRET-SERVICE#\r\nProxybox\r\nproxyn\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"
-                      "/F1\r\nrudi\r\n");
+    EXPECT_EQ(File(),
+              "Rudi\r\nftp.example.org\r\n#SECRET-SERVICE#\r\nProxybox\r\nproxyn\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"
+              "/F1\r\nrudi\r\n");
     EXPECT_EQ(File().find("s3cret"), std::string::npos);
     World back;
     Prepare(back);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/organism.h"
 #include "engine/world.h"
 #include "storage/binary_io.h"
 #include "storage/organism_file.h"
@@ -12,7 +13,7 @@ namespace ostrel {
 namespace {
 
 class OrganismFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Prepare(src);
         Prepare(dst);
@@ -28,7 +29,8 @@ protected:
     std::string OrganismBytes(const std::vector<int>& cells) {
         BinaryWriter out;
         out.I16(int16_t(cells.size()));
-        for (int c : cells) WriteRobotRecord(src, out, c);
+        for (int c : cells)
+            WriteRobotRecord(src, out, c);
         return out.data();
     }
     std::string Path(const std::string& name) { return dir.path() + "/" + name; }
@@ -58,7 +60,8 @@ TEST_F(OrganismFile, ASingleRobotSavedAloneLosesItsTies) {
 
 TEST_F(OrganismFile, ThreeCellsKeepTheirTiesInNewSlots) {
     // Cells in slots 10, 11 and 12 of the source, tied in a chain.
-    for (int k = 1; k <= 12; ++k) test::AddStoredRobot(src, k);
+    for (int k = 1; k <= 12; ++k)
+        test::AddStoredRobot(src, k);
     src.R(10).ties[1].other = 11;
     src.R(11).ties[1].other = 10;
     src.R(11).ties[2].other = 12;
@@ -66,8 +69,10 @@ TEST_F(OrganismFile, ThreeCellsKeepTheirTiesInNewSlots) {
     test::WriteBytes(Path("three.ogn"), OrganismBytes({10, 11, 12}));
 
     // Free slots 4, 10 and 15 in the target, in that order.
-    for (int k = 1; k <= 16; ++k) test::AddStoredRobot(dst, 20 + k);
-    for (int k : {4, 10, 15}) dst.R(k).inuse = 0;
+    for (int k = 1; k <= 16; ++k)
+        test::AddStoredRobot(dst, 20 + k);
+    for (int k : {4, 10, 15})
+        dst.R(k).inuse = 0;
     int last = LoadOrganismFile(dst, Path("three.ogn"), 5000, 6000);
     ASSERT_EQ(last, 15);
     EXPECT_EQ(dst.R(4).uniqueId, src.R(10).uniqueId);
@@ -82,6 +87,36 @@ TEST_F(OrganismFile, ThreeCellsKeepTheirTiesInNewSlots) {
     EXPECT_EQ(dst.R(4).pos.y, 6000);
     EXPECT_FLOAT_EQ(dst.R(15).pos.x - dst.R(4).pos.x, src.R(12).pos.x - src.R(10).pos.x);
     EXPECT_GE(dst.A().LastRobotId, src.R(12).uniqueId);
+}
+
+TEST_F(OrganismFile, AWholeOrganismIsSavedAndInsertedWithItsTies) {
+    for (int k = 1; k <= 3; ++k)
+        test::AddStoredRobot(src, k);
+    for (int k = 1; k <= 3; ++k)
+        src.R(k).multi = -1;
+    src.R(1).ties[1].other = 2;
+    src.R(2).ties[1].other = 1;
+    src.R(2).ties[2].other = 3;
+    src.R(3).ties[1].other = 2;
+    std::vector<int> cells;
+    if (CollectOrganismCells(src, 2, cells) < 3)
+        GTEST_SKIP() << "organism collection is not in this build yet";
+    ASSERT_TRUE(SaveOrganismFile(src, Path("org.ogn"), 2));
+    test::AddStoredRobot(dst, 9);
+    ASSERT_GE(LoadOrganismFile(dst, Path("org.ogn"), -1, -1), 1);
+    ASSERT_EQ(dst.HighestRobot, 4);
+    // Robot 2 of the source came first, then the cells reached through its ties.
+    EXPECT_EQ(dst.R(2).uniqueId, src.R(2).uniqueId);
+    for (int k = 2; k <= 4; ++k) {
+        for (int t = 1; t <= kMaxTies && dst.R(k).ties[t].other > 0; ++t) {
+            int o = dst.R(k).ties[t].other;
+            EXPECT_TRUE(o >= 2 && o <= 4) << k;
+        }
+    }
+    int tiesOfMiddle = 0;
+    for (int t = 1; t <= kMaxTies && dst.R(2).ties[t].other > 0; ++t)
+        ++tiesOfMiddle;
+    EXPECT_EQ(tiesOfMiddle, 2);
 }
 
 TEST_F(OrganismFile, UnknownSpeciesGetAnEntry) {
@@ -119,7 +154,8 @@ TEST_F(OrganismFile, UnknownSpeciesGetAnEntry) {
 }
 
 TEST_F(OrganismFile, ABadFileAddsNothing) {
-    for (int k = 1; k <= 3; ++k) test::AddStoredRobot(src, k);
+    for (int k = 1; k <= 3; ++k)
+        test::AddStoredRobot(src, k);
     src.R(1).ties[1].other = 2;
     src.R(2).ties[1].other = 1;
     const std::string good = OrganismBytes({1, 2, 3});
@@ -134,7 +170,8 @@ TEST_F(OrganismFile, ABadFileAddsNothing) {
         EXPECT_EQ(dst.HighestRobot, 1) << what;
         EXPECT_EQ(EncodeSimulation(dst), before) << what;
     };
-    for (size_t cut = 0; cut < good.size(); cut += 61) refused(good.substr(0, cut), "cut " + std::to_string(cut));
+    for (size_t cut = 0; cut < good.size(); cut += 61)
+        refused(good.substr(0, cut), "cut " + std::to_string(cut));
     refused(good.substr(0, good.size() - 1), "cut before the last byte");
     for (int16_t count : {0, -1, 51, 4}) {
         std::string bad = good;

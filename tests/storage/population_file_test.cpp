@@ -10,7 +10,7 @@ namespace ostrel {
 namespace {
 
 class PopulationFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::UseDefaults(w);
         w.MainDir = dir.path();
@@ -62,7 +62,8 @@ TEST_F(PopulationFile, ReadTwiceAppendsTwiceAndSetsTheTotalOnce) {
 }
 
 TEST_F(PopulationFile, NoLivingSpeciesGivesTheNicknameAndZero) {
-    for (int i = 0; i < 3; ++i) w.A().Specie[i].Population = 0;
+    for (int i = 0; i < 3; ++i)
+        w.A().Specie[i].Population = 0;
     ASSERT_TRUE(WritePopulationFile(w, path));
     BinaryWriter expect;
     expect.Text32("peer one");

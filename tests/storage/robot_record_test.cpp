@@ -21,7 +21,8 @@ Layout LayoutOf(const Robot& r) {
     size_t p = 2 + 2 + 2 + 8 + 8 + 4 + 4 + 4;
     l.tie0OtherSlot = p + 4;
     p += 11 * 38 + 4;
-    for (int i = 1; i <= kStoredDefs; ++i) p += 4 + (i < int(r.defs.size()) ? r.defs[i].label.size() : 0);
+    for (int i = 1; i <= kStoredDefs; ++i)
+        p += 4 + (i < int(r.defs.size()) ? r.defs[i].label.size() : 0);
     l.nextDef = p;
     p += 2 + 2002;
     l.dnaLength = p;
@@ -82,7 +83,8 @@ void ExpectSameStoredFields(const Robot& a, const Robot& b) {
     EXPECT_EQ(a.nextDef, b.nextDef);
     EXPECT_EQ(a.mem, b.mem);
     ASSERT_EQ(EndTokenPosition(a.dna), EndTokenPosition(b.dna));
-    for (int p = 1; p <= EndTokenPosition(a.dna); ++p) EXPECT_EQ(a.dna[p], b.dna[p]);
+    for (int p = 1; p <= EndTokenPosition(a.dna); ++p)
+        EXPECT_EQ(a.dna[p], b.dna[p]);
     EXPECT_EQ(a.Mutables, b.Mutables);
     EXPECT_EQ(a.offspring, b.offspring);
     EXPECT_EQ(a.mutations, b.mutations);
@@ -119,7 +121,8 @@ void ExpectSameStoredFields(const Robot& a, const Robot& b) {
     EXPECT_EQ(a.virusImmune, b.virusImmune);
     EXPECT_EQ(a.subSpecies, b.subSpecies);
     ASSERT_EQ(a.spermLen, b.spermLen);
-    for (int p = 1; p <= a.spermLen; ++p) EXPECT_EQ(a.spermDna[p], b.spermDna[p]);
+    for (int p = 1; p <= a.spermLen; ++p)
+        EXPECT_EQ(a.spermDna[p], b.spermDna[p]);
     EXPECT_EQ(a.fertilized, b.fertilized);
     EXPECT_EQ(a.ancestorHead, b.ancestorHead);
     for (int i = 0; i <= kAncestorSlots; ++i) {
@@ -132,7 +135,7 @@ void ExpectSameStoredFields(const Robot& a, const Robot& b) {
 }
 
 class RobotRecord : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { test::UseDefaults(w); }
     std::string Encode(int n) {
         BinaryWriter out;
@@ -330,12 +333,18 @@ TEST_F(RobotRecord, CountsIndicesAndLengthsOutsideTheirBoundsFail) {
         int16_t value;
     };
     const Case cases[] = {
-        {"tie slot", l.tie0OtherSlot, 11},       {"tie slot", l.tie0OtherSlot, -1},
-        {"def count", l.nextDef, 1002},          {"def count", l.nextDef, -1},
-        {"no DNA", l.dnaLength, 0},              {"DNA beyond the file", l.dnaLength, 30000},
-        {"species name length", l.speciesLen, -2}, {"species name beyond the file", l.speciesLen, 32000},
-        {"sperm length", l.spermLen, 32001},     {"sperm beyond the file", l.spermLen, 20000},
-        {"ancestor head", l.ancestorHead, 501},  {"ancestor head", l.ancestorHead, -1},
+        {"tie slot", l.tie0OtherSlot, 11},
+        {"tie slot", l.tie0OtherSlot, -1},
+        {"def count", l.nextDef, 1002},
+        {"def count", l.nextDef, -1},
+        {"no DNA", l.dnaLength, 0},
+        {"DNA beyond the file", l.dnaLength, 30000},
+        {"species name length", l.speciesLen, -2},
+        {"species name beyond the file", l.speciesLen, 32000},
+        {"sperm length", l.spermLen, 32001},
+        {"sperm beyond the file", l.spermLen, 20000},
+        {"ancestor head", l.ancestorHead, 501},
+        {"ancestor head", l.ancestorHead, -1},
     };
     for (const Case& c : cases) {
         std::string bad = good;

@@ -14,18 +14,20 @@ namespace {
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t k; (k = text.find("\r\n", start)) != std::string::npos; start = k + 2) lines.push_back(text.substr(start, k - start));
+    for (size_t k; (k = text.find("\r\n", start)) != std::string::npos; start = k + 2)
+        lines.push_back(text.substr(start, k - start));
     return lines;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines, size_t count) {
     std::string t;
-    for (size_t i = 0; i < count && i < lines.size(); ++i) t += lines[i] + "\r\n";
+    for (size_t i = 0; i < count && i < lines.size(); ++i)
+        t += lines[i] + "\r\n";
     return t;
 }
 
 class SettingsFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Prepare(w);
         std::filesystem::create_directories(dir.path() + "/settings");
@@ -192,11 +194,13 @@ TEST_F(SettingsFile, AnIncompatibleFileIsNotRead) {
         const char* message;
     };
     const Case cases[] = {
-        {"lastexit.set", "The settings from your last exit are incomptable with this version.  Last exit settings not "
-                         "loaded.  When you exit the program, a new lastexit settings file will be created "
-                         "automatically."},
-        {"default.set", "The default settings file is incomptable with this version.  You can save your settings to "
-                        "default.set to create a new one.  Settings not loaded."},
+        {"lastexit.set",
+         "The settings from your last exit are incomptable with this version.  Last exit settings not "
+         "loaded.  When you exit the program, a new lastexit settings file will be created "
+         "automatically."},
+        {"default.set",
+         "The default settings file is incomptable with this version.  You can save your settings to "
+         "default.set to create a new one.  Settings not loaded."},
         {"mine.set", "The settings file is incomptable with this version.  Settings not loaded."},
     };
     for (const Case& c : cases) {
@@ -264,8 +268,9 @@ TEST_F(SettingsFile, ANewerFileIsReadWithANotice) {
     Prepare(back);
     ASSERT_EQ(ReadSett(back, Path("new.set")), SettingsRead::Read);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], "This settings file is a newer version than this version can read.  \r\nNot all "
-                                "the information it contains can be \r\ntransfered.");
+    EXPECT_EQ(host.messages[0],
+              "This settings file is a newer version than this version can read.  \r\nNot all "
+              "the information it contains can be \r\ntransfered.");
 }
 
 TEST_F(SettingsFile, MissingFilesAndFolders) {
@@ -310,12 +315,14 @@ TEST_F(SettingsFile, AFailedSaveIsReported) {
 TEST(ListForm, RealsReadBackToTheSameBits) {
     const float singles[] = {0.66f, 1e-05f, -0.5f, 3.4028235e38f, 1.1754944e-38f, 123456.78f, 0.1f};
     ListWriter out;
-    for (float f : singles) out.Single(f);
+    for (float f : singles)
+        out.Single(f);
     out.Double(0.1);
     out.Double(1e-300);
     EXPECT_EQ(SingleText(1e-05f), "1E-05");
     ListReader in(out.data());
-    for (float f : singles) EXPECT_EQ(in.Single(), f);
+    for (float f : singles)
+        EXPECT_EQ(in.Single(), f);
     EXPECT_EQ(in.Double(), 0.1);
     EXPECT_EQ(in.Double(), 1e-300);
     EXPECT_TRUE(in.AtEnd());

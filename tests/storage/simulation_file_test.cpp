@@ -26,10 +26,12 @@ void Put16(std::string& s, size_t at, int16_t v) {
     s[at] = char(uint16_t(v) & 0xFF);
     s[at + 1] = char(uint16_t(v) >> 8);
 }
-void Put32(std::string& s, size_t at, int32_t v) { s.replace(at, 4, Bytes32(v)); }
+void Put32(std::string& s, size_t at, int32_t v) {
+    s.replace(at, 4, Bytes32(v));
+}
 
 class SimulationFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Prepare(w);
         test::FillWorldTables(w);
@@ -41,7 +43,8 @@ protected:
     }
     // Three robots in slots 1..3, tied 1-2 and 2-3; robot 2 holds a virus in shot slot 4.
     void AddTiedRobots() {
-        for (int k = 1; k <= 3; ++k) test::AddStoredRobot(w, k);
+        for (int k = 1; k <= 3; ++k)
+            test::AddStoredRobot(w, k);
         Tie(1, 1, 2);
         Tie(2, 1, 1);
         Tie(2, 2, 3);
@@ -93,7 +96,8 @@ TEST_F(SimulationFile, SaveLoadSaveGivesTheSameBytes) {
 }
 
 TEST_F(SimulationFile, RobotsArePackedAndTiesAndShotsFollowThem) {
-    for (int k = 1; k <= 12; ++k) test::AddStoredRobot(w, k);
+    for (int k = 1; k <= 12; ++k)
+        test::AddStoredRobot(w, k);
     for (int k = 1; k <= 12; ++k)
         if (k != 3 && k != 7 && k != 12) w.R(k).inuse = 0;
     Tie(3, 1, 7);
@@ -160,7 +164,8 @@ size_t GuardedTailOffset(World& w) {
     std::string b = EncodeSimulation(w);
     w.A().WrapLeftRight = int16_t(~w.A().WrapLeftRight);
     size_t i = 0;
-    while (i < a.size() && a[i] == b[i]) ++i;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
     return i;
 }
 
@@ -171,7 +176,7 @@ TEST_F(SimulationFile, AnOlderFileEndingAfterRestartWhenAllDeadLoadsWithDefaults
 
     World back;
     Prepare(back);
-    back.A().VegEnergyMode = 2;  // no default: keeps its value
+    back.A().VegEnergyMode = 2; // no default: keeps its value
     back.A().ChartInterval = 123;
     back.A().MaxVelocity = 100;
     back.A().Daytime = 0;
@@ -189,7 +194,8 @@ TEST_F(SimulationFile, AnOlderFileEndingAfterRestartWhenAllDeadLoadsWithDefaults
     EXPECT_EQ(back.TeleporterCount, 0);
     EXPECT_EQ(back.ObstacleCount, 0);
     ASSERT_EQ(back.ShotTableTop, 100);
-    for (int k = 0; k <= 100; ++k) EXPECT_FALSE(back.ShotTable[k].inuse);
+    for (int k = 0; k <= 100; ++k)
+        EXPECT_FALSE(back.ShotTable[k].inuse);
     // The stored robot count, raised to the highest id loaded.
     EXPECT_EQ(s.LastRobotId, std::max<int32_t>(3, back.R(3).uniqueId));
     EXPECT_EQ(s.Specie[0].Native, -1);
@@ -245,7 +251,8 @@ TEST(SpeciesPath, ReRootedOnlyWhenItHoldsRobots) {
         {"", main + "\\Robots"},
         {"abc", "abc"},
     };
-    for (const Case& c : cases) EXPECT_EQ(RerootSpeciesPath(c.stored, main), c.loaded) << c.stored;
+    for (const Case& c : cases)
+        EXPECT_EQ(RerootSpeciesPath(c.stored, main), c.loaded) << c.stored;
 }
 
 TEST_F(SimulationFile, AStoredSpeciesPathIsReRootedOnLoading) {
@@ -260,7 +267,7 @@ TEST_F(SimulationFile, AStoredSpeciesPathIsReRootedOnLoading) {
 }
 
 class DamagedSimulation : public SimulationFile {
-protected:
+  protected:
     void SetUp() override {
         SimulationFile::SetUp();
         AddTiedRobots();
@@ -285,7 +292,8 @@ protected:
 
 TEST_F(DamagedSimulation, ATruncatedFileLeavesTheWorldAsItWas) {
     const size_t tail = GuardedTailOffset(w);
-    for (size_t cut = 0; cut < tail; cut += (cut < 40 ? 1 : 53)) ExpectRefused(good.substr(0, cut), std::to_string(cut));
+    for (size_t cut = 0; cut < tail; cut += (cut < 40 ? 1 : 53))
+        ExpectRefused(good.substr(0, cut), std::to_string(cut));
     // Inside a guarded field, or inside the teleporter, shape and shot records.
     size_t tele = good.find(BytesF(100) + BytesF(200) + BytesF(0.5f));
     ASSERT_NE(tele, std::string::npos);
@@ -306,16 +314,22 @@ TEST_F(DamagedSimulation, CountsBeyondTheirTablesAreRefused) {
         int32_t value;
     };
     const Case cases[] = {
-        {"robot count", 0, 16, 30000},  {"robot count", 0, 16, -1},
-        {"species", species, 16, 78},   {"species", species, 16, -2},
-        {"teleporters", teleporters, 16, 11}, {"teleporters", teleporters, 16, -1},
-        {"shapes", shapes, 16, 1001},   {"shapes", shapes, 16, -1},
+        {"robot count", 0, 16, 30000},
+        {"robot count", 0, 16, -1},
+        {"species", species, 16, 78},
+        {"species", species, 16, -2},
+        {"teleporters", teleporters, 16, 11},
+        {"teleporters", teleporters, 16, -1},
+        {"shapes", shapes, 16, 1001},
+        {"shapes", shapes, 16, -1},
         {"shots beyond the file", shotTop, 32, 999999},
     };
     for (const Case& c : cases) {
         std::string bad = good;
-        if (c.width == 16) Put16(bad, c.at, int16_t(c.value));
-        else Put32(bad, c.at, c.value);
+        if (c.width == 16)
+            Put16(bad, c.at, int16_t(c.value));
+        else
+            Put32(bad, c.at, c.value);
         ExpectRefused(bad, std::string(c.what) + " " + std::to_string(c.value));
     }
 }
@@ -331,7 +345,8 @@ TEST_F(DamagedSimulation, ShotFieldsOutsideTheirRangesAreRefused) {
         size_t at;
         int16_t value;
     };
-    for (Case c : {Case{kind, 1001}, Case{kind, -9}, Case{cell, 1001}, Case{cell, -1000}, Case{cell + 4, -1}}) {
+    for (Case c :
+         {Case{kind, 1001}, Case{kind, -9}, Case{cell, 1001}, Case{cell, -1000}, Case{cell + 4, -1}}) {
         std::string bad = good;
         Put16(bad, c.at, c.value);
         ExpectRefused(bad, "shot field " + std::to_string(c.value));

@@ -41,8 +41,10 @@ int AddStoredRobot(World& w, int k) {
     r.defs[1] = {"foo", int16_t(50 + k)};
     r.defs[2] = {"bar", -7};
     r.nextDef = 3;
-    for (int i = 0; i <= kMemCells; ++i) r.mem[i] = int16_t((i * 37 + k) % 32000 - 16000);
-    r.dna = {DnaToken{}, {5, 1}, {1, 5}, {0, int16_t(10 + k)}, {5, 2}, {9, 2}, {0, 3}, {7, 1}, {9, 4}, kEndToken};
+    for (int i = 0; i <= kMemCells; ++i)
+        r.mem[i] = int16_t((i * 37 + k) % 32000 - 16000);
+    r.dna = {DnaToken{}, {5, 1}, {1, 5},   {0, int16_t(10 + k)}, {5, 2}, {9, 2}, {0, 3},
+             {7, 1},     {9, 4}, kEndToken};
     for (int m = 0; m < kMutationTypes; ++m) {
         r.Mutables.Rate[m] = 100.0f * (m + 1);
         r.Mutables.Mean[m] = 1.5f + m;
@@ -58,7 +60,8 @@ int AddStoredRobot(World& w, int k) {
     r.age = 5000 + k;
     r.birthCycle = 100 + k;
     r.generation = int16_t(12 + k);
-    for (int i = 0; i <= kSkinCells; ++i) r.skin[i] = int16_t(i < 8 ? 10 * i + k : 0);
+    for (int i = 0; i <= kSkinCells; ++i)
+        r.skin[i] = int16_t(i < 8 ? 10 * i + k : 0);
     r.color = 0x00336699 + k;
     r.body = 1000 + k;
     r.buoyancy = 0.25f;
@@ -86,7 +89,8 @@ int AddStoredRobot(World& w, int k) {
     r.spermDna = {DnaToken{}, {0, 4}, {2, 3}};
     r.fertilized = 5;
     r.ancestorHead = int16_t(3 + k);
-    for (int a = 0; a <= kAncestorSlots; ++a) r.ancestors[a] = Ancestor{a * 2 + k, a % 7, a % 2};
+    for (int a = 0; a <= kAncestorSlots; ++a)
+        r.ancestors[a] = Ancestor{a * 2 + k, a % 7, a % 2};
     r.simId = 1;
     // The values a load derives from the DNA, so that a reload derives the same ones.
     PrepareLoadedRobot(w, n);
@@ -95,7 +99,8 @@ int AddStoredRobot(World& w, int k) {
 
 SpeciesEntry MakeSpecies(const std::string& name, int k) {
     SpeciesEntry e;
-    for (int i = 0; i < 14; ++i) e.Skin[i] = int16_t(i < 13 ? i * 5 + k : 0);
+    for (int i = 0; i < 14; ++i)
+        e.Skin[i] = int16_t(i < 13 ? i * 5 + k : 0);
     e.Path = "&#\\Robots\\set" + std::to_string(k);
     e.Name = name;
     e.StartEnergy = int16_t(3000 + k);
@@ -152,7 +157,8 @@ void FillWorldTables(World& w) {
     s.UserSeedNumber = 424242;
     s.UserSeedEnabled = -1;
     s.TagAcValue = 0.125f;
-    for (int c = 0; c < kCostEntries; ++c) s.Costs[c] = 0.5f * c + 0.01f;
+    for (int c = 0; c < kCostEntries; ++c)
+        s.Costs[c] = 0.5f * c + 0.01f;
     s.LightIntensity = 300;
     s.SedimentLevel = 2.5f;
     s.DayNightPeriod = 400;

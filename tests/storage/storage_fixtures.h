@@ -12,7 +12,7 @@ namespace ostrel::test {
 
 // Records every message and answers from a script (the default button when it runs out).
 class ScriptedHost : public EngineHost {
-public:
+  public:
     std::vector<std::string> messages;
     std::vector<std::string> titles;
     std::deque<Answer> answers;
