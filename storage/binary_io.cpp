@@ -224,7 +224,10 @@ bool WriteFileAtomically(const std::string& nativePath, const std::string& data,
         return false;
     }
     std::random_device rd;
-    fs::path temp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    // A hidden name that keeps the extension: a program polling the folder for one kind of
+    // file never meets a name of another kind there.
+    fs::path temp = dir / ("." + target.stem().string() + ".tmp" + std::to_string(rd() % 1000000) +
+                           target.extension().string());
     std::FILE* f = std::fopen(temp.string().c_str(), "wb");
     if (!f) {
         error = nativePath + ": " + std::strerror(errno);
