@@ -182,12 +182,29 @@ struct World {
     bool UseShotGrid = true;
 
     // --- ties, organisms, births
+    // Crossover work area of one sexual birth: entries 1 and 2 hold the two sequences without
+    // their end tokens (entry 1 the longer), CrossMap the positions of sequence 2 matched to
+    // those of sequence 1. Overwritten by every sexual birth and read nowhere else.
+    std::array<Dna, 3> CrossDna{};
+    std::array<int16_t, 3> CrossLen{};
+    std::vector<int16_t> CrossMap;
 
     // --- stores, vegetables, shapes in motion, teleporters, species
     int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
     std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
+    // The simulation window's visible extent in twips; a robot read from a DNA file is first
+    // placed at random inside it (the start sets it to the whole field).
+    float ScaleWidth = 0;
+    float ScaleHeight = 0;
+    // What the header lines of the DNA file being read gave; cleared at the start of each file.
+    struct DnaHeader {
+        std::string name;
+        int32_t generation = 0;
+        int32_t mutations = 0;
+    };
+    DnaHeader LoadedHeader;
 
     // --- storage
     // The main window's switch: robot records leave out the mutation logs (autosaves).
