@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "genome/dna_text.h"
+#include "genome/robot_file.h"
 #include "storage/dna_writer.h"
 #include "storage/storage_fixtures.h"
 #include "support/test_support.h"
@@ -75,6 +76,26 @@ TEST_F(DnaWriter, ReadBackGivesTheSameTokensGenerationAndMutations) {
     EXPECT_EQ(b.mutations, a.mutations);
     EXPECT_EQ(b.defs[1].label, "foo");
     EXPECT_EQ(b.defs[1].number, 51);
+}
+
+TEST_F(DnaWriter, ShippedRobotsSurviveASaveAndARead) {
+    for (const char* name : {"Grazer.txt", "Sprout.txt", "Stalker.txt"}) {
+        std::string source = test::SourceDir() + "/data/robots/" + name;
+        int a = CreateRobotFromDnaFile(w, source);
+        ASSERT_GT(a, 0) << name;
+        w.R(a).generation = 7;
+        w.R(a).mutations = 3;
+        ASSERT_TRUE(SaveDnaTextFile(w, a, Path(name), true));
+        std::string saved = Path(name);
+        int b = CreateRobotFromDnaFile(w, saved);
+        ASSERT_GT(b, 0) << name;
+        EXPECT_EQ(w.R(b).dna, w.R(a).dna) << name;
+        EXPECT_EQ(w.R(b).generation, 7) << name;
+        EXPECT_EQ(w.R(b).mutations, 3) << name;
+        // Writing the robot read back gives the same file.
+        EXPECT_EQ(DnaFileText(w, b), test::ReadBytes(Path(name))) << name;
+    }
+    EXPECT_TRUE(host.messages.empty());
 }
 
 } // namespace
