@@ -628,7 +628,8 @@ bool ReadShotRecord(BinaryReader& in, Shot& s) {
     int16_t cargo = in.I16();
     if (!in.ok()) return false;
     if (s.inuse) {
-        bool kindOk = s.kind == kShotParticle || (s.kind >= kShotSperm && s.kind <= kMemCells);
+        // Memory shots carry any cell number above 0; the kinds below 0 are -1..-8 and particles.
+        bool kindOk = s.kind == kShotParticle || s.kind >= kShotSperm;
         if (!kindOk) return in.Fail("shot kind out of range");
         if (s.targetCell < -999 || s.targetCell > kMemCells)
             return in.Fail("shot memory location out of range");

@@ -346,10 +346,21 @@ TEST_F(DamagedSimulation, ShotFieldsOutsideTheirRangesAreRefused) {
         int16_t value;
     };
     for (Case c :
-         {Case{kind, 1001}, Case{kind, -9}, Case{cell, 1001}, Case{cell, -1000}, Case{cell + 4, -1}}) {
+         {Case{kind, -9}, Case{kind, -99}, Case{cell, 1001}, Case{cell, -1000}, Case{cell + 4, -1}}) {
         std::string bad = good;
         Put16(bad, c.at, c.value);
         ExpectRefused(bad, "shot field " + std::to_string(c.value));
+    }
+}
+
+TEST_F(SimulationFile, EveryShotKindTheEngineMakesLoads) {
+    for (int16_t kind :
+         {int16_t(1), int16_t(999), int16_t(5000), int16_t(32767), int16_t(-1), int16_t(-8), int16_t(-100)}) {
+        w.ShotTable[2].kind = kind;
+        World back;
+        Prepare(back);
+        EXPECT_TRUE(LoadSimulationData(back, EncodeSimulation(w), "kinds")) << kind << back.StorageError;
+        EXPECT_EQ(back.ShotTable[2].kind, kind);
     }
 }
 
