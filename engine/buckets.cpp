@@ -5,6 +5,7 @@
 
 #include "engine/collisions.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -74,6 +75,7 @@ void RebucketRobot(World& w, int n) {
     }
     const int bx = BucketIndex(r.pos.x, w.BucketsX);
     const int by = BucketIndex(r.pos.y, w.BucketsY);
+    RefreshSpot(w, n); // every move ends here
     if (float(bx) == r.bucketPos.x && float(by) == r.bucketPos.y) return;
     RemoveFromBucket(w, n, oldX, oldY);
     AddToBucket(w, n, bx, by);
@@ -134,6 +136,14 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
     for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
         const int m = w.BucketGrid[cell].members[p];
         if (m <= n) continue;
+        if (w.SpotsLive && static_cast<size_t>(m) < w.Spots.size()) {
+            // Farther than this robot's radius and the largest radius: no contact.
+            const World::Spot s = w.Spots[static_cast<size_t>(m)];
+            const Robot& a = w.R(n);
+            const double dx = double(s.x) - a.pos.x, dy = double(s.y) - a.pos.y;
+            const double reach = std::fabs(double(a.radius)) + w.RadiusCeiling;
+            if (dx * dx + dy * dy > reach * reach * (1 + 1e-9) + 1) continue;
+        }
         const Robot& a = w.R(n);
         const Robot& b = w.R(m);
         const double dx = double(b.pos.x) - a.pos.x, dy = double(b.pos.y) - a.pos.y;
