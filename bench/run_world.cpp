@@ -1,7 +1,7 @@
 // Whole-world benchmarks on one core, each ending with the digest of the world's state, so a
 // faster build is seen to compute the same world. Timings are printed, never checked.
 //
-//   run_world [--smoke] [--cycles N] [--robots N] [default] [scaling] [shots] [memory]
+//   run_world [--smoke] [--cycles N] [--robots N] [--steps] [default] [scaling] [shots] [memory]
 //
 //   default  the default field, 16000 x 12000 twips, 500 robots: Sprout (a vegetable) and
 //            Grazer, half each; cycles per second.
@@ -12,7 +12,7 @@
 //   memory   peak resident memory per robot of a 32,000-robot world while it runs, with and
 //            without its DNA.
 // Without a scenario all four run. --smoke runs small worlds a few cycles; --robots picks one
-// size of the scaling run.
+// size of the scaling run; --steps prints the time of each step of the cycle.
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -82,6 +82,42 @@ int ShotsInFlight(const World& w) {
     return k;
 }
 
+// Times the steps of the cycle by the host's step notices: each step runs until the next notice
+// or the end of the cycle.
+class StepTimer : public EngineHost {
+  public:
+    bool YieldMayMoveRobots() const override { return false; } // its yields do nothing
+    void CycleStep(const char* step) override {
+        Stop();
+        current_ = step;
+        since_ = std::chrono::steady_clock::now();
+    }
+    void Stop() {
+        if (current_.empty()) return;
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - since_).count();
+        for (auto& e : totals_)
+            if (e.first == current_) {
+                e.second += s;
+                current_.clear();
+                return;
+            }
+        totals_.emplace_back(current_, s);
+        current_.clear();
+    }
+    void Print(double robotCycles) const {
+        for (const auto& e : totals_)
+            if (e.second * 1e9 / robotCycles >= 50)
+                std::printf("      %-16s %7.0f ns per robot-cycle\n", e.first.c_str(),
+                            e.second * 1e9 / robotCycles);
+    }
+
+  private:
+    std::string current_;
+    std::chrono::steady_clock::time_point since_;
+    std::vector<std::pair<std::string, double>> totals_;
+};
+bool gSteps = false; // --steps: print where the time of each run went
+
 struct RunResult {
     long cycles = 0;
     double seconds = 0;
@@ -90,12 +126,18 @@ struct RunResult {
 
 RunResult Run(World& w, long cycles) {
     RunResult r;
+    StepTimer timer;
+    EngineHost* host = w.host;
+    if (gSteps) w.host = &timer;
     for (; r.cycles < cycles && !w.RestartPending; ++r.cycles) {
         r.robotCycles += RobotsInUse(w);
         const auto t0 = std::chrono::steady_clock::now();
         SimulationCycle(w);
+        timer.Stop();
         r.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    w.host = host;
+    if (gSteps) timer.Print(std::max(1.0, r.robotCycles));
     return r;
 }
 
@@ -211,9 +253,8 @@ void Memory(bool smoke, long cycles) {
 }
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: run_world [--smoke] [--cycles N] [--robots N] [default] [scaling] [shots] [memory]\n");
+    std::fprintf(stderr, "usage: run_world [--smoke] [--cycles N] [--robots N] [--steps] [default] [scaling] "
+                         "[shots] [memory]\n");
     return 2;
 }
 
@@ -232,6 +273,8 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             cycles = std::strtol(argv[++i], &end, 10);
             if (!end || *end || cycles <= 0) return Usage();
+        } else if (a == "--steps") {
+            gSteps = true;
         } else if (a == "--robots" && i + 1 < argc) {
             only = std::atoi(argv[++i]);
         } else if (a == "default" || a == "scaling" || a == "shots" || a == "memory") {

@@ -69,7 +69,7 @@ void PassB(World& w) {
         if (i % 250 == 0) {
             // The host may have moved, added or removed robots.
             w.host->Yield();
-            RefreshSpots(w);
+            if (w.host->YieldMayMoveRobots()) RefreshSpots(w);
         }
         // Every step re-reads the table: a yield or a call may have removed the robot.
         auto live = [&] { return w.InUse(i); };
@@ -132,7 +132,7 @@ void PassD(World& w) {
     for (int i = 1; i <= hr; ++i) {
         if (i % 250 == 0) {
             w.host->Yield();
-            RefreshSpots(w);
+            if (w.host->YieldMayMoveRobots()) RefreshSpots(w);
         }
         // Slots past the table's bound count as free.
         if (i > w.RobotTableTop()) continue;

@@ -98,7 +98,9 @@ std::vector<uint64_t> RunCase(const Case& c, bool useSpots) {
         if (k % 20 == 0) digests.push_back(WorldDigest(w));
     }
     EXPECT_FALSE(w.SpotsLive) << "the copies outlived their pass";
-    if (c.dragging) EXPECT_GT(host.moves, 0);
+    if (c.dragging) {
+        EXPECT_GT(host.moves, 0);
+    }
     return digests;
 }
 
