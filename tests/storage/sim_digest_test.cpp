@@ -26,7 +26,7 @@ void SeededWorld(World& w) {
     StartSimul(w, RunOrigin::StartUp);
 }
 
-TEST(SimulationFile, SavedAndLoadedRunsOnToTheSameDigest) {
+TEST(SimulationRun, SavedAndLoadedRunsOnToTheSameDigest) {
     test::TempDir dir;
     const std::string file = dir.path() + "/run.sim";
     World kept;
