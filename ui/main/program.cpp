@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "engine/cycle.h"
+#include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/run_loop.h"
 #include "engine/start.h"
