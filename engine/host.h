@@ -43,6 +43,8 @@ public:
         (void)folder;
         return {};
     }
+    // The fatal-error path ends the program at once, without the main window's shut-down.
+    virtual void EndProgram() {}
 
     // --- robots and windows
     virtual void ConsoleWrite(int32_t console, const std::string& text) {
@@ -51,6 +53,18 @@ public:
     }
     virtual void RobotMenusEnabled(bool enabled) { (void)enabled; }
     virtual void Redraw() {}
+    // A start or a load has filled the world: background, scale, menu marks, commands, show.
+    virtual void SimulationStarted(bool loaded) { (void)loaded; }
+    // The details window refreshes itself with `robot` when visible and its early-cycle switch
+    // equals `earlyCycle`.
+    virtual void RefreshDetails(int robot, bool earlyCycle) {
+        (void)robot;
+        (void)earlyCycle;
+    }
+    virtual void HideVideoOffNotice() {}
+    virtual void ShowCycleRate(float cyclesPerSecond) { (void)cyclesPerSecond; }
+    // The settings dialog refills its script choices at every start.
+    virtual void FillScriptChoices() {}
 
     // --- statistics windows
     virtual bool GeneActivationsVisible() { return false; }
@@ -58,6 +72,9 @@ public:
         (void)geneActive;
         (void)count;
     }
+    virtual void ResetGraph() {}
+    // Feeds every open graph window, in slot order.
+    virtual void FeedGraphs() {}
 
     // --- engine notices
     virtual void SunChanged(bool up) { (void)up; }
@@ -73,6 +90,8 @@ public:
     virtual void TeleporterMenuEnabled(bool enabled) { (void)enabled; }
     // The environment grid is off: untick its menu entry and disable the size menu.
     virtual void EgridMenuOff() {}
+    // Tests: the cycle and the robot pass name each step as they reach it.
+    virtual void CycleStep(const char* step) { (void)step; }
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
     virtual void SetupContestRound() {}

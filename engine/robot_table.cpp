@@ -93,6 +93,7 @@ void RemoveRobot(World& w, int& n) {
             Shot& sh = w.ShotTable[r.virusShot];
             sh.inuse = 0;
             sh.held = 0;
+            sh.cargoLen = 0;
         }
         r.virusShot = 0;
         r.spermLen = 0;

@@ -45,7 +45,7 @@ void DeathByShot(World& w, int target, int32_t s) {
     if (!ShotShooterValid(w, sh)) return;
     Robot& k = w.R(sh.shooter);
     if (k.kills < INT32_MAX) k.kills += 1;
-    k.mem[kCellKills] = Wrap16(k.kills);
+    k.mem[kCellKills] = static_cast<int16_t>(Clamp32000<int32_t>(k.kills)); // the cell holds at most 32000
 }
 
 // A memory cell number from a shot: values above 1000 come back into 1..1000.

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,29 @@ struct World {
     int16_t GeneTrace = 0;
     int16_t nopoff = 0;  // no death burst
     int16_t CycleRunning = 0;
+    // Main window switches read by the run loop (truth values).
+    int16_t visualize = 0;
+    int16_t oneonten = 0;
+    int16_t limitgraphics = 0;
+    int16_t ignoreerror = 0;
+    int16_t SaveWithoutMutations = 0; // the main window's switch, set by the autosave
+    // The simulation window's view of the field.
+    int16_t dispskin = 0;
+    float visiblew = 0;
+    float visibleh = 0;
+    std::string BackPic;
+    // The two window timers: the tick functions do nothing while their timer is off.
+    int16_t SecTimerOn = 0;
+    int16_t AutoSaveTimerOn = 0;
+    std::array<int32_t, 10> CycleRing{};
+    int16_t OscillationPhase = 0;
+    int16_t AutoSimMinuteCount = 0, AutoSimNumber = 0;
+    int16_t AutoRobMinuteCount = 0, AutoRobNumber = 0;
+    // Nested run loops, innermost last: what started each (RunOrigin of run_loop.h).
+    std::vector<int8_t> RunStack;
+    // Cycles, starts and loads asked for while a cycle runs; run when it ends, in order.
+    std::deque<std::function<void(World&)>> Deferred;
+    int16_t DrainingDeferred = 0;
 
     // --- contests and leagues
     int16_t ContestMode = 0;
@@ -178,12 +203,29 @@ struct World {
     bool UseShotGrid = true;
 
     // --- ties, organisms, births
+    // Crossover work area of one sexual birth: entries 1 and 2 hold the two sequences without
+    // their end tokens (entry 1 the longer), CrossMap the positions of sequence 2 matched to
+    // those of sequence 1. Overwritten by every sexual birth and read nowhere else.
+    std::array<Dna, 3> CrossDna{};
+    std::array<int16_t, 3> CrossLen{};
+    std::vector<int16_t> CrossMap;
 
     // --- stores, vegetables, shapes in motion, teleporters, species
     int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
     std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
+    // The simulation window's visible extent in twips; a robot read from a DNA file is first
+    // placed at random inside it (the start sets it to the whole field).
+    float ScaleWidth = 0;
+    float ScaleHeight = 0;
+    // What the header lines of the DNA file being read gave; cleared at the start of each file.
+    struct DnaHeader {
+        std::string name;
+        int32_t generation = 0;
+        int32_t mutations = 0;
+    };
+    DnaHeader LoadedHeader;
 
     // --- storage
 };

@@ -7,5 +7,7 @@ namespace ostrel {
 
 void AppendDatabaseRecord(World&, int) { }
 void CloseDatabaseFile(World&) { }
+void CreateDatabaseFile(World&, const std::string&) { }
+void OpenDatabaseForAppend(World&, const std::string&) { }
 
 } // namespace ostrel

@@ -12,5 +12,7 @@ struct World;
 
 void AppendDatabaseRecord(World& w, int n);
 void CloseDatabaseFile(World& w);
+void CreateDatabaseFile(World& w, const std::string& path);
+void OpenDatabaseForAppend(World& w, const std::string& path);
 
 } // namespace ostrel

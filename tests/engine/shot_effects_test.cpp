@@ -71,6 +71,14 @@ TEST_F(ShotEffect, TakeEnergyFixedAmountDrainsAndKills) {
     ExpectReply(kShotEnergy, 5, 0xFFFFFF);
 }
 
+TEST_F(ShotEffect, KillCountCellIsHeldTo32000) {
+    T().nrg = 5;
+    w.R(shooter).kills = 40000;
+    TakeEnergyHit(w, target, Shoot(kShotTakeEnergy));
+    EXPECT_EQ(w.R(shooter).kills, 40001);
+    EXPECT_EQ(w.R(shooter).mem[kCellKills], 32000);
+}
+
 TEST_F(ShotEffect, TakeEnergyAgainstPoisonIsAnsweredWithPoison) {
     w.A().ShotExchangeFixed = 40;
     T().poison = 50;

@@ -665,7 +665,7 @@ TEST(ShotsCycle, KillIsCreditedOnlyToTheRobotThatFired) {
         SCOPED_TRACE(replaced);
         EXPECT_TRUE(w.R(n).dead);
         EXPECT_EQ(w.R(shooter).kills, replaced ? 65577 : 65578);
-        EXPECT_EQ(w.R(shooter).mem[kCellKills], replaced ? 0 : 42); // the low 16 bits
+        EXPECT_EQ(w.R(shooter).mem[kCellKills], replaced ? 0 : 32000); // the cell is held to 32000
     }
 }
 

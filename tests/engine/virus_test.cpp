@@ -18,10 +18,6 @@ using test::PutShot;
 using test::Start;
 using test::Stop;
 
-bool GenomeReady() {
-    return test::GeneUtilitiesReady() && test::InsertBlankBlocksReady();
-}
-
 // Two genes: positions 1..5 and 6..11; the end token at 12.
 Dna TwoGenes() {
     return MakeDna(
@@ -44,7 +40,7 @@ TEST(MakeVirus, GeneOutsideTheGenomePreparesNothing) {
 }
 
 TEST(MakeVirus, CopiesTheGeneIntoAHeldShot) {
-    if (!GenomeReady()) GTEST_SKIP() << "gene utilities are still stand-ins";
+
     World w;
     test::ShotWorld(w);
     const int n = AddBot(w, 1000, 1000);
@@ -220,7 +216,7 @@ TEST_F(Infection, RefusedInsertionIsNoInfection) {
 }
 
 TEST_F(Infection, GeneGoesAfterADrawnGene) {
-    if (!GenomeReady()) GTEST_SKIP() << "gene utilities are still stand-ins";
+
     struct Case {
         float draw;
         int pos;
@@ -249,7 +245,7 @@ TEST_F(Infection, GeneGoesAfterADrawnGene) {
 }
 
 TEST(Virus, CarriedFromMakerToTarget) {
-    if (!GenomeReady()) GTEST_SKIP() << "gene utilities are still stand-ins";
+
     World w;
     test::ShotWorld(w);
     const int maker = AddBot(w, 4000, 4000);

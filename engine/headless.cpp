@@ -1,0 +1,92 @@
+#include "engine/headless.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/buckets.h"
+#include "engine/motion.h"
+#include "engine/numeric.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "storage/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+
+int SetUpSpeciesFromFiles(World& w, const std::vector<std::string>& files, int quantity) {
+    SimSettings& s = w.A();
+    s.SpeciesCount = 0;
+    for (const std::string& file : files) {
+        if (s.SpeciesCount >= 76) break;
+        const fs::path p(file);
+        SpeciesEntry& sp = s.Specie[s.SpeciesCount];
+        sp = SpeciesEntry{};
+        sp.Path = fs::absolute(p).parent_path().string();
+        sp.Name = p.filename().string();
+        std::string lower = sp.Name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        sp.IsVeg = Truth(lower.find("veg") != std::string::npos);
+        sp.Quantity = static_cast<int16_t>(quantity);
+        sp.StartEnergy = 3000;
+        sp.PlaceLeft = 0;
+        sp.PlaceTop = 0;
+        sp.PlaceRight = 1;
+        sp.PlaceBottom = 1;
+        sp.Color = 0x3080F0 + 0x1020 * s.SpeciesCount;
+        SetDefaultMutationRates(sp.Mutables);
+        sp.Mutables.Enabled = kTrue;
+        sp.Native = kTrue;
+        s.SpeciesCount += 1;
+    }
+    return s.SpeciesCount;
+}
+
+std::vector<std::string> DnaFilesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (e.is_regular_file(ec) && ext == ".txt") out.push_back(e.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void PlaceBlankRobots(World& w, int count) {
+    const SimSettings& s = w.A();
+    for (int k = 0; k < count; ++k) {
+        const int n = AllocateRobotSlot(w);
+        if (n == 0) return;
+        Robot& r = w.R(n);
+        r.inuse = kTrue;
+        r.pos = VecMake(float(RandomInRange(w.rng, 100, s.FieldWidth - 100)),
+                        float(RandomInRange(w.rng, 100, s.FieldHeight - 100)));
+        r.aim = float(RandomInRange(w.rng, 0, 628)) / 100.0f;
+        r.aimVector = VecMake(std::cos(r.aim), std::sin(r.aim));
+        r.vel = VecMake(float(RandomInRange(w.rng, -20, 20)), float(RandomInRange(w.rng, -20, 20)));
+        r.nrg = 3000;
+        r.body = 1000;
+        r.mass = 1;
+        r.radius = RadiusFromBody(w, r.body);
+        r.veg = Truth(k % 3 == 0);
+        r.dna = {DnaToken{}, kEndToken};
+        r.dnalen = 1;
+        r.speciesName = r.veg ? "Blank veg" : "Blank";
+        r.bucketPos = VecMake(-2, -2);
+        RebucketRobot(w, n);
+    }
+}
+
+int RobotsInUse(const World& w) {
+    int k = 0;
+    for (int i = 1; i <= w.HighestRobot; ++i)
+        k += w.InUse(i) ? 1 : 0;
+    return k;
+}
+
+} // namespace ostrel
