@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/numeric.h"
 #include "engine/vision.h"
@@ -113,8 +114,11 @@ void FieldPainter::Redraw(World& w, const FieldView& view, DisplaySwitches& sw, 
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     if (sw.PiccyMode && sw.Newpic) {
+        // A picture that cannot be read is the caller's error: in the run loop, its error path.
         QImage pic;
-        if (!w.BackPic.empty() && pic.load(QString::fromStdString(w.BackPic))) backPicture_ = pic;
+        if (w.BackPic.empty() || !pic.load(QString::fromStdString(w.BackPic)))
+            throw std::runtime_error("File not found");
+        backPicture_ = pic;
         sw.Newpic = false;
     }
     if (!backPicture_.isNull()) painter.drawImage(QRectF(0, 0, image.width(), image.height()), backPicture_);

@@ -43,7 +43,8 @@ constexpr int32_t kBlue = 0xFF0000, kCyan = 0xFFFF00, kMagenta = 0xFF00FF, kBlac
 
 class FieldPainter {
 public:
-    // One whole frame into `image`, which the view's surface size matches.
+    // One whole frame into `image`, which the view's surface size matches. Throws when a newly
+    // asked-for background picture cannot be read.
     void Redraw(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image);
     // A line in world units over the current image (a teleporter jump, the family tree).
     void DrawFieldLine(const FieldView& view, QImage& image, float x1, float y1, float x2, float y2,

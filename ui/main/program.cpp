@@ -49,7 +49,7 @@ void QtHost::SimulationStarted(bool loaded) { p_.SimulationStarted(loaded); }
 
 void QtHost::HideVideoOffNotice() { p_.window().simView()->VideoOffLabel()->hide(); }
 
-void QtHost::ShowCycleRate(float) {}
+void QtHost::ShowCycleRate(float cyclesPerSecond) { p_.ShowCycleRate(cyclesPerSecond); }
 
 void QtHost::DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) {
     SimView* v = p_.window().simView();

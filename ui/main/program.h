@@ -70,6 +70,8 @@ public:
     // One frame of the field into the simulation window.
     void Redraw();
     void SimulationStarted(bool loaded);
+    // The one-second timer's figure; the status bar shows it once it exists.
+    void ShowCycleRate(float cyclesPerSecond) { cyclesPerSecond_ = cyclesPerSecond; }
     // Ends at once, without the exit files.
     void EndProgram(int code = 1);
     // Arms the run loop's timer when a loop waits for passes.

@@ -2,6 +2,7 @@
 // the default field, a few cycles run, saved by the program's own simulation writer.
 //
 //   ui_smoke_sim <MainDir> <file.sim> [cycles]
+//   ui_smoke_sim --cycles-of <MainDir> <file.sim>     prints the file's cycle count
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,15 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: ui_smoke_sim <MainDir> <file.sim> [cycles]\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--cycles-of" && argc == 4) {
+        World w;
+        SetBuiltInDefaults(w.settings.pending);
+        w.settings.CommitAll();
+        w.MainDir = argv[2];
+        if (!LoadSimulationFile(w, argv[3])) return 1;
+        std::printf("%d\n", w.A().TotalCycles);
+        return 0;
     }
     const std::string mainDir = argv[1];
     const int cycles = argc > 3 ? std::atoi(argv[3]) : 20;
