@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
                         k += w.ShotTable[i].inuse ? 1 : 0;
                     return k;
                 }());
+    for (int k = 0; k < w.A().SpeciesCount; ++k)
+        std::printf("  %-24s %5d\n", w.A().Specie[k].Name.c_str(), int(w.A().Specie[k].Population));
     std::printf("digest %016" PRIx64 "\n", WorldDigest(w));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/buckets.h"
 #include "engine/motion.h"
@@ -21,15 +22,13 @@ int SetUpSpeciesFromFiles(World& w, const std::vector<std::string>& files, int q
     s.SpeciesCount = 0;
     for (const std::string& file : files) {
         if (s.SpeciesCount >= 76) break;
-        const fs::path p(file);
+        const bool veg = file.compare(0, 4, "veg:") == 0;
+        const fs::path p(veg ? file.substr(4) : file);
         SpeciesEntry& sp = s.Specie[s.SpeciesCount];
         sp = SpeciesEntry{};
         sp.Path = fs::absolute(p).parent_path().string();
         sp.Name = p.filename().string();
-        std::string lower = sp.Name;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        sp.IsVeg = Truth(lower.find("veg") != std::string::npos);
+        sp.IsVeg = Truth(veg);
         sp.Quantity = static_cast<int16_t>(quantity);
         sp.StartEnergy = 3000;
         sp.PlaceLeft = 0;
@@ -51,7 +50,12 @@ std::vector<std::string> DnaFilesIn(const std::string& folder) {
     for (const auto& e : fs::directory_iterator(folder, ec)) {
         std::string ext = e.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (e.is_regular_file(ec) && ext == ".txt") out.push_back(e.path().string());
+        if (!e.is_regular_file(ec) || ext != ".txt") continue;
+        std::ifstream in(e.path());
+        std::string first;
+        std::getline(in, first);
+        const bool veg = first.find("a vegetable") != std::string::npos;
+        out.push_back((veg ? "veg:" : "") + e.path().string());
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -10,10 +10,11 @@ namespace ostrel {
 struct World;
 
 // Fills the active settings' species from `files` (at most 76), `quantity` robots each, placed
-// over the whole field; a file whose name holds "veg" is a vegetable species. Returns the
-// number of species entered.
+// over the whole field; an entry written "veg:path" is a vegetable species. Returns the number
+// of species entered.
 int SetUpSpeciesFromFiles(World& w, const std::vector<std::string>& files, int quantity);
-// The DNA files (*.txt) of a folder, sorted by name.
+// The DNA files (*.txt) of a folder, sorted by name. Our shipped robots say what they are in
+// their first line; one that calls itself "a vegetable" comes back as "veg:path".
 std::vector<std::string> DnaFilesIn(const std::string& folder);
 // Places `count` robots with an empty DNA at random points of the field.
 void PlaceBlankRobots(World& w, int count);

@@ -65,6 +65,15 @@ public:
     virtual void ShowCycleRate(float cyclesPerSecond) { (void)cyclesPerSecond; }
     // The settings dialog refills its script choices at every start.
     virtual void FillScriptChoices() {}
+    // The visible part of the field in field coordinates; headless the caller's values stay.
+    virtual void VisibleField(float& left, float& top, float& width, float& height) {
+        (void)left;
+        (void)top;
+        (void)width;
+        (void)height;
+    }
+    // The busy mouse pointer over the field while a file is read or written.
+    virtual void BusyPointer(bool on) { (void)on; }
 
     // --- statistics windows
     virtual bool GeneActivationsVisible() { return false; }
@@ -101,6 +110,10 @@ public:
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}
+
+    // --- settings dialog
+    // The database controls are enabled while no database stream is open.
+    virtual void DBOptsEnable(bool enable) { (void)enable; }
 };
 
 } // namespace ostrel

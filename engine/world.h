@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "storage/settings.h"
 
 namespace ostrel {
+
+class SecretStore;
 
 // A queued robot: its slot and its uniqueId, so that an entry whose robot is gone or was
 // replaced can be skipped.
@@ -228,6 +232,21 @@ struct World {
     DnaHeader LoadedHeader;
 
     // --- storage
+    // Internet settings kept in intsett.ini; the password never leaves memory in the clear.
+    std::string NetServer, NetPassword, NetProxy, NetFolder, NetLogin;
+    SecretStore* Secrets = nullptr; // null: the platform's secret service
+    bool PasswordNoticeShown = false;
+    // Species of all internet simulations (0..500) and one entry per simulation (0..100),
+    // filled by the population-report reader.
+    std::vector<SpeciesEntry> NetSpeciesTable = std::vector<SpeciesEntry>(501);
+    int16_t NetSpeciesCount = 0;
+    std::array<LabelNumber, 101> NetSimTable{};
+    int16_t NetSimCount = 0;
+    // The robot database stays open for appending from a simulation's start until recording stops.
+    std::shared_ptr<std::FILE> DatabaseStream;
+    std::string SnapshotFile;
+    // Why the last file operation failed, for the caller's message.
+    std::string StorageError;
 };
 
 // A host that does nothing; every world starts with it.

@@ -170,7 +170,6 @@ TEST_F(BirthTest, ChildIsPlacedAheadFacingBack) {
 }
 
 TEST_F(BirthTest, ChildPlacedTheSumOfTheRadiiAhead) {
-    if (!RadiusReady(w)) GTEST_SKIP() << "radius rule not merged yet";
     w.A().FixBotRadius = -1;
     const int before = w.HighestRobot;
     BirthAsexual(w, p, 30);

@@ -80,17 +80,7 @@ TEST(FieldEdges, InTheMarginButNotAtTheWallClearsEdge) {
     EXPECT_FLOAT_EQ(w.R(1).resistImpulse.y, -0.05f);
 }
 
-// True once the organism moves are in: until then wrapping cannot be observed.
-bool OrganismMovesWork() {
-    World w;
-    Field(w);
-    Place(w, 1, 500, 500);
-    MoveOrganism(w, 1, 1000, 1000);
-    return w.R(1).pos.x != 500;
-}
-
 TEST(FieldEdges, WrappingMovesToTheFarSide) {
-    if (!OrganismMovesWork()) GTEST_SKIP() << "organism moves are a stand-in";
     struct Case {
         int16_t wrapX, wrapY;
         float x, y;

@@ -235,7 +235,7 @@ TEST_F(CycleTest, AStartAskedForDuringACycleWaitsForItToEnd) {
     EXPECT_TRUE(asked);
     // Pass D still saw the robot, and the start ran after the cycle.
     EXPECT_EQ(w.EnergyRing[6], 200);
-    EXPECT_EQ(w.HighestRobot, 0);
+    EXPECT_FALSE(w.InUse(n)); // the new simulation emptied the table
     EXPECT_EQ(w.RunStack.size(), 1u);
 }
 

@@ -169,12 +169,10 @@ TEST_F(VirusStepTest, PreparedVirusArmsTheTimer) {
     }
     r.dna.push_back(kEndToken);
     r.dnalen = int16_t(r.dna.size() - 1);
-    if (GeneCount(r.dna) != 3) GTEST_SKIP() << "gene utilities not merged yet";
     r.genes = 3;
     EXPECT_EQ(GeneLength(w, n, 3), 40);
     r.mem[kMkVirus] = 3;
     VirusStep(w, n);
-    if (w.R(n).virusShot < 1) GTEST_SKIP() << "virus shots not merged yet";
     EXPECT_EQ(w.R(n).vtimer, 80);
     for (int c = 0; c < 79; ++c)
         VirusStep(w, n);

@@ -73,7 +73,7 @@ TEST_F(RunLoopTest, StartNewStartsAgainOnARestart) {
     auto r = RunLoopPass(w);
     EXPECT_TRUE(r.keepRunning);
     EXPECT_FALSE(w.RestartPending);
-    EXPECT_EQ(w.HighestRobot, 0); // a new simulation
+    EXPECT_FALSE(w.InUse(n)); // a new simulation
     EXPECT_EQ(w.RunStack.size(), 1u);
     EXPECT_EQ(w.RestartCount, 1);
 }

@@ -121,7 +121,6 @@ TEST(Senses, PositionsUseTheWindowDivisors) {
     SenseWorld s;
     s.w.A().FieldWidth = 96000;
     s.w.A().FieldHeight = 64000;
-    if (xDivisor(s.w) <= 0) GTEST_SKIP() << "the divisors are not in place yet";
     ASSERT_FLOAT_EQ(xDivisor(s.w), 3);
     ASSERT_FLOAT_EQ(yDivisor(s.w), 2);
     PutRobot(s.w, 1, 45000, 40000);

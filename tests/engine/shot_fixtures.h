@@ -111,25 +111,5 @@ inline Dna MakeDna(std::initializer_list<DnaToken> tokens) {
     return d;
 }
 
-// Routines of other topics that some tests need in their real form.
-inline bool GeneUtilitiesReady() {
-    const Dna d = MakeDna({Cond(), Num(1), Start(), Num(2), Stop()});
-    return GeneCount(d) == 1 && GeneStart(d, 1) == 1 && GeneEndPosition(d, 1) == 5 && DnaLength(d) == 6;
-}
-inline bool InsertBlankBlocksReady() {
-    Dna d = MakeDna({Num(5)});
-    int16_t len = 2;
-    return InsertBlankBlocks(d, 1, 1, len) && len == 3;
-}
-inline bool ShotSenseReady() {
-    World w;
-    ShotWorld(w);
-    const int n = AddBot(w, 1000, 1000);
-    ShotSense(w, n, 1000, 900, -3);
-    return w.R(n).mem[202] == -3;
-}
-inline bool NormalizeAngleReady() {
-    return NormalizeAngle(-1.0f) > 5.0f;
-}
 
 } // namespace ostrel::test

@@ -258,7 +258,6 @@ TEST(FireShot, AimShootTurnsFromTheHeadingEvenWithBackShot) {
 }
 
 TEST(FireShot, BackShotFiresBehind) {
-    if (!test::NormalizeAngleReady()) GTEST_SKIP() << "NormalizeAngle is still a stand-in";
     World w;
     ShotWorld(w);
     const int n = AddBot(w, 1000, 1000);
@@ -502,7 +501,6 @@ TEST(ShotsCycle, HitMarksImpactAndFreesTheShotNextPass) {
 }
 
 TEST(ShotsCycle, HitSetsShotSenses) {
-    if (!test::ShotSenseReady()) GTEST_SKIP() << "ShotSense is still a stand-in";
     World w;
     ShotWorld(w);
     const int n = AddBot(w, 1000, 1000);

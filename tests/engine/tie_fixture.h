@@ -35,13 +35,5 @@ inline void MakeWorld(World& w) {
     w.A().WrapTopDown = 1;
 }
 
-// The angle and radius helpers come from the forces and motion code; until it lands they
-// answer 0 and the tests that need their figures wait.
-inline bool AngleHelpersReady() {
-    return AngleTo(0, 0, 0, -5) != 0;
-}
-inline bool RadiusReady(const World& w) {
-    return RadiusFromBody(w, 1000) != 0;
-}
 
 } // namespace ostrel::tietest

@@ -192,7 +192,6 @@ TEST_F(TieSensesTest, TieLengthComesFromTheHighestSlotWithTheNumber) {
 }
 
 TEST_F(TieSensesTest, TieAngleSense) {
-    if (!AngleHelpersReady()) GTEST_SKIP() << "angle helpers not merged yet";
     const int a = AddRobot(w, 1000, 1000);
     const int b = AddRobot(w, 1000, 700); // straight above on the screen
     w.R(a).aim = 0.5f;

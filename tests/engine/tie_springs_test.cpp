@@ -136,7 +136,6 @@ TEST_F(TieSpringsTest, DeadPartnerIsDroppedNotFollowed) {
 class TieAnglesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!AngleHelpersReady()) GTEST_SKIP() << "angle helpers not merged yet";
         MakeWorld(w);
     }
     // A fixed-angle tie from a (aim 0) to a robot at `deg` degrees counter-clockwise, held at 0.

@@ -248,7 +248,6 @@ TEST_F(TiesTest, HardenTieSetsBondValues) {
 }
 
 TEST_F(TiesTest, HardenTieMeasuresTheAngleOnTheCreatingSide) {
-    if (!AngleHelpersReady()) GTEST_SKIP() << "angle helpers not merged yet";
     const int a = AddRobot(w, 1000, 1000);
     const int b = AddRobot(w, 1000, 700); // straight above on the screen
     w.R(a).aim = 0.5f;

@@ -49,10 +49,8 @@ bool LengthAvailable() {
     Dna d{DnaToken{}, Num(1), kEndToken};
     return DnaLength(d) == 2;
 }
-#define REQUIRE_WORDS()                                                                                      \
-    if (!WordsAvailable()) GTEST_SKIP() << "keyword tables not in yet"
-#define REQUIRE_LENGTH()                                                                                     \
-    if (!LengthAvailable()) GTEST_SKIP() << "DnaLength and the gene utilities not in yet"
+#define REQUIRE_WORDS() ASSERT_TRUE(WordsAvailable())
+#define REQUIRE_LENGTH() ASSERT_TRUE(LengthAvailable())
 
 class Mutation : public ::testing::Test {
   protected:

@@ -293,8 +293,6 @@ TEST_F(StackCommands, AndOfTheWholeTruthStack) {
 
 // Angle and distance use the field divisors and the angle helpers of the motion code.
 TEST_F(StackCommands, AngleAndDistance) {
-    if (xDivisor(w) == 0 || NormalizeAngle(-1.0f) == 0)
-        GTEST_SKIP() << "field divisors or angle helpers not in yet";
     w.R(n).pos = VecMake(1000, 1000);
     Check({
         {"angle straight above", {1000, 500}, {Adv(kAngle)}, {314}},
