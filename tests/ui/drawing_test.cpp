@@ -75,8 +75,8 @@ TEST_F(DrawingTest, RobotIsARingInItsColourWithADarkBody) {
     Robot(500, 500, 100, kRobotRed);
     Frame();
     Frame(); // from the second frame on, bodies are filled with the background colour
-    EXPECT_EQ(At(400, 500), kRobotRed); // left edge of the ring
-    EXPECT_EQ(At(500, 400), kRobotRed); // top edge
+    EXPECT_EQ(At(400, 500), kRobotRed);  // left edge of the ring
+    EXPECT_EQ(At(500, 400), kRobotRed);  // top edge
     EXPECT_EQ(At(500, 500), kForeColor); // a skin of zeros: its first point at the centre
     EXPECT_EQ(At(530, 530), kBackColor);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "engine/run_loop.h"
 #include "engine/world.h"
@@ -103,6 +104,10 @@ struct QuitCase {
     bool shutDown;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QuitTable : public ::testing::TestWithParam<QuitCase> {};
 
 TEST_P(QuitTable, AsksAndShutsDown) {
@@ -114,8 +119,10 @@ TEST_P(QuitTable, AsksAndShutsDown) {
     ContinueLast(sp, root);
     fs::remove(root.SavesFile("lastexit.sim"));
     sp.prompter->answers.assign(c.answers.begin(), c.answers.end());
-    if (c.viaQuit) sp.program->quit_Click();
-    else sp.program->window().close();
+    if (c.viaQuit)
+        sp.program->quit_Click();
+    else
+        sp.program->window().close();
     EXPECT_EQ(sp.Asked(), std::vector<std::string>(c.questions, kQuit));
     EXPECT_EQ(sp.endCalls, c.shutDown ? 1 : 0);
     EXPECT_EQ(fs::exists(root.SavesFile("lastexit.sim")), c.shutDown);
@@ -128,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitTable,
                                            QuitCase{"QuitYes", true, {Answer::Yes}, 1, true},
                                            QuitCase{"QuitNoYes", true, {Answer::No, Answer::Yes}, 2, true},
                                            QuitCase{"QuitNoNo", true, {Answer::No, Answer::No}, 2, false}),
-                         [](const ::testing::TestParamInfo<QuitCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<QuitCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(ShutDown, QuitInInternetModeTurnsItOff) {
     test::DataRoot root;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "engine/run_loop.h"
 #include "ui/main/main_window.h"
@@ -38,6 +39,10 @@ std::string Expand(std::string s, const std::string& root) {
     for (size_t p; (p = s.find('@')) != std::string::npos;)
         s.replace(p, 1, root);
     return s;
+}
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class StartUpTable : public ::testing::TestWithParam<StartCase> {};
@@ -83,22 +88,60 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpTable,
     ::testing::Values(
         StartCase{"NoExitSimulation", ExitSim::None, "", {}, {}, 0, ""},
-        StartCase{"ContinueYes", ExitSim::Full, "", {Answer::Yes, Answer::No}, {kContinue, kInternet}, 9000,
+        StartCase{"ContinueYes",
+                  ExitSim::Full,
+                  "",
+                  {Answer::Yes, Answer::No},
+                  {kContinue, kInternet},
+                  9000,
                   " @\\saves\\lastexit.sim"},
         StartCase{"ContinueNo", ExitSim::Full, "", {Answer::No}, {kContinue}, 0, ""},
-        StartCase{"ContinueInInternetMode", ExitSim::Full, "", {Answer::Yes, Answer::Yes}, {kContinue, kInternet},
-                  9000, " @\\saves\\lastexit.sim    Internet Mode", true},
+        StartCase{"ContinueInInternetMode",
+                  ExitSim::Full,
+                  "",
+                  {Answer::Yes, Answer::Yes},
+                  {kContinue, kInternet},
+                  9000,
+                  " @\\saves\\lastexit.sim    Internet Mode",
+                  true},
         StartCase{"EmptyExitFileNo", ExitSim::Empty, "", {Answer::No}, {kInternet}, 0, "", false, true},
-        StartCase{"EmptyExitFileYesStartsNew", ExitSim::Empty, "", {Answer::Yes}, {kInternet}, 8000,
-                  "    Internet Mode", true, true},
-        StartCase{"QuotedNameFromSaves", ExitSim::Full, "\"my sim.sim\"", {Answer::No}, {kInternet}, 9100,
+        StartCase{"EmptyExitFileYesStartsNew",
+                  ExitSim::Empty,
+                  "",
+                  {Answer::Yes},
+                  {kInternet},
+                  8000,
+                  "    Internet Mode",
+                  true,
+                  true},
+        StartCase{"QuotedNameFromSaves",
+                  ExitSim::Full,
+                  "\"my sim.sim\"",
+                  {Answer::No},
+                  {kInternet},
+                  9100,
                   " @\\saves\\my sim.sim"},
-        StartCase{"PathUsedUnchanged", ExitSim::None, "@/elsewhere/other.sim", {Answer::No}, {kInternet}, 9200,
+        StartCase{"PathUsedUnchanged",
+                  ExitSim::None,
+                  "@/elsewhere/other.sim",
+                  {Answer::No},
+                  {kInternet},
+                  9200,
                   " @/elsewhere/other.sim"},
-        StartCase{"BackslashPathUsedUnchanged", ExitSim::None, "\"@\\elsewhere\\other.sim\"", {Answer::No},
-                  {kInternet}, 9200, " @\\elsewhere\\other.sim"},
-        StartCase{"MissingCommandLineFile", ExitSim::Full, "nothere.sim", {Answer::No},
-                  {kInternet, "An Error Occurred."}, 0, " @\\saves\\nothere.sim"}),
+        StartCase{"BackslashPathUsedUnchanged",
+                  ExitSim::None,
+                  "\"@\\elsewhere\\other.sim\"",
+                  {Answer::No},
+                  {kInternet},
+                  9200,
+                  " @\\elsewhere\\other.sim"},
+        StartCase{"MissingCommandLineFile",
+                  ExitSim::Full,
+                  "nothere.sim",
+                  {Answer::No},
+                  {kInternet, "An Error Occurred."},
+                  0,
+                  " @\\saves\\nothere.sim"}),
     [](const ::testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 TEST(StartUp, NoExitSettingsUsesTheDefaults) {

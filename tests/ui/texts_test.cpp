@@ -111,7 +111,7 @@ TEST(LocalizeForm, ReplacesTextsNamedByTags) {
     LocalizeForm(&f.window);
     EXPECT_EQ(f.window.windowTitle(), "Robot data");
     EXPECT_EQ(f.tagged->text(), "Energy");
-    EXPECT_EQ(f.button->text(), "Descendants"); // the tag's leading number
+    EXPECT_EQ(f.button->text(), "Descendants");  // the tag's leading number
     EXPECT_EQ(f.check->text(), "Close details"); // a caption, not a tooltip
     EXPECT_EQ(f.iconButton->text(), "");
     EXPECT_EQ(f.iconButton->toolTip(), "Mutations detail"); // an empty caption: the tooltip

@@ -85,6 +85,8 @@ std::vector<std::string> ScriptedProgram::Asked() const {
     return out;
 }
 
-int ScriptedProgram::RobotsInUse() { return ostrel::RobotsInUse(program->world()); }
+int ScriptedProgram::RobotsInUse() {
+    return ostrel::RobotsInUse(program->world());
+}
 
 } // namespace ostrel::test

@@ -20,8 +20,10 @@ constexpr double kDeg16 = 180.0 / kPi * 16.0; // radians to Qt's sixteenths of a
 // The sweep of an arc drawn counter-clockwise from `from` to `to`, in radians.
 double Sweep(double from, double to) {
     double s = to - from;
-    while (s < 0) s += kTwoPi;
-    while (s > kTwoPi) s -= kTwoPi;
+    while (s < 0)
+        s += kTwoPi;
+    while (s > kTwoPi)
+        s -= kTwoPi;
     return s;
 }
 
@@ -99,7 +101,8 @@ void FieldPainter::Box(double x1, double y1, double x2, double y2, int32_t color
 
 void FieldPainter::Picture(const QImage& img, double x, double y, double w, double h) {
     p_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QRectF target(QPointF(view_.PixelX(x), view_.PixelY(y)), QPointF(view_.PixelX(x + w), view_.PixelY(y + h)));
+    const QRectF target(QPointF(view_.PixelX(x), view_.PixelY(y)),
+                        QPointF(view_.PixelX(x + w), view_.PixelY(y + h)));
     p_->drawImage(target.normalized(), img);
 }
 
@@ -121,8 +124,10 @@ void FieldPainter::Redraw(World& w, const FieldView& view, DisplaySwitches& sw, 
         backPicture_ = pic;
         sw.Newpic = false;
     }
-    if (!backPicture_.isNull()) painter.drawImage(QRectF(0, 0, image.width(), image.height()), backPicture_);
-    else image.fill(ToQColor(kBackColor));
+    if (!backPicture_.isNull())
+        painter.drawImage(QRectF(0, 0, image.width(), image.height()), backPicture_);
+    else
+        image.fill(ToQColor(kBackColor));
 
     // The image is shown when the frame is done; drawing straight onto the screen adds nothing
     // that a user could see here, so Flickermode draws into the same image.
@@ -163,7 +168,8 @@ void FieldPainter::DrawAllRobs() {
     farMode_ = double(view_.visiblew) / 120.0 > 500.0;
     st_.notMergePen = false;
     st_.lineWidth = width;
-    if (sw_->showVisionGridToggle && w.FocusRobot > 0 && w.InUse(w.FocusRobot)) DrawVisionSlices(w.FocusRobot);
+    if (sw_->showVisionGridToggle && w.FocusRobot > 0 && w.InUse(w.FocusRobot))
+        DrawVisionSlices(w.FocusRobot);
     st_.notMergePen = false;
 
     const auto inView = [&](int n) {
@@ -175,8 +181,10 @@ void FieldPainter::DrawAllRobs() {
     if (!farMode_) st_.fillColor = kBackColor;
     for (int n = 1; n <= top; ++n) {
         if (!w.InUse(n) || !inView(n)) continue;
-        if (farMode_) DrawRobSimple(n);
-        else DrawRobFull(n);
+        if (farMode_)
+            DrawRobSimple(n);
+        else
+            DrawRobFull(n);
     }
     if (w.dispskin && !farMode_) {
         for (int n = 1; n <= top; ++n)
@@ -217,8 +225,8 @@ void FieldPainter::DrawRobFull(int n) {
         int32_t color;
     };
     const Gauge gauges[] = {
-        {r.nrg, 0.95, kWhite},   {r.body, 0.9, kMagenta}, {r.waste, 0.85, kGreen}, {r.venom, 0.8, kBlue},
-        {r.shell, 0.75, kRed},   {r.slime, 0.7, kBlack},  {r.poison, 0.65, kYellow},
+        {r.nrg, 0.95, kWhite}, {r.body, 0.9, kMagenta}, {r.waste, 0.85, kGreen},   {r.venom, 0.8, kBlue},
+        {r.shell, 0.75, kRed}, {r.slime, 0.7, kBlack},  {r.poison, 0.65, kYellow},
     };
     for (const Gauge& g : gauges)
         if (g.value > 0.5) Arc(x, y, rad * g.scale, g.color, 0, GaugeFraction(g.value, 32000) * kTwoPi);
@@ -285,7 +293,8 @@ void FieldPainter::DrawRobEyeAndVectors(int n) {
     }
     if (r.lastDn != 0) {
         clamp(r.lastDn);
-        DrawArrow(r.pos.x - d.x * r.radius, r.pos.y - d.y * r.radius, -d.x, -d.y, prx, pry, r.lastDn, r.color);
+        DrawArrow(r.pos.x - d.x * r.radius, r.pos.y - d.y * r.radius, -d.x, -d.y, prx, pry, r.lastDn,
+                  r.color);
     }
     if (r.lastDx != 0) {
         clamp(r.lastDx);
@@ -305,14 +314,20 @@ void FieldPainter::DrawVisionSlices(int n) {
         const int16_t width = r.mem[visioncell::kEye1Width + k];
         const int16_t dir = r.mem[visioncell::kEye1Dir + k];
         double h = (width % 1256) / 400.0;
-        while (h > 35 * kPi / 36) h -= kPi;
-        while (h < -kPi / 36) h += kPi;
+        while (h > 35 * kPi / 36)
+            h -= kPi;
+        while (h < -kPi / 36)
+            h += kPi;
         double u = (dir % 1256) / 200.0 + (double(r.aim) + kPi / 4 - k * kPi / 18) + h;
         double v = u - kPi / 18 - 2 * h;
-        while (u > kTwoPi) u -= kTwoPi;
-        while (v > kTwoPi) v -= kTwoPi;
-        while (v < 0) v += kTwoPi;
-        while (u < 0) u += kTwoPi;
+        while (u > kTwoPi)
+            u -= kTwoPi;
+        while (v > kTwoPi)
+            v -= kTwoPi;
+        while (v < 0)
+            v += kTwoPi;
+        while (u < 0)
+            u += kTwoPi;
         const double r0 = SightRangeForWidth(EffectiveEyeWidth(width));
         const int16_t e = r.mem[visioncell::kEye1 + k];
         double R;

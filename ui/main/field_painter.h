@@ -21,19 +21,19 @@ struct DisplaySwitches {
     bool displayShotImpactsToggle = true;
     bool displayResourceGuagesToggle = true;
     bool displayMovementVectorsToggle = true;
-    bool ZoomLock = false;   // the field border is drawn while ticked
-    bool PiccyMode = false;  // a background picture is shown
-    bool Newpic = false;     // load the picture named by the world's BackPic at the next frame
+    bool ZoomLock = false;  // the field border is drawn while ticked
+    bool PiccyMode = false; // a background picture is shown
+    bool Newpic = false;    // load the picture named by the world's BackPic at the next frame
     bool Flickermode = false;
-    bool Smileys = false;    // robots as sprites
+    bool Smileys = false; // robots as sprites
 };
 
 // The drawing state the view keeps from one operation to the next, and across frames.
 struct DrawState {
-    int lineWidth = 1;       // pixels
+    int lineWidth = 1;        // pixels
     bool notMergePen = false; // draw mode of the vision slices; otherwise copy
-    bool fillSolid = false;  // transparent when the window is created
-    int32_t fillColor = 0;   // colour, red in the low byte
+    bool fillSolid = false;   // transparent when the window is created
+    int32_t fillColor = 0;    // colour, red in the low byte
 };
 
 constexpr int32_t kBackColor = 0x400000; // (0, 0, 64)
@@ -42,7 +42,7 @@ constexpr int32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kRed = 0x0000FF, kGreen
 constexpr int32_t kBlue = 0xFF0000, kCyan = 0xFFFF00, kMagenta = 0xFF00FF, kBlack = 0;
 
 class FieldPainter {
-public:
+  public:
     // One whole frame into `image`, which the view's surface size matches. Throws when a newly
     // asked-for background picture cannot be read.
     void Redraw(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image);
@@ -59,7 +59,7 @@ public:
     float twipWidth = 0, TwipHeight = 0;
     float FortyEightOverTwipWidth = 0, FortyEightOverTwipHeight = 0;
 
-private:
+  private:
     // The layers.
     void DrawAllRobs();
     void DrawAllTies();

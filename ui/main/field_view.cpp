@@ -21,8 +21,12 @@ void FieldView::SetSurface(int widthPx, int heightPx) {
     pixelHeight = heightPx > 0 ? heightPx : 1;
 }
 
-float FieldView::GetTwipWidth() const { return static_cast<float>(pixelWidth) / ScaleWidth; }
-float FieldView::GetTwipHeight() const { return static_cast<float>(pixelHeight) / ScaleHeight; }
+float FieldView::GetTwipWidth() const {
+    return static_cast<float>(pixelWidth) / ScaleWidth;
+}
+float FieldView::GetTwipHeight() const {
+    return static_cast<float>(pixelHeight) / ScaleHeight;
+}
 
 ViewRect FieldView::CullRect() const {
     ViewRect r;

@@ -18,8 +18,10 @@ MainWindow::MainWindow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (!closeRequest || closeRequest()) e->accept();
-    else e->ignore();
+    if (!closeRequest || closeRequest())
+        e->accept();
+    else
+        e->ignore();
 }
 
 InfoForm::InfoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
@@ -35,9 +37,10 @@ InfoForm::InfoForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowSta
         l->setWordWrap(true);
         grid->addWidget(l, i / 2, i % 2);
     }
-    auto* tips = new QLabel("Tips: click on a robot to drag it, double click to display its properties, right "
-                            "click for more options. Click and drag to move around zoomed screens.",
-                            this);
+    auto* tips =
+        new QLabel("Tips: click on a robot to drag it, double click to display its properties, right "
+                   "click for more options. Click and drag to move around zoomed screens.",
+                   this);
     tips->setObjectName("Label8");
     tips->setWordWrap(true);
     grid->addWidget(tips, 4, 0, 1, 2);

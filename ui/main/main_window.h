@@ -12,23 +12,23 @@ class SimView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainWindow();
     SimView* simView() const { return sim_; }
     // Returns true when the window may close (the program then shuts down).
     std::function<bool()> closeRequest;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     SimView* sim_;
 };
 
 // The information window, shown on a first run.
 class InfoForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit InfoForm(QWidget* parent = nullptr);
 };
 

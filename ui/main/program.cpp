@@ -29,27 +29,41 @@ namespace ostrel {
 
 // --- the host ----------------------------------------------------------------------------
 
-void QtHost::Yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtHost::Yield() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 Answer QtHost::Message(const std::string& text, Buttons buttons, const std::string& title) {
     return p_.prompter().Ask(text, buttons, title, IconFor(buttons));
 }
 
-std::string QtHost::AskOpenFile(const std::string& title, const std::string& filter, const std::string& folder) {
+std::string QtHost::AskOpenFile(const std::string& title, const std::string& filter,
+                                const std::string& folder) {
     return p_.prompter().OpenFile(title, filter, folder);
 }
 
-std::string QtHost::AskSaveFile(const std::string& title, const std::string& filter, const std::string& folder) {
+std::string QtHost::AskSaveFile(const std::string& title, const std::string& filter,
+                                const std::string& folder) {
     return p_.prompter().SaveFile(title, filter, folder);
 }
 
-void QtHost::EndProgram() { p_.EndProgram(); }
-void QtHost::Redraw() { p_.Redraw(); }
-void QtHost::SimulationStarted(bool loaded) { p_.SimulationStarted(loaded); }
+void QtHost::EndProgram() {
+    p_.EndProgram();
+}
+void QtHost::Redraw() {
+    p_.Redraw();
+}
+void QtHost::SimulationStarted(bool loaded) {
+    p_.SimulationStarted(loaded);
+}
 
-void QtHost::HideVideoOffNotice() { p_.window().simView()->VideoOffLabel()->hide(); }
+void QtHost::HideVideoOffNotice() {
+    p_.window().simView()->VideoOffLabel()->hide();
+}
 
-void QtHost::ShowCycleRate(float cyclesPerSecond) { p_.ShowCycleRate(cyclesPerSecond); }
+void QtHost::ShowCycleRate(float cyclesPerSecond) {
+    p_.ShowCycleRate(cyclesPerSecond);
+}
 
 void QtHost::DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) {
     SimView* v = p_.window().simView();
@@ -106,8 +120,12 @@ Program::~Program() {
     delete window_;
 }
 
-std::string Program::SettingsExitPath() const { return w_.MainDir + "\\settings\\lastexit.set"; }
-std::string Program::SimExitPath() const { return w_.MainDir + "\\saves\\lastexit.sim"; }
+std::string Program::SettingsExitPath() const {
+    return w_.MainDir + "\\settings\\lastexit.set";
+}
+std::string Program::SimExitPath() const {
+    return w_.MainDir + "\\saves\\lastexit.sim";
+}
 
 Answer Program::AskWarning(const std::string& text) {
     return prompter_->Ask(text, Buttons::YesNo, texts_.TxtWarning, MessageIcon::Warning);
@@ -280,7 +298,8 @@ void Program::F1Internet_Click() {
         caption += kInternetSuffix;
     } else {
         w_.NetModeOn = kFalse;
-        if (caption.endsWith(kInternetSuffix)) caption.chop(int(std::char_traits<char>::length(kInternetSuffix)));
+        if (caption.endsWith(kInternetSuffix))
+            caption.chop(int(std::char_traits<char>::length(kInternetSuffix)));
     }
     window_->setWindowTitle(caption);
     handlingMenuItem_ = false;

@@ -25,12 +25,14 @@ class Program;
 
 // The core's way to the windows.
 class QtHost : public EngineHost {
-public:
+  public:
     explicit QtHost(Program& p) : p_(p) {}
     void Yield() override;
     Answer Message(const std::string& text, Buttons buttons, const std::string& title = "") override;
-    std::string AskOpenFile(const std::string& title, const std::string& filter, const std::string& folder) override;
-    std::string AskSaveFile(const std::string& title, const std::string& filter, const std::string& folder) override;
+    std::string AskOpenFile(const std::string& title, const std::string& filter,
+                            const std::string& folder) override;
+    std::string AskSaveFile(const std::string& title, const std::string& filter,
+                            const std::string& folder) override;
     void EndProgram() override;
     void Redraw() override;
     void SimulationStarted(bool loaded) override;
@@ -39,12 +41,12 @@ public:
     void DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) override;
     void VisibleField(float& left, float& top, float& width, float& height) override;
 
-private:
+  private:
     Program& p_;
 };
 
 class Program {
-public:
+  public:
     static constexpr const char* kCaption = "OstrelRude 2.44";
     static constexpr const char* kInternetSuffix = "    Internet Mode";
 
@@ -102,7 +104,7 @@ public:
     std::string SettingsExitPath() const;
     std::string SimExitPath() const;
 
-private:
+  private:
     void RunTick();
     void StopEverything();
     void FillSpeciesBox();

@@ -15,8 +15,10 @@ namespace {
 Answer DefaultAnswer(Buttons b) {
     switch (b) {
     case Buttons::Ok:
-    case Buttons::OkCancel: return Answer::Ok;
-    default: return Answer::Yes;
+    case Buttons::OkCancel:
+        return Answer::Ok;
+    default:
+        return Answer::Yes;
     }
 }
 
@@ -38,9 +40,12 @@ struct ModalCount {
 
 MessageIcon IconFor(Buttons buttons) {
     switch (buttons) {
-    case Buttons::Ok: return MessageIcon::None;
-    case Buttons::OkCancel: return MessageIcon::Question;
-    default: return MessageIcon::Warning;
+    case Buttons::Ok:
+        return MessageIcon::None;
+    case Buttons::OkCancel:
+        return MessageIcon::Question;
+    default:
+        return MessageIcon::Warning;
     }
 }
 
@@ -74,45 +79,64 @@ Answer QtPrompter::Ask(const std::string& text, Buttons buttons, const std::stri
     box.setText(QString::fromStdString(text));
     box.setWindowTitle(QString::fromStdString(title));
     switch (icon) {
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     const int r = box.exec();
     switch (r) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
     default:
         // A box closed from its title bar counts as its escape button.
         return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
 }
 
-std::string QtPrompter::OpenFile(const std::string& title, const std::string& filter, const std::string& folder) {
+std::string QtPrompter::OpenFile(const std::string& title, const std::string& filter,
+                                 const std::string& folder) {
     ModalCount guard(modalDepth_);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title), Folder(folder),
-                                        QString::fromStdString(QtFilter(filter)))
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                        Folder(folder), QString::fromStdString(QtFilter(filter)))
         .toStdString();
 }
 
-std::string QtPrompter::SaveFile(const std::string& title, const std::string& filter, const std::string& folder) {
+std::string QtPrompter::SaveFile(const std::string& title, const std::string& filter,
+                                 const std::string& folder) {
     ModalCount guard(modalDepth_);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title), Folder(folder),
-                                        QString::fromStdString(QtFilter(filter)))
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                        Folder(folder), QString::fromStdString(QtFilter(filter)))
         .toStdString();
 }
 
-Answer ScriptedPrompter::Ask(const std::string& text, Buttons buttons, const std::string& title, MessageIcon icon) {
+Answer ScriptedPrompter::Ask(const std::string& text, Buttons buttons, const std::string& title,
+                             MessageIcon icon) {
     asked.push_back({text, buttons, title, icon});
     if (onAsk) onAsk(asked.back());
     if (answers.empty()) return DefaultAnswer(buttons);
@@ -141,10 +165,14 @@ std::deque<Answer> ScriptedPrompter::ParseAnswers(const std::string& list) {
     while (std::getline(in, word, ',')) {
         for (char& c : word)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (word == "yes") out.push_back(Answer::Yes);
-        else if (word == "no") out.push_back(Answer::No);
-        else if (word == "ok") out.push_back(Answer::Ok);
-        else if (word == "cancel") out.push_back(Answer::Cancel);
+        if (word == "yes")
+            out.push_back(Answer::Yes);
+        else if (word == "no")
+            out.push_back(Answer::No);
+        else if (word == "ok")
+            out.push_back(Answer::Ok);
+        else if (word == "cancel")
+            out.push_back(Answer::Cancel);
     }
     return out;
 }

@@ -14,12 +14,15 @@ namespace ostrel {
 enum class MessageIcon { None, Warning, Question };
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
-    virtual Answer Ask(const std::string& text, Buttons buttons, const std::string& title, MessageIcon icon) = 0;
+    virtual Answer Ask(const std::string& text, Buttons buttons, const std::string& title,
+                       MessageIcon icon) = 0;
     // Empty when cancelled.
-    virtual std::string OpenFile(const std::string& title, const std::string& filter, const std::string& folder) = 0;
-    virtual std::string SaveFile(const std::string& title, const std::string& filter, const std::string& folder) = 0;
+    virtual std::string OpenFile(const std::string& title, const std::string& filter,
+                                 const std::string& folder) = 0;
+    virtual std::string SaveFile(const std::string& title, const std::string& filter,
+                                 const std::string& folder) = 0;
 };
 
 // The icon a box of the main user interface carries for its buttons: questions warn, OK and
@@ -29,19 +32,21 @@ MessageIcon IconFor(Buttons buttons);
 // Message boxes and file dialogs. `modalDepth` counts the boxes open, so that the run loop's
 // passes wait while one is shown, as they did behind a modal dialog.
 class QtPrompter : public Prompter {
-public:
+  public:
     explicit QtPrompter(int& modalDepth) : modalDepth_(modalDepth) {}
     Answer Ask(const std::string& text, Buttons buttons, const std::string& title, MessageIcon icon) override;
-    std::string OpenFile(const std::string& title, const std::string& filter, const std::string& folder) override;
-    std::string SaveFile(const std::string& title, const std::string& filter, const std::string& folder) override;
+    std::string OpenFile(const std::string& title, const std::string& filter,
+                         const std::string& folder) override;
+    std::string SaveFile(const std::string& title, const std::string& filter,
+                         const std::string& folder) override;
 
-private:
+  private:
     int& modalDepth_;
 };
 
 // Answers from a list, in order; once the list is spent, the default (first) button and no file.
 class ScriptedPrompter : public Prompter {
-public:
+  public:
     struct Asked {
         std::string text;
         Buttons buttons;
@@ -57,8 +62,10 @@ public:
     std::function<void(const Asked&)> onAsk;
 
     Answer Ask(const std::string& text, Buttons buttons, const std::string& title, MessageIcon icon) override;
-    std::string OpenFile(const std::string& title, const std::string& filter, const std::string& folder) override;
-    std::string SaveFile(const std::string& title, const std::string& filter, const std::string& folder) override;
+    std::string OpenFile(const std::string& title, const std::string& filter,
+                         const std::string& folder) override;
+    std::string SaveFile(const std::string& title, const std::string& filter,
+                         const std::string& folder) override;
 
     // "Yes,No,Ok" and the like; unknown words are skipped.
     static std::deque<Answer> ParseAnswers(const std::string& list);

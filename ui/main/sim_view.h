@@ -12,7 +12,7 @@ namespace ostrel {
 
 class SimView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SimView(QWidget* parent = nullptr);
 
     QImage& BackImage() { return back_; }
@@ -22,11 +22,11 @@ public:
     QLabel* VideoOffLabel() const { return videoOff_; }
     std::function<void()> onResized;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     QImage back_;
     QLabel* videoOff_;
 };

@@ -62,19 +62,24 @@ constexpr Entry kStringTable[] = {
     {16000, "OstrelRude: getting started"},
     {16001, "All the circels you see in these pictures are robots, that means they're program controlled "
             "machines. Every robot has senses and actuators to interact with the environment."},
-    {16002, "The controlling program is called DNA; it works on a memory fed with data coming from senses; some "
-            "memory locations also are bound to actuators."},
+    {16002,
+     "The controlling program is called DNA; it works on a memory fed with data coming from senses; some "
+     "memory locations also are bound to actuators."},
     {16003, "Every robot needs energy, to perform actions and execute DNA. Here you can see an orange robot "
             "shooting at a green one, forcing it to emit white particles, carrying energy. The result is an "
             "energy transfer from green to orange bot. "},
-    {16004, "A robot is duplicating. In this operation his DNA is copied in a newly formed 'robot body'. You can "
-            "see a thick string tieing parent and child for a while "},
-    {16005, "Robots can connect to each other with thin, but everlasting ties. Here you can see a multicellular "
-            "worm made up of four cells tied together in a precise shape."},
-    {16006, "Robots can use ties also to send information or energy, and also move them to swim, as these worms "
-            "do."},
-    {16007, "This is a scheme for the robot sense of sight: it is a one-dimensional projection of a 30 degree "
-            "field portion. Nine receptors return the distance of the nearest object in their sector."},
+    {16004,
+     "A robot is duplicating. In this operation his DNA is copied in a newly formed 'robot body'. You can "
+     "see a thick string tieing parent and child for a while "},
+    {16005,
+     "Robots can connect to each other with thin, but everlasting ties. Here you can see a multicellular "
+     "worm made up of four cells tied together in a precise shape."},
+    {16006,
+     "Robots can use ties also to send information or energy, and also move them to swim, as these worms "
+     "do."},
+    {16007,
+     "This is a scheme for the robot sense of sight: it is a one-dimensional projection of a 30 degree "
+     "field portion. Nine receptors return the distance of the nearest object in their sector."},
     {20001, "Are you sure you want to quit?"},
     {20004, "Warning!"},
     {20006, "Cannot locate the settings file"},
@@ -93,13 +98,19 @@ constexpr Entry kStringTable[] = {
 std::string Trimmed(const std::string& s) {
     const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
     size_t a = 0, b = s.size();
-    while (a < b && blank(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && blank(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && blank(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && blank(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
-std::string Std(const QString& s) { return s.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string Std(const QString& s) {
+    return s.toStdString();
+}
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // The text that a property holding a number names; none when it holds no number or no entry.
 std::optional<QString> NamedByWhole(const QVariant& v) {
@@ -111,7 +122,9 @@ std::optional<QString> NamedByWhole(const QVariant& v) {
     return Q(*t);
 }
 
-std::optional<QString> NamedByWhole(const QString& s) { return NamedByWhole(QVariant(s)); }
+std::optional<QString> NamedByWhole(const QString& s) {
+    return NamedByWhole(QVariant(s));
+}
 
 std::optional<QString> NamedByLeading(const QString& s) {
     const long n = LeadingNumberText(Std(s));
@@ -165,11 +178,15 @@ void LocalizeOther(QWidget* c) {
     if (n > 0) {
         if (auto text = StringTableText(n)) {
             if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-                if (!b->text().isEmpty()) b->setText(Q(*text));
-                else b->setToolTip(Q(*text));
+                if (!b->text().isEmpty())
+                    b->setText(Q(*text));
+                else
+                    b->setToolTip(Q(*text));
             } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
-                if (!g->title().isEmpty()) g->setTitle(Q(*text));
-                else g->setToolTip(Q(*text));
+                if (!g->title().isEmpty())
+                    g->setTitle(Q(*text));
+                else
+                    g->setToolTip(Q(*text));
             }
             // A control without a caption: the caption cannot be set, so nothing changes.
         }
@@ -189,11 +206,11 @@ std::optional<std::string> StringTableText(long id) {
 
 void LoadLocalizedStrings(SharedTexts& t) {
     const std::pair<std::string*, long> table[] = {
-        {&t.TxtCyclesPerSec, 14001}, {&t.TxtBorn, 14005},       {&t.TxtQuitQuestion, 20001},
-        {&t.TxtWarning, 20004},      {&t.TxtNoSettingsFile, 20006}, {&t.TxtChooseDna, 20010},
-        {&t.TxtPropertiesFor, 20011}, {&t.TxtNone, 20012},      {&t.TxtCannotFind, 20013},
-        {&t.TxtNotValidRobot, 20014}, {&t.TxtDnaNotSaved, 20015}, {&t.TxtSaveDna, 20016},
-        {&t.TxtSaveSim, 20017},      {&t.TxtLoadSim, 20018},
+        {&t.TxtCyclesPerSec, 14001},  {&t.TxtBorn, 14005},           {&t.TxtQuitQuestion, 20001},
+        {&t.TxtWarning, 20004},       {&t.TxtNoSettingsFile, 20006}, {&t.TxtChooseDna, 20010},
+        {&t.TxtPropertiesFor, 20011}, {&t.TxtNone, 20012},           {&t.TxtCannotFind, 20013},
+        {&t.TxtNotValidRobot, 20014}, {&t.TxtDnaNotSaved, 20015},    {&t.TxtSaveDna, 20016},
+        {&t.TxtSaveSim, 20017},       {&t.TxtLoadSim, 20018},
     };
     for (const auto& [var, id] : table)
         if (auto text = StringTableText(id)) *var = *text;
@@ -220,15 +237,20 @@ void LocalizeForm(QWidget* window) {
     if (!window) return;
     if (auto t = NamedByWhole(window->property(kTagProperty))) window->setWindowTitle(*t);
     for (QWidget* c : window->findChildren<QWidget*>()) {
-        if (auto* menu = qobject_cast<QMenu*>(c)) LocalizeMenu(menu);
+        if (auto* menu = qobject_cast<QMenu*>(c))
+            LocalizeMenu(menu);
         else if (auto* label = qobject_cast<QLabel*>(c)) {
             if (auto t = NamedByWhole(label->property(kTagProperty))) label->setText(*t);
-        } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) LocalizeTabs(tabs);
-        else if (auto* bar = qobject_cast<QToolBar*>(c)) LocalizeToolbar(bar);
-        else if (auto* tree = qobject_cast<QTreeWidget*>(c)) LocalizeTree(tree);
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(c))
+            LocalizeTabs(tabs);
+        else if (auto* bar = qobject_cast<QToolBar*>(c))
+            LocalizeToolbar(bar);
+        else if (auto* tree = qobject_cast<QTreeWidget*>(c))
+            LocalizeTree(tree);
         else if (auto* table = qobject_cast<QTableWidget*>(c))
             LocalizeHeaders(table, &QTableWidget::horizontalHeaderItem);
-        else LocalizeOther(c);
+        else
+            LocalizeOther(c);
     }
 }
 
