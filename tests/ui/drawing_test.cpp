@@ -300,3 +300,34 @@ TEST_F(DrawingTest, LineWidthsFollowTheZoom) {
 
 } // namespace
 } // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(FieldViewState, WholeFieldScaleAndCulling) {
+    FieldView v;
+    v.SetSurface(800, 600);
+    v.ShowWholeField(16000, 12000);
+    EXPECT_FLOAT_EQ(v.GetTwipWidth(), 0.05f);
+    EXPECT_FLOAT_EQ(v.GetTwipHeight(), 0.05f);
+    EXPECT_EQ(v.visiblew, 16000);
+    EXPECT_EQ(v.visibleh, 12000);
+    EXPECT_DOUBLE_EQ(v.PixelX(8000), 400);
+    EXPECT_DOUBLE_EQ(v.WorldY(300), 6000);
+    // The culling rectangle rounds each side half to even.
+    v.ScaleLeft = 0.5f;
+    v.ScaleTop = 1.5f;
+    v.ScaleWidth = 1000;
+    v.ScaleHeight = 999;
+    const ViewRect r = v.CullRect();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 2);
+    EXPECT_EQ(r.right, 1000);
+    EXPECT_EQ(r.bottom, 1000);
+    // A field of no size keeps the scale finite.
+    v.ShowWholeField(0, 0);
+    EXPECT_GT(v.GetTwipWidth(), 0);
+}
+
+} // namespace
+} // namespace ostrel
