@@ -37,6 +37,8 @@ void PollInboundFolder(World& w, int k) {
     for (const fs::path& file : files) {
         if (allowance <= 0) break;
         const std::string name = file.filename().string();
+        // Hidden files are saves still being written (ours or another running copy's).
+        if (!name.empty() && name[0] == '.') continue;
         if (!EndsWithOgn(name)) {
             w.host->Message("Non ogn file " + name + "found in " + t.path + ".  Inbound Teleporter Deleted.", Buttons::Ok);
             w.TeleporterTable[k].inuse = kFalse;

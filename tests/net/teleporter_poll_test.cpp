@@ -62,3 +62,60 @@ TEST(InboundFolder, ForeignFileStopsTheTeleporter) {
 
 } // namespace
 } // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(InboundFolder, OrganismSentOutComesBackIn) {
+    World w;
+    test::UseDefaults(w);
+    RecordingHost host;
+    w.host = &host;
+    test::TempDir dir;
+    // An outbound teleporter catching at (1000, 1000).
+    w.TeleporterSize = 400;
+    int out = NewTeleporter(w, false, true, 400, false);
+    Teleporter& t = w.TeleporterTable[out];
+    t.path = dir.path();
+    t.width = t.height = 400;
+    t.center = VecMake(1000, 1000);
+    t.teleportVeggies = t.teleportCorpses = t.teleportHeterotrophs = -1;
+    int n = AllocateRobotSlot(w);
+    Robot& r = w.R(n);
+    r.inuse = -1;
+    r.pos = VecMake(1000, 1000);
+    r.radius = 60;
+    r.body = 1000;
+    r.nrg = 777;
+    r.speciesName = "traveller.txt";
+    r.dna = {DnaToken{}, DnaToken{0, 5}, kEndToken};
+    r.dnalen = 2;
+    TeleportRobot(w, n);
+    EXPECT_FALSE(w.InUse(n));
+    EXPECT_EQ(w.TeleporterTable[out].numTeleported, 1);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+        EXPECT_EQ(e.path().extension(), ".ogn");
+        EXPECT_NE(e.path().filename().string().find("traveller.txt11.ogn"), std::string::npos);
+    }
+    ASSERT_EQ(files, 1);
+
+    int in = Inbound(w, dir.path());
+    w.TeleporterTable[in].pos = VecMake(5000, 6000);
+    w.TeleporterTable[in].width = 300;
+    w.TeleporterTable[in].height = 600;
+    PollTeleporters(w);
+    EXPECT_EQ(w.TeleporterTable[in].numReceived, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    int back = 0;
+    for (int k = 1; k <= w.HighestRobot; ++k)
+        if (w.InUse(k) && w.R(k).speciesName == "traveller.txt") back = k;
+    ASSERT_GT(back, 0);
+    EXPECT_FLOAT_EQ(w.R(back).nrg, 777);
+    EXPECT_FLOAT_EQ(w.R(back).pos.x, 5150);
+    EXPECT_FLOAT_EQ(w.R(back).pos.y, 6200);
+}
+
+} // namespace
+} // namespace ostrel

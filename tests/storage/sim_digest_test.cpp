@@ -121,7 +121,7 @@ void ForgetWhatTheFileDoesNotKeep(World& w) {
     w.LastSeenId.clear();
 }
 
-TEST(SimulationFileRun, SavedAndLoadedRunsOnToTheSameDigest) {
+TEST(SimulationRun, SavedAndLoadedRunsOnToTheSameDigest) {
     test::TempDir dir;
     const std::string file = dir.path() + "/run.sim";
     World kept;
