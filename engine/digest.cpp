@@ -88,9 +88,14 @@ void HashRobot(Hasher& h, const Robot& r) {
     h(uint64_t(r.geneActive.size()));
     for (int16_t g : r.geneActive)
         h(g);
-    h(uint64_t(r.defs.size()));
-    for (const LabelNumber& d : r.defs)
-        h(d.label), h(d.number);
+    // Empty def entries after the last one in use are room, not state: a loaded robot holds
+    // all 50 stored entries, a robot read from its DNA file only as many as it defined.
+    size_t lastDef = r.defs.size();
+    while (lastDef > 1 && r.defs[lastDef - 1].label.empty() && r.defs[lastDef - 1].number == 0)
+        --lastDef;
+    h(uint64_t(lastDef > 1 ? lastDef - 1 : 0));
+    for (size_t i = 1; i < lastDef; ++i)
+        h(r.defs[i].label), h(r.defs[i].number);
     h(r.mem), h(r.readCells);
     for (const Ancestor& a : r.ancestors)
         h(a.id), h(a.newMutations), h(a.simId);

@@ -33,6 +33,12 @@ struct SimImage {
     bool simRunIdMissing = false;
 };
 
+// The record holds a shot's c cargo tokens in order. A virus carries its gene from index 0,
+// sperm a copy of the shooter's DNA, which is used from index 1.
+int CargoFirstIndex(int16_t kind) {
+    return kind == kShotVirus ? 0 : 1;
+}
+
 bool CheckSpeciesCount(BinaryReader& in, int16_t count) {
     if (count < 0 || count > kSpeciesSlots) return in.Fail("species count out of range");
     return true;
@@ -596,13 +602,14 @@ void WriteShotRecord(BinaryWriter& out, const Shot& s) {
     out.I16(s.targetCell);
     out.I16(s.targetValue);
     int cargo = 0;
+    const int first = CargoFirstIndex(s.kind);
     if (s.inuse && (s.kind == kShotVirus || s.kind == kShotSperm) && s.cargoLen > 0)
-        cargo = std::min<int>({s.cargoLen, static_cast<int>(s.dnaCargo.size()) - 1, kMaxStoredDnaLength});
+        cargo = std::min<int>({s.cargoLen, static_cast<int>(s.dnaCargo.size()) - first, kMaxStoredDnaLength});
     cargo = std::max(cargo, 0);
     out.I16(static_cast<int16_t>(cargo));
-    for (int p = 1; p <= cargo; ++p) {
-        out.I16(s.dnaCargo[p].kind);
-        out.I16(s.dnaCargo[p].code);
+    for (int p = 0; p < cargo; ++p) {
+        out.I16(s.dnaCargo[first + p].kind);
+        out.I16(s.dnaCargo[first + p].code);
     }
     out.I16(s.cargoGene);
     out.I16(s.held);
@@ -639,10 +646,11 @@ bool ReadShotRecord(BinaryReader& in, Shot& s) {
     s.cargoLen = cargo;
     s.dnaCargo.clear();
     if (cargo > 0) {
-        s.dnaCargo.assign(static_cast<size_t>(cargo) + 1, DnaToken{});
-        for (int p = 1; p <= cargo; ++p) {
-            s.dnaCargo[p].kind = in.I16();
-            s.dnaCargo[p].code = in.I16();
+        const int first = CargoFirstIndex(s.kind);
+        s.dnaCargo.assign(static_cast<size_t>(cargo + first), DnaToken{});
+        for (int p = 0; p < cargo; ++p) {
+            s.dnaCargo[first + p].kind = in.I16();
+            s.dnaCargo[first + p].code = in.I16();
         }
     }
     s.cargoGene = in.I16();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/shots.h"
 #include "engine/world.h"
 #include "storage/binary_io.h"
 #include "storage/robot_record.h"
@@ -89,7 +90,7 @@ TEST_F(SimulationFile, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(back.ObstacleTable[2].width, 700);
     EXPECT_EQ(back.ShotTableTop, 5);
     EXPECT_EQ(back.ShotTable[4].cargoLen, 3);
-    EXPECT_EQ(back.ShotTable[4].dnaCargo[3], (DnaToken{9, 4}));
+    EXPECT_EQ(back.ShotTable[4].dnaCargo, w.ShotTable[4].dnaCargo);
     EXPECT_EQ(back.ShotTable[4].shooterId, back.R(2).uniqueId);
     // The pending settings follow the loaded ones.
     EXPECT_EQ(back.settings.pending.TotalCycles, 4321);
@@ -362,6 +363,29 @@ TEST_F(SimulationFile, EveryShotKindTheEngineMakesLoads) {
         EXPECT_TRUE(LoadSimulationData(back, EncodeSimulation(w), "kinds")) << kind << back.StorageError;
         EXPECT_EQ(back.ShotTable[2].kind, kind);
     }
+}
+
+// A held virus carries its gene from index 0, a sperm shot a whole DNA from index 1; both
+// come back token for token, and save again to the same bytes.
+TEST_F(SimulationFile, VirusAndSpermCargoComeBackWhole) {
+    const int n = test::AddStoredRobot(w, 1);
+    const int32_t virus = FireShot(w, n, kShotVirus, 1, 2);
+    ASSERT_GT(virus, 0);
+    w.R(n).virusShot = virus;
+    const int32_t sperm = FireShot(w, n, kShotSperm, 0, 2);
+    ASSERT_GT(sperm, 0);
+    ASSERT_GT(w.ShotTable[virus].cargoLen, 1);
+    ASSERT_EQ(w.ShotTable[virus].dnaCargo.size(), size_t(w.ShotTable[virus].cargoLen));
+
+    World back;
+    Prepare(back);
+    ASSERT_TRUE(LoadSimulationData(back, EncodeSimulation(w), "cargo")) << back.StorageError;
+    for (int32_t s : {virus, sperm}) {
+        EXPECT_EQ(back.ShotTable[s].cargoLen, w.ShotTable[s].cargoLen) << s;
+        EXPECT_EQ(back.ShotTable[s].dnaCargo, w.ShotTable[s].dnaCargo) << s;
+    }
+    EXPECT_EQ(back.R(1).virusShot, virus);
+    EXPECT_EQ(EncodeSimulation(back), EncodeSimulation(w));
 }
 
 TEST_F(SimulationFile, AFailedSaveIsReported) {

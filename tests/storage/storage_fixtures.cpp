@@ -238,7 +238,7 @@ void FillWorldTables(World& w) {
     Shot& v = w.ShotTable[4];
     v = a;
     v.kind = kShotVirus;
-    v.dnaCargo = {DnaToken{}, {5, 1}, {0, 3}, {9, 4}};
+    v.dnaCargo = {{5, 1}, {0, 3}, {9, 4}}; // a virus holds its gene from index 0
     v.cargoLen = 3;
     v.cargoGene = 1;
 }

@@ -1,0 +1,92 @@
+// The run loop on the window timers: passes, the pause of limitgraphics, the one-second timer
+// and the fatal-error path through the windows.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <filesystem>
+
+#include "engine/run_loop.h"
+#include "engine/world.h"
+#include "ui_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+namespace {
+
+struct RunningProgram : ::testing::Test {
+    test::DataRoot root;
+    test::ScriptedProgram sp;
+    void SetUp() override {
+        test::WriteExitSettings(root, 8000);
+        ASSERT_GT(test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1), 0);
+        sp.prompter->answers = {Answer::Yes, Answer::No};
+        sp.program->StartUp("", root.path);
+        ASSERT_TRUE(RunLoopActive(w()));
+        sp.prompter->asked.clear();
+    }
+    World& w() { return sp.program->world(); }
+    // Serves the event loop for `ms` milliseconds; returns the time it took.
+    qint64 Serve(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && !sp.program->ended())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return t.elapsed();
+    }
+};
+
+TEST_F(RunningProgram, UnreadableBackgroundPictureTakesTheFatalPath) {
+    w().BackPic = root.path + "/no such picture.bmp";
+    sp.program->switches().PiccyMode = true;
+    sp.program->switches().Newpic = true;
+    Serve(500);
+    ASSERT_TRUE(sp.program->ended());
+    EXPECT_EQ(sp.endCalls, 1);
+    EXPECT_EQ(sp.lastEndCode, 1);
+    ASSERT_FALSE(sp.Asked().empty());
+    EXPECT_EQ(sp.Asked()[0], "Error. File not found.  Saving sim in saves directory as error.sim");
+    EXPECT_GT(fs::file_size(root.SavesFile("error.sim")), 0u);
+    EXPECT_FALSE(RunLoopActive(w()));
+}
+
+TEST_F(RunningProgram, IgnoredErrorsLetTheLoopGoOn) {
+    w().ignoreerror = -1;
+    w().BackPic = root.path + "/no such picture.bmp";
+    sp.program->switches().PiccyMode = true;
+    sp.program->switches().Newpic = true;
+    const int32_t cycles = w().A().TotalCycles;
+    Serve(300);
+    EXPECT_FALSE(sp.program->ended());
+    EXPECT_GT(w().A().TotalCycles, cycles + 2);
+    EXPECT_FALSE(fs::exists(root.SavesFile("error.sim")));
+}
+
+TEST_F(RunningProgram, LimitGraphicsSpacesThePasses) {
+    w().limitgraphics = -1;
+    Serve(100); // a pass already scheduled without the pause runs first
+    const int32_t cycles = w().A().TotalCycles;
+    const qint64 took = Serve(500);
+    EXPECT_LE(w().A().TotalCycles - cycles, took / 67 + 1);
+    EXPECT_GT(w().A().TotalCycles, cycles);
+}
+
+TEST_F(RunningProgram, OneSecondTimerCountsTheRunTime) {
+    const int32_t seconds = w().A().RunSeconds;
+    Serve(1300);
+    EXPECT_GE(w().A().RunSeconds, seconds + 1);
+    EXPECT_GE(sp.program->cyclesPerSecond(), 0.0f);
+}
+
+TEST_F(RunningProgram, PausedSimulationRunsNoCycles) {
+    w().Active = 0;
+    const int32_t cycles = w().A().TotalCycles;
+    Serve(200);
+    EXPECT_EQ(w().A().TotalCycles, cycles);
+    EXPECT_TRUE(RunLoopActive(w()));
+}
+
+} // namespace
+} // namespace ostrel

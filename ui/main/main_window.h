@@ -1,0 +1,35 @@
+// The program's frame window: the simulation window is its central widget. Closing it asks
+// the program's close request first.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+namespace ostrel {
+
+class SimView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    MainWindow();
+    SimView* simView() const { return sim_; }
+    // Returns true when the window may close (the program then shuts down).
+    std::function<bool()> closeRequest;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    SimView* sim_;
+};
+
+// The information window, shown on a first run.
+class InfoForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit InfoForm(QWidget* parent = nullptr);
+};
+
+} // namespace ostrel

@@ -1,0 +1,347 @@
+#include "ui/main/program.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/cycle.h"
+#include "engine/numeric.h"
+#include "engine/random.h"
+#include "engine/run_loop.h"
+#include "engine/start.h"
+#include "engine/teleporters.h"
+#include "storage/internet_settings.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+#include "storage/simulation_file.h"
+#include "ui/main/main_window.h"
+#include "ui/main/sim_view.h"
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+
+// --- the host ----------------------------------------------------------------------------
+
+void QtHost::Yield() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+Answer QtHost::Message(const std::string& text, Buttons buttons, const std::string& title) {
+    return p_.prompter().Ask(text, buttons, title, IconFor(buttons));
+}
+
+std::string QtHost::AskOpenFile(const std::string& title, const std::string& filter,
+                                const std::string& folder) {
+    return p_.prompter().OpenFile(title, filter, folder);
+}
+
+std::string QtHost::AskSaveFile(const std::string& title, const std::string& filter,
+                                const std::string& folder) {
+    return p_.prompter().SaveFile(title, filter, folder);
+}
+
+void QtHost::EndProgram() {
+    p_.EndProgram();
+}
+void QtHost::Redraw() {
+    p_.Redraw();
+}
+void QtHost::SimulationStarted(bool loaded) {
+    p_.SimulationStarted(loaded);
+}
+
+void QtHost::HideVideoOffNotice() {
+    p_.window().simView()->VideoOffLabel()->hide();
+}
+
+void QtHost::ShowCycleRate(float cyclesPerSecond) {
+    p_.ShowCycleRate(cyclesPerSecond);
+}
+
+void QtHost::DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) {
+    SimView* v = p_.window().simView();
+    p_.painter().DrawFieldLine(p_.view(), v->BackImage(), x1, y1, x2, y2, color);
+    v->update();
+}
+
+void QtHost::VisibleField(float& left, float& top, float& width, float& height) {
+    const FieldView& v = p_.view();
+    left = v.ScaleLeft;
+    top = v.ScaleTop;
+    width = v.ScaleWidth;
+    height = v.ScaleHeight;
+}
+
+// --- the program -------------------------------------------------------------------------
+
+std::string FindMainDir(const std::string& executableDir) {
+    if (const char* e = std::getenv("OSTREL_MAINDIR"); e && *e) return e;
+    return executableDir;
+}
+
+Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
+    prompter_ = prompter ? std::move(prompter) : std::make_unique<QtPrompter>(modalDepth_);
+    w_.host = &host_;
+    window_ = new MainWindow();
+    window_->closeRequest = [this] { return QueryUnload(); };
+    window_->simView()->onResized = [this] {
+        view_.SetSurface(window_->simView()->width(), window_->simView()->height());
+        if (simulationExists_ && w_.visualize) Redraw();
+    };
+    passTimer_.setSingleShot(true);
+    QObject::connect(&passTimer_, &QTimer::timeout, [this] { RunTick(); });
+    // The tick functions do nothing while the core has their timer off.
+    secTimer_.setInterval(1000);
+    QObject::connect(&secTimer_, &QTimer::timeout, [this] {
+        if (!ended_) OneSecondTick(w_);
+    });
+    autoTimer_.setInterval(60001);
+    QObject::connect(&autoTimer_, &QTimer::timeout, [this] {
+        if (!ended_) AutoSaveTick(w_);
+    });
+    endProcess = [](int code) {
+        // The shut-down may run inside a cycle's yield: end here, so that no loop runs again.
+        std::exit(code);
+    };
+    settingsDialogVisible = [] { return false; };
+}
+
+Program::~Program() {
+    StopEverything();
+    w_.host = &NullHost();
+    delete info_;
+    delete window_;
+}
+
+std::string Program::SettingsExitPath() const {
+    return w_.MainDir + "\\settings\\lastexit.set";
+}
+std::string Program::SimExitPath() const {
+    return w_.MainDir + "\\saves\\lastexit.sim";
+}
+
+Answer Program::AskWarning(const std::string& text) {
+    return prompter_->Ask(text, Buttons::YesNo, texts_.TxtWarning, MessageIcon::Warning);
+}
+
+void Program::StartUp(const std::string& commandLine, const std::string& mainDir) {
+    LoadLocalizedStrings(texts_);
+    LocalizeForm(window_);
+    window_->setWindowTitle(kCaption);
+    window_->showMaximized();
+    w_.MainDir = mainDir;
+    window_->show();
+
+    // The simulation window's first use loads it.
+    LocalizeForm(window_->simView());
+    SimWindowLoad(w_);
+    view_.SetSurface(window_->simView()->width(), window_->simView()->height());
+    view_.ShowWholeField(w_.visiblew, w_.visibleh);
+    secTimer_.start();
+    autoTimer_.start();
+
+    w_.NetModeOn = kFalse;
+    sw_.showVisionGridToggle = true;
+    sw_.displayShotImpactsToggle = true;
+    sw_.displayResourceGuagesToggle = true;
+    sw_.displayMovementVectorsToggle = true;
+
+    SimSettings& pending = w_.settings.pending;
+    pending.ShapesDriftHorizontal = kFalse;
+    pending.ShapesDriftVertical = kFalse;
+    w_.MazeCorridor = 500;
+    w_.MazeWall = 50;
+    pending.ShapesSeeThrough = kFalse;
+    HighlightAllTeleporters(w_);
+    SetBuiltInDefaults(pending);
+    w_.host->RobotMenusEnabled(true);
+
+    if (ReadSett(w_, SettingsExitPath()) == SettingsRead::ExitProgram) {
+        // Nothing is written on this way out.
+        EndProgram(0);
+        return;
+    }
+    IntSettLoad(w_);
+    w_.settings.CommitAll();
+
+    if (!commandLine.empty()) {
+        std::string name;
+        for (char c : commandLine)
+            if (c != '"') name += c;
+        // A name with a folder in it is a path; on this system "/" separates folders too.
+        if (name.find('\\') == std::string::npos && name.find('/') == std::string::npos)
+            name = w_.MainDir + "\\saves\\" + name;
+        LoadSimDialog(name);
+        return;
+    }
+
+    std::error_code ec;
+    const std::string last = OpenablePath(SimExitPath(), w_.MainDir);
+    const auto size = fs::file_size(last, ec);
+    if (ec) return;
+    if (size > 0) {
+        if (AskWarning("Continue the last simulation?") == Answer::Yes) LoadSimDialog(SimExitPath());
+        return;
+    }
+    ShowInfoWindow();
+    if (AskWarning("Would you like to connect to Internet Mode?") == Answer::Yes) {
+        if (!handlingMenuItem_) F1Internet_Click();
+        StartSimul(w_, RunOrigin::StartUp);
+        ScheduleRun();
+    }
+}
+
+void Program::ShowInfoWindow() {
+    if (!info_) info_ = new InfoForm();
+    info_->show();
+}
+
+bool Program::QueryUnload() {
+    if (ended_) return true;
+    if (AskWarning(texts_.TxtQuitQuestion) != Answer::Yes) return false;
+    ShutDown();
+    return true;
+}
+
+void Program::quit_Click() {
+    if (QueryUnload()) return;
+    if (AskWarning(texts_.TxtQuitQuestion) != Answer::Yes) return;
+    if (w_.NetModeOn) {
+        // The server's copy of the population report and the connection go with the internet
+        // code; until it exists only the switch is turned off.
+        w_.NetModeOn = kFalse;
+    }
+    ShutDown();
+}
+
+void Program::ShutDown() {
+    if (ended_) return;
+    if (!settingsDialogVisible()) w_.settings.PullFromActive();
+    savesett(w_, SettingsExitPath());
+    // With no simulation started or loaded there is nothing to save, and the last run's
+    // simulation must stay for the next start.
+    if (simulationExists_) SaveSimulationFile(w_, SimExitPath());
+    StopEverything();
+    ended_ = true;
+    endCode_ = 0;
+    if (endProcess) endProcess(0);
+}
+
+void Program::EndProgram(int code) {
+    StopEverything();
+    ended_ = true;
+    endCode_ = code;
+    if (endProcess) endProcess(code);
+}
+
+void Program::StopEverything() {
+    passTimer_.stop();
+    secTimer_.stop();
+    autoTimer_.stop();
+    w_.RunStack.clear();
+    w_.Deferred.clear();
+}
+
+void Program::LoadSimDialog(const std::string& givenPath) {
+    bool netAskAnswer = false;
+    std::string path = givenPath;
+    if (!path.empty()) {
+        netAskAnswer = AskWarning("Would you like to connect to Internet Mode?") == Answer::Yes;
+    } else {
+        path = prompter_->OpenFile(texts_.TxtLoadSim, "Simulation(*.sim)|*.sim", w_.MainDir + "\\saves");
+        if (path.empty()) return;
+    }
+    RunWhenIdle(w_, [this, path, netAskAnswer](World& w) {
+        window_->setWindowTitle(QString::fromStdString(std::string(kCaption) + " " + path));
+        if (!LoadSimulationFile(w, path)) {
+            const int sys = errno;
+            prompter_->Ask("An Error Occurred.  Ostrelbots cannot continue.  Sorry.  " + w.StorageError +
+                               " Ostrelbots 0 " + std::to_string(sys) + ".",
+                           Buttons::Ok, "", MessageIcon::None);
+            return;
+        }
+        if (netAskAnswer) F1Internet_Click();
+        FillSpeciesBox();
+        w.GeneTrace = kFalse;
+        startloaded(w);
+        ScheduleRun();
+    });
+}
+
+void Program::FillSpeciesBox() {
+    speciesBox_.clear();
+    speciesBox_.push_back(texts_.TxtNone);
+    const SimSettings& s = w_.A();
+    for (int i = 0; i < s.SpeciesCount; ++i) {
+        if (i > 76) {
+            prompter_->Ask("Exceeded number of native species.", Buttons::Ok, "", MessageIcon::None);
+            continue;
+        }
+        if (s.Specie[i].Native) speciesBox_.push_back(s.Specie[i].Name);
+    }
+}
+
+void Program::F1Internet_Click() {
+    handlingMenuItem_ = true;
+    QString caption = window_->windowTitle();
+    if (!w_.NetModeOn) {
+        if (w_.NetNickname.empty())
+            w_.NetNickname = "Newbie" + std::to_string(static_cast<long>(RandomInRange(w_.rng, 1, 10000)));
+        w_.NetModeOn = kTrue;
+        caption += kInternetSuffix;
+    } else {
+        w_.NetModeOn = kFalse;
+        if (caption.endsWith(kInternetSuffix))
+            caption.chop(int(std::char_traits<char>::length(kInternetSuffix)));
+    }
+    window_->setWindowTitle(caption);
+    handlingMenuItem_ = false;
+}
+
+void Program::SimulationStarted(bool loaded) {
+    simulationExists_ = true;
+    // A background picture named by the settings; a screen saver's marker names none.
+    if (!w_.BackPic.empty() && !(loaded && w_.BackPic == "ScreenSaver")) {
+        QImage pic;
+        if (pic.load(QString::fromStdString(w_.BackPic))) painter_.SetBackgroundPicture(pic);
+    } else {
+        painter_.ClearBackgroundPicture();
+    }
+    view_.SetSurface(window_->simView()->width(), window_->simView()->height());
+    view_.ShowWholeField(w_.visiblew, w_.visibleh);
+    window_->simView()->show();
+}
+
+void Program::Redraw() {
+    SimView* v = window_->simView();
+    v->FitBackImage();
+    view_.SetSurface(v->BackImage().width(), v->BackImage().height());
+    painter_.Redraw(w_, view_, sw_, v->BackImage());
+    v->update();
+}
+
+void Program::ScheduleRun(int delayMs) {
+    if (ended_ || !RunLoopActive(w_)) return;
+    if (!passTimer_.isActive()) passTimer_.start(delayMs);
+}
+
+void Program::RunTick() {
+    if (ended_) return;
+    // A modal box holds the passes, as it held the loop that showed it.
+    if (modalDepth_ > 0) {
+        passTimer_.start(20);
+        return;
+    }
+    const RunPassResult r = RunLoopPass(w_);
+    if (ended_) return;
+    if (r.keepRunning && RunLoopActive(w_)) passTimer_.start(r.nextDelayMs);
+}
+
+} // namespace ostrel

@@ -1,0 +1,136 @@
+// The program: the main window's start-up and shut-down, the simulation window's timers and
+// the run loop on a zero-interval timer, and the host through which the core reaches the
+// windows. One instance per process; the tests make their own with a scripted prompter.
+#pragma once
+
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+#include "engine/world.h"
+#include "ui/main/field_painter.h"
+#include "ui/main/field_view.h"
+#include "ui/main/prompter.h"
+#include "ui/main/texts.h"
+
+namespace ostrel {
+
+class MainWindow;
+class InfoForm;
+class Program;
+
+// The core's way to the windows.
+class QtHost : public EngineHost {
+  public:
+    explicit QtHost(Program& p) : p_(p) {}
+    void Yield() override;
+    Answer Message(const std::string& text, Buttons buttons, const std::string& title = "") override;
+    std::string AskOpenFile(const std::string& title, const std::string& filter,
+                            const std::string& folder) override;
+    std::string AskSaveFile(const std::string& title, const std::string& filter,
+                            const std::string& folder) override;
+    void EndProgram() override;
+    void Redraw() override;
+    void SimulationStarted(bool loaded) override;
+    void HideVideoOffNotice() override;
+    void ShowCycleRate(float cyclesPerSecond) override;
+    void DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) override;
+    void VisibleField(float& left, float& top, float& width, float& height) override;
+
+  private:
+    Program& p_;
+};
+
+class Program {
+  public:
+    static constexpr const char* kCaption = "OstrelRude 2.44";
+    static constexpr const char* kInternetSuffix = "    Internet Mode";
+
+    // `prompter` answers every question and file prompt; null means real dialogs.
+    explicit Program(std::unique_ptr<Prompter> prompter = nullptr);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The main window's load: the whole start-up. `mainDir` is the data root.
+    void StartUp(const std::string& commandLine, const std::string& mainDir);
+    // The close request: true when the user confirmed and the shut-down ran.
+    bool QueryUnload();
+    // The File menu's Quit.
+    void quit_Click();
+    // Writes the exit files and ends the program.
+    void ShutDown();
+    // Loads and runs a simulation file; an empty path asks for one.
+    void LoadSimDialog(const std::string& path);
+    // The internet switch.
+    void F1Internet_Click();
+
+    // One frame of the field into the simulation window.
+    void Redraw();
+    void SimulationStarted(bool loaded);
+    // The one-second timer's figure; the status bar shows it once it exists.
+    void ShowCycleRate(float cyclesPerSecond) { cyclesPerSecond_ = cyclesPerSecond; }
+    // Ends at once, without the exit files.
+    void EndProgram(int code = 1);
+    // Arms the run loop's timer when a loop waits for passes.
+    void ScheduleRun(int delayMs = 0);
+
+    World& world() { return w_; }
+    MainWindow& window() { return *window_; }
+    Prompter& prompter() { return *prompter_; }
+    FieldView& view() { return view_; }
+    DisplaySwitches& switches() { return sw_; }
+    FieldPainter& painter() { return painter_; }
+    const SharedTexts& texts() const { return texts_; }
+    InfoForm* infoWindow() const { return info_; }
+    // The toolbar's species box: "(none)" and the native species of the loaded simulation.
+    const std::vector<std::string>& speciesBox() const { return speciesBox_; }
+    // True once a simulation was started or loaded in this run of the program.
+    bool simulationExists() const { return simulationExists_; }
+    bool ended() const { return ended_; }
+    int endCode() const { return endCode_; }
+    float cyclesPerSecond() const { return cyclesPerSecond_; }
+    int& modalDepth() { return modalDepth_; }
+
+    // How the process ends; the default leaves the event loop and exits. Tests record it.
+    std::function<void(int code)> endProcess;
+    // Whether the settings dialog is open (its pending edits are then what shut-down saves).
+    std::function<bool()> settingsDialogVisible;
+
+    std::string SettingsExitPath() const;
+    std::string SimExitPath() const;
+
+  private:
+    void RunTick();
+    void StopEverything();
+    void FillSpeciesBox();
+    void ShowInfoWindow();
+    Answer AskWarning(const std::string& text);
+
+    World w_;
+    std::unique_ptr<Prompter> prompter_;
+    QtHost host_;
+    SharedTexts texts_;
+    DisplaySwitches sw_;
+    FieldView view_;
+    FieldPainter painter_;
+    MainWindow* window_ = nullptr;
+    InfoForm* info_ = nullptr;
+    QTimer passTimer_, secTimer_, autoTimer_;
+    std::vector<std::string> speciesBox_;
+    bool simulationExists_ = false;
+    bool ended_ = false;
+    int endCode_ = 0;
+    float cyclesPerSecond_ = 0;
+    int modalDepth_ = 0;
+    bool handlingMenuItem_ = false;
+};
+
+// The data root: OSTREL_MAINDIR when set, else the folder of the executable.
+std::string FindMainDir(const std::string& executableDir);
+
+} // namespace ostrel
