@@ -34,7 +34,10 @@ using namespace ostrel;
 
 namespace {
 
-const std::string kSource = OSTREL_SOURCE_DIR;
+// The digest hashes the species' folders: OSTREL_SOURCE_DIR in the environment lets two
+// builds in different places run the same DNA files from the same folder.
+const std::string kSource =
+    std::getenv("OSTREL_SOURCE_DIR") ? std::getenv("OSTREL_SOURCE_DIR") : OSTREL_SOURCE_DIR;
 
 struct Species {
     std::string file; // "veg:" in front for a vegetable

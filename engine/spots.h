@@ -4,9 +4,9 @@
 //
 // The copies only ever reject: a neighbour whose copied position lies further than any reach
 // the exact test could allow (RadiusCeiling stands for its radius) is skipped, and every other
-// one goes through the exact test on its record. They are live only inside a pass, between
-// RefreshSpots and the end of the pass or the next yield, and every move made there is
-// copied at once (CollidePair, RebucketRobot): so a skipped robot is one the exact test drops.
+// one goes through the exact test on its record. They are live only inside a pass, copied
+// anew after any yield of a host that may move robots, and every move the pass makes is copied
+// at once (CollidePair, RebucketRobot): so a skipped robot is one the exact test drops.
 #pragma once
 
 namespace ostrel {

@@ -63,10 +63,11 @@ std::string Shipped(const char* name) {
     return test::SourceDir() + "/data/robots/" + name;
 }
 
-std::vector<uint64_t> RunCase(const Case& c, bool useSpots) {
+std::vector<uint64_t> RunCase(const Case& c, bool useSpots, EngineHost* other = nullptr) {
     World w;
     DraggingHost host(w);
     if (c.dragging) w.host = &host;
+    if (other) w.host = other;
     test::UseDefaults(w);
     w.MainDir = test::SourceDir();
     SimSettings& s = w.A();
@@ -137,6 +138,25 @@ TEST(Spots, WorldsRunTheSameWithAndWithoutTheCopies) {
         ASSERT_FALSE(plain.empty());
         EXPECT_EQ(RunCase(c, true), plain);
     }
+}
+
+// A host that does nothing at its yields but does not say so: the passes copy the positions
+// and build the shot grid again after every yield. The null host's yields keep them.
+struct UnsureHost : EngineHost {};
+
+TEST(Spots, KeptCopiesAndShotGridEqualRebuiltOnes) {
+    const Case c{"gunners",
+                 {{"veg:" + Shipped("Sprout.txt"), 150},
+                  {Shipped("Grazer.txt"), 100},
+                  {test::SourceDir() + "/bench/robots/Gunner.txt", 100}},
+                 0,
+                 9000,
+                 7000};
+    EXPECT_FALSE(NullHost().YieldMayMoveRobots());
+    UnsureHost unsure;
+    EXPECT_TRUE(unsure.YieldMayMoveRobots());
+    const std::vector<uint64_t> kept = RunCase(c, true);
+    EXPECT_EQ(RunCase(c, true, &unsure), kept);
 }
 
 // Every viewer of a random crowd sees the same through the copies as through the records,
