@@ -5,6 +5,7 @@
 
 #include "engine/collisions.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -74,6 +75,7 @@ void RebucketRobot(World& w, int n) {
     }
     const int bx = BucketIndex(r.pos.x, w.BucketsX);
     const int by = BucketIndex(r.pos.y, w.BucketsY);
+    RefreshSpot(w, n); // every move ends here
     if (float(bx) == r.bucketPos.x && float(by) == r.bucketPos.y) return;
     RemoveFromBucket(w, n, oldX, oldY);
     AddToBucket(w, n, bx, by);
@@ -131,14 +133,34 @@ void BucketCollisions(World& w, int n) {
 void CollideWithBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return;
     const size_t cell = static_cast<size_t>(bx + by * w.BucketsX);
+    // With the copies on, a member farther than this robot's radius and the largest radius
+    // is no contact; its record is not read. A response moves this robot: read it anew then.
+    const bool spots = w.SpotsLive;
+    double ax = 0, ay = 0, nearSq = 0;
+    auto readSelf = [&] {
+        const Robot& a = w.R(n);
+        ax = a.pos.x;
+        ay = a.pos.y;
+        const double reach = std::fabs(double(a.radius)) + w.RadiusCeiling;
+        nearSq = reach * reach * (1 + 1e-9) + 1;
+    };
+    if (spots) readSelf();
     for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
         const int m = w.BucketGrid[cell].members[p];
         if (m <= n) continue;
+        if (spots && static_cast<size_t>(m) < w.Spots.size()) {
+            const World::Spot s = w.Spots[static_cast<size_t>(m)];
+            const double dx = double(s.x) - ax, dy = double(s.y) - ay;
+            if (dx * dx + dy * dy > nearSq) continue;
+        }
         const Robot& a = w.R(n);
         const Robot& b = w.R(m);
         const double dx = double(b.pos.x) - a.pos.x, dy = double(b.pos.y) - a.pos.y;
         const double reach = double(a.radius) + b.radius;
-        if (dx * dx + dy * dy < reach * reach) CollidePair(w, n, m);
+        if (dx * dx + dy * dy < reach * reach) {
+            CollidePair(w, n, m);
+            if (spots) readSelf();
+        }
     }
 }
 

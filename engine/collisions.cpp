@@ -5,6 +5,7 @@
 #include "engine/numeric.h"
 #include "engine/organism.h"
 #include "engine/senses.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -78,6 +79,8 @@ void CollidePair(World& w, int a, int b) {
             ra.pos.y = float(ra.pos.y - uy * ov);
             rb.pos.x = float(rb.pos.x + ux * ov);
             rb.pos.y = float(rb.pos.y + uy * ov);
+            RefreshSpot(w, a);
+            RefreshSpot(w, b);
         }
         if (dx == 0 && dy == 0) return;
 

@@ -45,6 +45,9 @@ public:
     }
     // The fatal-error path ends the program at once, without the main window's shut-down.
     virtual void EndProgram() {}
+    // False when Yield never adds, removes or moves a robot: the passes then keep what they
+    // worked out about the robots' places across a yield instead of working it out again.
+    virtual bool YieldMayMoveRobots() const { return true; }
 
     // --- robots and windows
     virtual void ConsoleWrite(int32_t console, const std::string& text) {

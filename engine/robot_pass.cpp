@@ -14,6 +14,7 @@
 #include "engine/requests.h"
 #include "engine/senses.h"
 #include "engine/shape_motion.h"
+#include "engine/spots.h"
 #include "engine/stores.h"
 #include "engine/teleporters.h"
 #include "engine/ties.h"
@@ -63,8 +64,13 @@ void PassA(World& w) {
 // Pass B: upkeep, physics and counting.
 void PassB(World& w) {
     const int hr = w.HighestRobot;
+    SpotsScope spots(w);
     for (int i = 1; i <= hr; ++i) {
-        if (i % 250 == 0) w.host->Yield();
+        if (i % 250 == 0) {
+            // The host may have moved, added or removed robots.
+            w.host->Yield();
+            if (w.host->YieldMayMoveRobots()) RefreshSpots(w);
+        }
         // Every step re-reads the table: a yield or a call may have removed the robot.
         auto live = [&] { return w.InUse(i); };
         auto acts = [&] { return live() && !w.R(i).corpse && !w.R(i).disableDNA; };
@@ -78,7 +84,10 @@ void PassB(World& w) {
         if (live()) TieSprings(w, i);
         if (acts()) TieAngles(w, i);
         if (live() && !w.R(i).fixed) ApplyForces(w, i);
-        if (live()) BucketCollisions(w, i);
+        if (live()) {
+            RefreshSpot(w, i); // its own steps above may have moved it
+            BucketCollisions(w, i);
+        }
         if (live()) ApplyStaticFriction(w, i);
         if (live()) {
             Robot& r = w.R(i);
@@ -118,8 +127,13 @@ void PassC(World& w) {
 // Pass D: actions, senses, ageing and death, and the energy total.
 void PassD(World& w) {
     const int hr = w.HighestRobot;
+    // Nothing in this pass moves a robot: the copies stay true to the records.
+    SpotsScope spots(w);
     for (int i = 1; i <= hr; ++i) {
-        if (i % 250 == 0) w.host->Yield();
+        if (i % 250 == 0) {
+            w.host->Yield();
+            if (w.host->YieldMayMoveRobots()) RefreshSpots(w);
+        }
         // Slots past the table's bound count as free.
         if (i > w.RobotTableTop()) continue;
         UpdateTieSenses(w, i);

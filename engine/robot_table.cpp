@@ -11,7 +11,11 @@
 namespace ostrel {
 
 EngineHost& NullHost() {
-    static EngineHost host;
+    // Its yields do nothing.
+    struct Null : EngineHost {
+        bool YieldMayMoveRobots() const override { return false; }
+    };
+    static Null host;
     return host;
 }
 

@@ -372,7 +372,7 @@ void ShotsCycle(World& w) {
             w.host->Yield();
             last = std::min(last, w.ShotTableTop);
             if (s > last) break;
-            if (w.UseShotGrid) BuildShotGrid(w);
+            if (w.UseShotGrid && w.host->YieldMayMoveRobots()) BuildShotGrid(w);
         }
         if (w.ShotTable[s].impact) {
             Shot& sh = w.ShotTable[s];

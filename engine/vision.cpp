@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/numeric.h"
 #include "engine/world.h"
@@ -151,20 +152,24 @@ bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle
 // Fills the candidate list: the robots of one bucket within the viewer's longest sight.
 void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b) {
     const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
-    // Robot records are large and scattered: ask for every member's first line before the
-    // tests below need them, so that the memory fetches overlap.
-    const Robot* table = w.RobotTable.data();
-    const int top = w.RobotTableTop();
-    for (int i = 1; i <= last; ++i) {
-        int m = b.members[i];
-        if (m == -1) break;
-        if (m < 1 || m > top) continue;
-        __builtin_prefetch(&table[m].inuse);
-        __builtin_prefetch(&table[m].pos.y); // the position may start the next line
+    // With the compact copies on, a member is first tested on its copied position against the
+    // longest reach any radius allows (see engine/spots.h); only the near ones are read.
+    const bool spots = w.SpotsLive;
+    const World::Spot* spot = w.Spots.data();
+    const size_t spotCount = w.Spots.size();
+    double nearSq = std::numeric_limits<double>::infinity();
+    if (spots) {
+        const double reach = v.maxRange + std::fabs(v.radius) + w.RadiusCeiling;
+        const double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
+        if (bound >= 0) nearSq = bound * bound; // a ceiling that is not a number keeps them all
     }
     for (int i = 1; i <= last; ++i) {
         int m = b.members[i];
         if (m == -1) break;
+        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
+            const double sx = double(spot[m].x) - v.px, sy = double(spot[m].y) - v.py;
+            if (sx * sx + sy * sy > nearSq) continue;
+        }
         if (m == v.n || !w.InUse(m)) continue;
         const Robot& o = w.R(m);
         double dx = static_cast<double>(o.pos.x) - v.px;

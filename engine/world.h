@@ -189,6 +189,18 @@ struct World {
     std::vector<VisionCandidate> VisionCandidates;
     std::vector<int16_t> VisionShapes;
 
+    // --- compact copies for the passes over neighbours (spots)
+    // Positions by robot slot, live only inside pass B and pass D (see engine/spots.h).
+    struct Spot {
+        float x = 0, y = 0;
+    };
+    std::vector<Spot> Spots;
+    bool SpotsLive = false;
+    double RadiusCeiling = 0; // no robot's radius exceeds it while the copies are live
+    // Off: every neighbour goes through the exact test on its record (the copies must give
+    // the same world).
+    bool UseSpots = true;
+
     // --- shots, corpses, viruses
     // Largest per-axis distance at which a shot can still reach a robot within one cycle; set at
     // every start from the fastest robot and the largest radius.

@@ -1,0 +1,36 @@
+// Compact copies of the robots' positions for the two passes that look at many robots per
+// robot: the collisions of pass B and the eyes of pass D. A robot record is kilobytes long,
+// so reading a neighbour's position from it costs a cache miss; the copies sit 8 bytes apart.
+//
+// The copies only ever reject: a neighbour whose copied position lies further than any reach
+// the exact test could allow (RadiusCeiling stands for its radius) is skipped, and every other
+// one goes through the exact test on its record. They are live only inside a pass, copied
+// anew after any yield of a host that may move robots, and every move the pass makes is copied
+// at once (CollidePair, RebucketRobot): so a skipped robot is one the exact test drops.
+#pragma once
+
+namespace ostrel {
+
+struct World;
+
+// Copies every slot's position and works out the radius ceiling; turns the copies on unless
+// w.UseSpots is off.
+void RefreshSpots(World& w);
+// Copies robot n's position again after a move, while the copies are on.
+void RefreshSpot(World& w, int n);
+// Turns the copies off.
+void DropSpots(World& w);
+
+// Keeps the copies on for one pass: refreshed at its start, dropped however it ends.
+class SpotsScope {
+  public:
+    explicit SpotsScope(World& w) : w_(w) { RefreshSpots(w_); }
+    ~SpotsScope() { DropSpots(w_); }
+    SpotsScope(const SpotsScope&) = delete;
+    SpotsScope& operator=(const SpotsScope&) = delete;
+
+  private:
+    World& w_;
+};
+
+} // namespace ostrel
