@@ -35,6 +35,10 @@ class Hasher {
         for (const T& v : a)
             (*this)(v);
     }
+    template <typename T, size_t N> void operator()(const HeapArray<T, N>& a) {
+        for (const T& v : a)
+            (*this)(v);
+    }
     void operator()(const Dna& d) {
         (*this)(uint64_t(d.size()));
         for (const DnaToken& t : d) {

@@ -1,9 +1,11 @@
 // The robot record: one per robot, living or corpse. Hot fields come first; the memory, the
-// ancestor ring and the other large arrays follow, and the DNA lives on the heap.
+// other large arrays follow; the DNA, the read-cell list and the ancestor ring live on the heap.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,53 @@ struct Ancestor {
     int32_t id = 0;
     int32_t newMutations = 0;
     int32_t simId = 0;
+};
+
+// A fixed-size array kept on the heap so that a cold table does not widen the record the
+// per-robot passes stream through. Copies are deep; an empty one reads as all zeros and
+// allocates on the first non-const access.
+template <typename T, size_t N> class HeapArray {
+  public:
+    using Storage = std::array<T, N>;
+
+    HeapArray() = default;
+    HeapArray(const HeapArray& o) : p_(o.p_ ? std::make_unique<Storage>(*o.p_) : nullptr) {}
+    HeapArray(HeapArray&&) noexcept = default;
+    HeapArray& operator=(const HeapArray& o) {
+        if (this == &o) return *this;
+        if (!o.p_)
+            p_.reset();
+        else if (p_)
+            *p_ = *o.p_;
+        else
+            p_ = std::make_unique<Storage>(*o.p_);
+        return *this;
+    }
+    HeapArray& operator=(HeapArray&&) noexcept = default;
+
+    static constexpr size_t size() { return N; }
+    bool allocated() const { return p_ != nullptr; }
+
+    const T& operator[](size_t i) const { return view()[i]; }
+    T& operator[](size_t i) { return data()[i]; }
+
+    const T* begin() const { return view().data(); }
+    const T* end() const { return view().data() + N; }
+    T* begin() { return data().data(); }
+    T* end() { return data().data() + N; }
+
+  private:
+    static const Storage& Zeros() {
+        static const Storage zeros{};
+        return zeros;
+    }
+    const Storage& view() const { return p_ ? *p_ : Zeros(); }
+    Storage& data() {
+        if (!p_) p_ = std::make_unique<Storage>();
+        return *p_;
+    }
+
+    std::unique_ptr<Storage> p_;
 };
 
 struct Robot {
@@ -160,10 +209,10 @@ struct Robot {
     // Entries 1..nextDef-1 are in use; entry 0 is unused. Grown as defs are added, at most 1001.
     std::vector<LabelNumber> defs;
 
-    // --- large fixed arrays
+    // --- large fixed arrays; the cold ones (read only at births, storage and speciation) on the heap
     std::array<int16_t, kMemCells + 1> mem{};
-    std::array<int16_t, kMemCells + 1> readCells{};
-    std::array<Ancestor, kAncestorSlots + 1> ancestors{};
+    HeapArray<int16_t, kMemCells + 1> readCells;
+    HeapArray<Ancestor, kAncestorSlots + 1> ancestors;
 };
 
 } // namespace ostrel
