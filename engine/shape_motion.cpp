@@ -11,6 +11,49 @@ namespace ostrel {
 namespace {
 float Sgn(int v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 bool ValidShape(const World& w, int k) { return k >= 1 && k <= w.ObstacleCount && w.ObstacleTable[k].inuse; }
+float& Along(Vector& v, int axis) { return axis == 0 ? v.x : v.y; }
+
+// Sets the robot onto the near or the far face of shape o along one axis (0 x, 1 y), given its
+// overlaps from those faces; returns the side resolved (1 left, 2 right, 3 top, 4 bottom).
+int PushOutOfShape(World& w, int n, const Obstacle& o, int axis, float nearOverlap, float farOverlap) {
+    Robot& r = w.R(n);
+    const float rad = r.radius;
+    const float start = axis == 0 ? o.pos.x : o.pos.y;
+    const float end = start + (axis == 0 ? o.width : o.height);
+    const float field = axis == 0 ? float(w.A().FieldWidth) : float(w.A().FieldHeight);
+    float& p = Along(r.pos, axis);
+    float& resist = Along(r.resistImpulse, axis);
+    const float v = Along(r.vel, axis);
+    // The far face when it is the shorter way out and lies inside the field, or when the near
+    // face is at or before the field's start.
+    const bool far = (nearOverlap > farOverlap && end < field) || !(start > 0);
+    bool touched = false;
+    float touch = 0;
+    if (!far) {
+        if (p - rad < start) { // coming from outside
+            p = start - rad;
+            resist += 0.5f * v;
+            touched = true;
+            touch = p + rad;
+        } else { // the rim is already inside
+            resist += 0.5f * nearOverlap;
+            p = start - rad;
+        }
+    } else if (end < p + rad) {
+        p = end + rad;
+        resist += 0.5f * v;
+        touched = true;
+        touch = p - rad;
+    } else {
+        resist -= 0.5f * farOverlap;
+        p = end + rad;
+    }
+    if (touched) {
+        if (axis == 0) TouchSense(w, n, float(RoundEven(touch)), float(RoundEven(r.pos.y)));
+        else TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(touch)));
+    }
+    return axis == 0 ? (far ? 2 : 1) : (far ? 4 : 3);
+}
 } // namespace
 
 void DriftObstacles(World& w) {
@@ -114,60 +157,7 @@ void RobotObstacleContact(World& w, int n) {
         const float T = r.pos.y + rad - o.pos.y;
         const float U = o.pos.y + o.height - (r.pos.y - rad);
         const bool alongX = side == 3 || side == 4 || (std::min(L, R) < std::min(T, U) && side != 1 && side != 2);
-        const SimSettings& s = w.A();
-        if (alongX) {
-            bool right;
-            if (L > R && o.pos.x + o.width < s.FieldWidth) right = true;
-            else if (o.pos.x > 0) right = false;
-            else right = true;
-            if (!right) {
-                side = 1;
-                if (r.pos.x - rad < o.pos.x) {
-                    r.pos.x = o.pos.x - rad;
-                    r.resistImpulse.x += 0.5f * r.vel.x;
-                    TouchSense(w, n, float(RoundEven(r.pos.x + rad)), float(RoundEven(r.pos.y)));
-                } else {
-                    r.resistImpulse.x += 0.5f * L;
-                    r.pos.x = o.pos.x - rad;
-                }
-            } else {
-                side = 2;
-                if (o.pos.x + o.width < r.pos.x + rad) {
-                    r.pos.x = o.pos.x + o.width + rad;
-                    r.resistImpulse.x += 0.5f * r.vel.x;
-                    TouchSense(w, n, float(RoundEven(r.pos.x - rad)), float(RoundEven(r.pos.y)));
-                } else {
-                    r.resistImpulse.x -= 0.5f * R;
-                    r.pos.x = o.pos.x + o.width + rad;
-                }
-            }
-        } else {
-            bool bottom;
-            if (T > U && o.pos.y + o.height < s.FieldHeight) bottom = true;
-            else if (o.pos.y > 0) bottom = false;
-            else bottom = true;
-            if (!bottom) {
-                side = 3;
-                if (r.pos.y - rad < o.pos.y) {
-                    r.pos.y = o.pos.y - rad;
-                    r.resistImpulse.y += 0.5f * r.vel.y;
-                    TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(r.pos.y + rad)));
-                } else {
-                    r.resistImpulse.y += 0.5f * T;
-                    r.pos.y = o.pos.y - rad;
-                }
-            } else {
-                side = 4;
-                if (o.pos.y + o.height < r.pos.y + rad) {
-                    r.pos.y = o.pos.y + o.height + rad;
-                    r.resistImpulse.y += 0.5f * r.vel.y;
-                    TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(r.pos.y - rad)));
-                } else {
-                    r.resistImpulse.y -= 0.5f * U;
-                    r.pos.y = o.pos.y + o.height + rad;
-                }
-            }
-        }
+        side = alongX ? PushOutOfShape(w, n, o, 0, L, R) : PushOutOfShape(w, n, o, 1, T, U);
     }
 }
 
