@@ -79,6 +79,55 @@ void QtHost::VisibleField(float& left, float& top, float& width, float& height) 
     height = v.ScaleHeight;
 }
 
+void QtHost::BusyPointer(bool on) {
+    SetBusyPointer(p_, on);
+}
+void QtHost::ConsoleWrite(int32_t console, const std::string& text) {
+    ::ostrel::ConsoleWrite(p_, console, text);
+}
+void QtHost::RobotMenusEnabled(bool enabled) {
+    SetRobotMenusEnabled(p_, enabled);
+}
+void QtHost::RefreshDetails(int robot, bool earlyCycle) {
+    ::ostrel::RefreshDetails(p_, robot, earlyCycle);
+}
+void QtHost::FillScriptChoices() {
+    ::ostrel::FillScriptChoices(p_);
+}
+bool QtHost::GeneActivationsVisible() {
+    return ::ostrel::GeneActivationsVisible(p_);
+}
+void QtHost::ShowGeneActivations(const int16_t* geneActive, int count) {
+    UpdateGeneActivations(p_, geneActive, count);
+}
+void QtHost::ResetGraph() {
+    ResetGraphs(p_);
+}
+void QtHost::FeedGraphs() {
+    FeedAllGraphs(p_);
+}
+void QtHost::SunChanged(bool up) {
+    SetSunButtonDown(p_, !up);
+}
+void QtHost::SetEgridMenu(int size) {
+    ::ostrel::SetEgridMenu(p_, size);
+}
+void QtHost::TeleporterMenuEnabled(bool enabled) {
+    SetTeleporterMenuEnabled(p_, enabled);
+}
+void QtHost::EgridMenuOff() {
+    ::ostrel::EgridMenuOff(p_);
+}
+void QtHost::AddLog(const std::string& text) {
+    AddInternetLog(p_, text);
+}
+void QtHost::InternetBackPressure() {
+    ::ostrel::InternetBackPressure(p_);
+}
+void QtHost::DBOptsEnable(bool enable) {
+    ::ostrel::DBOptsEnable(p_, enable);
+}
+
 // --- the program -------------------------------------------------------------------------
 
 std::string FindMainDir(const std::string& executableDir) {
@@ -115,6 +164,9 @@ Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
 
 Program::~Program() {
     StopEverything();
+    // The families' windows go before the main window they may be parented to.
+    for (auto& a : areas_)
+        a.reset();
     w_.host = &NullHost();
     delete info_;
     delete window_;
@@ -213,11 +265,7 @@ bool Program::QueryUnload() {
 void Program::quit_Click() {
     if (QueryUnload()) return;
     if (AskWarning(texts_.TxtQuitQuestion) != Answer::Yes) return;
-    if (w_.NetModeOn) {
-        // The server's copy of the population report and the connection go with the internet
-        // code; until it exists only the switch is turned off.
-        w_.NetModeOn = kFalse;
-    }
+    if (w_.NetModeOn) LeaveInternetOnQuit(*this);
     ShutDown();
 }
 
@@ -290,18 +338,7 @@ void Program::FillSpeciesBox() {
 
 void Program::F1Internet_Click() {
     handlingMenuItem_ = true;
-    QString caption = window_->windowTitle();
-    if (!w_.NetModeOn) {
-        if (w_.NetNickname.empty())
-            w_.NetNickname = "Newbie" + std::to_string(static_cast<long>(RandomInRange(w_.rng, 1, 10000)));
-        w_.NetModeOn = kTrue;
-        caption += kInternetSuffix;
-    } else {
-        w_.NetModeOn = kFalse;
-        if (caption.endsWith(kInternetSuffix))
-            caption.chop(int(std::char_traits<char>::length(kInternetSuffix)));
-    }
-    window_->setWindowTitle(caption);
+    InternetModeSwitch(*this);
     handlingMenuItem_ = false;
 }
 

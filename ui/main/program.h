@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ui/main/field_view.h"
 #include "ui/main/prompter.h"
 #include "ui/main/texts.h"
+#include "ui/main/windows.h"
 
 namespace ostrel {
 
@@ -40,6 +42,22 @@ class QtHost : public EngineHost {
     void ShowCycleRate(float cyclesPerSecond) override;
     void DrawFieldLine(float x1, float y1, float x2, float y2, int32_t color) override;
     void VisibleField(float& left, float& top, float& width, float& height) override;
+    void BusyPointer(bool on) override;
+    void ConsoleWrite(int32_t console, const std::string& text) override;
+    void RobotMenusEnabled(bool enabled) override;
+    void RefreshDetails(int robot, bool earlyCycle) override;
+    void FillScriptChoices() override;
+    bool GeneActivationsVisible() override;
+    void ShowGeneActivations(const int16_t* geneActive, int count) override;
+    void ResetGraph() override;
+    void FeedGraphs() override;
+    void SunChanged(bool up) override;
+    void SetEgridMenu(int size) override;
+    void TeleporterMenuEnabled(bool enabled) override;
+    void EgridMenuOff() override;
+    void AddLog(const std::string& text) override;
+    void InternetBackPressure() override;
+    void DBOptsEnable(bool enable) override;
 
   private:
     Program& p_;
@@ -95,6 +113,13 @@ class Program {
     int endCode() const { return endCode_; }
     float cyclesPerSecond() const { return cyclesPerSecond_; }
     int& modalDepth() { return modalDepth_; }
+    // The state and windows of one window family, made on first use from the program.
+    template <class T> T& Area(AreaId id) {
+        auto& a = areas_[static_cast<int>(id)];
+        if (!a) a = std::make_unique<T>(*this);
+        return static_cast<T&>(*a);
+    }
+    bool HasArea(AreaId id) const { return areas_[static_cast<int>(id)] != nullptr; }
 
     // How the process ends; the default leaves the event loop and exits. Tests record it.
     std::function<void(int code)> endProcess;
@@ -128,6 +153,7 @@ class Program {
     float cyclesPerSecond_ = 0;
     int modalDepth_ = 0;
     bool handlingMenuItem_ = false;
+    std::array<std::unique_ptr<WindowArea>, static_cast<int>(AreaId::Count)> areas_;
 };
 
 // The data root: OSTREL_MAINDIR when set, else the folder of the executable.

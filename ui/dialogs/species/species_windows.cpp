@@ -1,0 +1,18 @@
+// Stand-in entry points of the species tab of the settings dialog until its windows exist.
+#include <QWidget>
+
+#include "ui/main/windows.h"
+
+namespace ostrel {
+
+QWidget* CreateSpeciesTab(Program& p, QWidget* parent) {
+    (void)p;
+    return new QWidget(parent);
+}
+
+void FillSpeciesTab(Program& p, QWidget* tab) {
+    (void)p;
+    (void)tab;
+}
+
+} // namespace ostrel

@@ -1,0 +1,10 @@
+// Stand-in entry points of the contests and leagues until its windows exist.
+#include "ui/main/windows.h"
+
+namespace ostrel {
+
+void ShowLeagueTable(Program& p) {
+    (void)p;
+}
+
+} // namespace ostrel

@@ -1,0 +1,93 @@
+// The commands by which one window family opens or feeds another. Each family implements its
+// own entry points in its folder, so the menus, the host and the dialogs call one another
+// without knowing each other's classes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace ostrel {
+
+class Program;
+
+// Each family keeps its windows and its state in one object the program owns; it is made on
+// first use and destroyed before the main window.
+struct WindowArea {
+    virtual ~WindowArea() = default;
+};
+enum class AreaId { Menus, Settings, Species, Satellites, Net, League, Stats, Robot, Count };
+
+// --- main window: menus, toolbar, status bar, load and save dialogs (ui/main)
+void SetRobotMenusEnabled(Program& p, bool enabled); // EnableRobotsMenu / DisableRobotsMenu
+void SetEgridMenu(Program& p, int width);
+void EgridMenuOff(Program& p);
+void SetTeleporterMenuEnabled(Program& p, bool enabled);
+void SetSunButtonDown(Program& p, bool night);
+void SetBusyPointer(Program& p, bool on);
+void SetInternetGraphEntriesEnabled(Program& p, bool enabled);
+void SetContestPictureVisible(Program& p, bool visible); // F1Piccy
+void ScreenSaverMode(Program& p);
+void HideToTray(Program& p);
+
+// --- settings dialog (ui/dialogs/settings)
+// Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.
+void OpenSettingsDialog(Program& p, int tab, bool modal);
+bool SettingsDialogCancelled(Program& p); // Canc after the last modal open
+bool SettingsDialogVisible(Program& p);
+void HideSettingsDialog(Program& p);
+void FillScriptChoices(Program& p);
+void DBOptsEnable(Program& p, bool enable);
+// The index of the species entry being edited, -1 for none.
+int& CurrSpec(Program& p);
+
+// --- species tab of the settings dialog (ui/dialogs/species)
+QWidget* CreateSpeciesTab(Program& p, QWidget* parent);
+// Refills the species list and its properties from PendingSettings.
+void FillSpeciesTab(Program& p, QWidget* tab);
+
+// --- satellite dialogs (ui/dialogs/satellites); the modal ones return when closed
+void ShowMutationsDialog(Program& p); // edits PendingSettings.Specie(CurrSpec).Mutables
+void ShowSpeciationDialog(Program& p);
+void ShowTeleporterDialog(Program& p, int mode); // 0 new
+void ShowShapesDialog(Program& p);               // InitShapesDialog, then show
+void ShowCostsDialog(Program& p);
+void ShowPhysicsDialog(Program& p);
+void ShowEnergyDialog(Program& p);
+
+// --- internet mode (ui/net)
+void InternetModeSwitch(Program& p); // F1Internet_Click
+void ShowInternetLog(Program& p);
+void AddInternetLog(Program& p, const std::string& text);
+void HideNotificationWindow(Program& p); // stops NetEvent's timer and hides it
+void InternetBackPressure(Program& p);
+// The quit command in internet mode: the report is deleted from the server, then disconnect.
+void LeaveInternetOnQuit(Program& p);
+
+// --- contests and leagues (ui/league)
+void ShowLeagueTable(Program& p);
+
+// --- statistics and help (ui/stats)
+void NewGraph(Program& p, int kind, const std::string& title);
+void ResetGraphs(Program& p);
+void FeedGraph(Program& p, int kind); // 0 feeds every kind whose slot holds a window
+void FeedAllGraphs(Program& p);       // the run loop's feed
+void ShowGeneActivationsWindow(Program& p);
+bool GeneActivationsVisible(Program& p);
+void UpdateGeneActivations(Program& p, const int16_t* geneActive, int count);
+void ShowDnaHelp(Program& p);
+
+// --- robot windows: mouse commands, details, consoles, info/colour/family/About (ui/robot)
+void ShowRobotDetails(Program& p, int robot); // infoupdate with pmut = 1.0
+void RefreshDetails(Program& p, int robot, bool earlyCycle);
+void OpenConsole(Program& p, int robot);
+void ConsoleWrite(Program& p, int32_t console, const std::string& text);
+void ConsoleCycle(Program& p, int count); // the console's `cycle`
+void ChangeRobotColor(Program& p);        // changerobcol
+void Unfocus(Program& p);                 // clears every robot's highlight
+void ShowFamilyTies(Program& p);          // mostra, modal
+void ShowAbout(Program& p);
+
+} // namespace ostrel
