@@ -38,7 +38,6 @@ void OpenSettingsDialog(Program& p, int tab, bool modal);
 bool SettingsDialogCancelled(Program& p); // Canc after the last modal open
 bool SettingsDialogVisible(Program& p);
 void HideSettingsDialog(Program& p);
-void FillScriptChoices(Program& p);
 void DBOptsEnable(Program& p, bool enable);
 // The index of the species entry being edited, -1 for none.
 int& CurrSpec(Program& p);
@@ -47,6 +46,10 @@ int& CurrSpec(Program& p);
 QWidget* CreateSpeciesTab(Program& p, QWidget* parent);
 // Refills the species list and its properties from PendingSettings.
 void FillSpeciesTab(Program& p, QWidget* tab);
+// The user scripts frame of the Mutations tab.
+QWidget* CreateScriptsPanel(Program& p, QWidget* parent);
+void FillScriptsPanel(Program& p, QWidget* panel);
+void FillScriptChoices(Program& p);
 
 // --- satellite dialogs (ui/dialogs/satellites); the modal ones return when closed
 void ShowMutationsDialog(Program& p); // edits PendingSettings.Specie(CurrSpec).Mutables

@@ -23,10 +23,6 @@ void HideSettingsDialog(Program& p) {
     (void)p;
 }
 
-void FillScriptChoices(Program& p) {
-    (void)p;
-}
-
 void DBOptsEnable(Program& p, bool enable) {
     (void)p;
     (void)enable;

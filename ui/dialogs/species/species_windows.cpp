@@ -15,4 +15,18 @@ void FillSpeciesTab(Program& p, QWidget* tab) {
     (void)tab;
 }
 
+QWidget* CreateScriptsPanel(Program& p, QWidget* parent) {
+    (void)p;
+    return new QWidget(parent);
+}
+
+void FillScriptsPanel(Program& p, QWidget* panel) {
+    (void)p;
+    (void)panel;
+}
+
+void FillScriptChoices(Program& p) {
+    (void)p;
+}
+
 } // namespace ostrel
