@@ -270,6 +270,8 @@ bool FtpDeleteFile(World& w, const std::string& name) {
 
 void FtpDeleteRemotePopFile(World& w, const std::string& name) {
     try {
+        // The settings are applied here too, so that a quit before any exchange still reaches the server.
+        FtpApplySettings(w);
         if (IsBareName(name)) FtpDeleteFile(w, "/F1/pop/" + name);
         FtpDisconnect(w);
     } catch (const std::exception& e) {
