@@ -41,4 +41,9 @@ void ShowDnaHelp(Program& p) {
     (void)p;
 }
 
+void CloseGraph(Program& p, int kind) {
+    (void)p;
+    (void)kind;
+}
+
 } // namespace ostrel
