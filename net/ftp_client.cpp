@@ -156,9 +156,10 @@ FtpClient::~FtpClient() {
     if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
-void FtpClient::Execute(const std::string& serverUrl, const std::string& command) {
+int FtpClient::Execute(const std::string& serverUrl, const std::string& command) {
     Impl& im = *impl_;
     if (im.easy) throw FtpError("Still executing last request");
+    const int id = ++commandId_;
     std::string verb, a, b;
     if (!SplitFtpCommand(command, verb, a, b)) throw FtpError("Malformed FTP command");
     responseCode_ = 0;
@@ -172,7 +173,8 @@ void FtpClient::Execute(const std::string& serverUrl, const std::string& command
         curl_multi_cleanup(im.multi);
         im.multi = curl_multi_init();
         cwd_ = "/";
-        return;
+        completedId_ = id;
+        return id;
     }
     if (serverUrl.empty()) throw FtpError("No FTP server is set");
     const std::string base = BaseUrl(serverUrl);
@@ -250,6 +252,7 @@ void FtpClient::Execute(const std::string& serverUrl, const std::string& command
     curl_multi_add_handle(im.multi, e);
     int running = 0;
     curl_multi_perform(im.multi, &running);
+    return id;
 }
 
 bool FtpClient::StillExecuting() {
@@ -282,6 +285,7 @@ void FtpClient::Finish(int curlCode) {
         if (std::FILE* f = std::fopen(im.downloadPath.c_str(), "wb")) std::fclose(f);
     }
     im.downloadPath.clear();
+    completedId_ = commandId_;
     if (code == CURLE_OK) {
         responseCode_ = 0;
         responseInfo_ = im.lastReply;
@@ -335,7 +339,7 @@ void FtpClient::RaiseIfFailed() const {
 struct FtpClient::Impl {};
 FtpClient::FtpClient() : impl_(std::make_unique<Impl>()) {}
 FtpClient::~FtpClient() = default;
-void FtpClient::Execute(const std::string&, const std::string&) {
+int FtpClient::Execute(const std::string&, const std::string&) {
     throw FtpError("This build has no FTP support");
 }
 bool FtpClient::StillExecuting() { return false; }
@@ -344,6 +348,12 @@ void FtpClient::Finish(int) {}
 void FtpClient::RaiseIfFailed() const {}
 
 #endif
+
+void FtpClient::MarkAbandoned() {
+    responseCode_ = 42; // the transfer library's "aborted"
+    responseInfo_ = "Abandoned before it ended";
+    connectionFailed_ = false;
+}
 
 std::string FtpClient::GetChunk(size_t max) {
     if (listingPos_ >= listing_.size()) return {};

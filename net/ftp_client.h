@@ -32,7 +32,12 @@ class FtpClient {
 
     // Starts one of "CD folder", "PUT "local" "remote"", "GET "remote" "local"", "DIR",
     // "DELETE "name"" and "QUIT". Throws FtpError when the command cannot be started.
-    void Execute(const std::string& serverUrl, const std::string& command);
+    // Returns the command's number.
+    int Execute(const std::string& serverUrl, const std::string& command);
+    // True when command `id` ran to its end (it was not cancelled, nor left running).
+    bool Completed(int id) const { return completedId_ == id; }
+    // A command the caller stopped waiting for counts as failed.
+    void MarkAbandoned();
     // Drives the running command a little; true while it has not finished.
     bool StillExecuting();
     // Abandons the running command.
@@ -55,6 +60,8 @@ class FtpClient {
     std::unique_ptr<Impl> impl_;
     std::string cwd_ = "/";
     std::string pendingCwd_;
+    int commandId_ = 0;
+    int completedId_ = 0;
     int responseCode_ = 0;
     std::string responseInfo_;
     bool connectionFailed_ = false;

@@ -26,10 +26,16 @@ bool Run(World& w, const std::string& command) {
     NetClient(w);
     std::shared_ptr<FtpClient> c = w.NetClient; // kept alive across the yields
     w.NetTimeout = 30;
-    c->Execute(c->url, command);
+    const int id = c->Execute(c->url, command);
     // The yield may run menus that switch internet mode off: that ends the wait at once.
     while (c->StillExecuting() && w.NetTimeout > 0 && w.NetModeOn) w.host->Yield();
     if (w.NetTimeout <= 0) return false;
+    // Internet mode went off (or a disconnect ran meanwhile): the step goes on, but what the
+    // command would have brought is not there.
+    if (!c->Completed(id)) {
+        c->MarkAbandoned();
+        return true;
+    }
     c->RaiseIfFailed();
     return true;
 }
@@ -193,7 +199,8 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
             w.host->AddLog("Time out changing to FTP bot file directory");
             return false;
         }
-        if (NetClient(w).ResponseCode() != 0) throw FtpError(NetClient(w).ResponseInfo());
+        // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
+        if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
         const std::vector<std::string> names = FilterOrganismNames(FtpListDirectory(w));
         const int c = int(names.size());
         if (c == 0) {
@@ -227,7 +234,8 @@ bool FtpDownloadPopulationFiles(World& w) {
             w.host->AddLog("Time out changing to FTP pop file directory");
             return false;
         }
-        if (NetClient(w).ResponseCode() != 0) throw FtpError(NetClient(w).ResponseInfo());
+        // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
+        if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
         const std::vector<std::string> names = FilterPopulationNames(FtpListDirectory(w));
         const int c = int(names.size());
         if (c == 0) {
@@ -244,10 +252,12 @@ bool FtpDownloadPopulationFiles(World& w) {
         FtpDisconnect(w);
         return whole;
     } catch (const std::exception& e) {
-        FtpDisconnect(w);
+        // What the server last said, before the disconnect replaces it.
         FtpClient& c = NetClient(w);
         const int code = c.ResponseCode();
-        w.host->AddLog("Error Downloading Pop files  " + std::string(e.what()) + " " + c.ResponseInfo() + " " +
+        const std::string info = c.ResponseInfo();
+        FtpDisconnect(w);
+        w.host->AddLog("Error Downloading Pop files  " + std::string(e.what()) + " " + info + " " +
                        (code >= 0 ? " " : "") + std::to_string(code));
         return false;
     }

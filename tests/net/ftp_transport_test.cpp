@@ -263,6 +263,15 @@ TEST_F(FtpTransport, SwitchingInternetModeOffEndsTheWaitAtOnce) {
     EXPECT_FALSE(FtpDownloadPopulationFiles(w));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_LE(host.yields, 3);
+    EXPECT_TRUE(host.log.empty()) << host.log.front();
+    // An abandoned download brings nothing: the target stays as it was.
+    std::ofstream(TransferFolder(w) + "a.pop") << "old";
+    w.NetModeOn = kTrue;
+    host.yields = 0;
+    FtpApplySettings(w);
+    EXPECT_FALSE(FtpGetFile(w, "a.pop", TransferFolder(w)));
+    EXPECT_EQ(Slurp(TransferFolder(w) + "a.pop"), "old");
+    FtpDisconnect(w);
     // With internet mode off no command waits at all.
     host.yields = 0;
     FtpDeleteRemotePopFile(w, "nick.pop");
