@@ -143,6 +143,12 @@ TEST_F(NetWindows, TheLogKeepsEveryLineAndShowsItWhenOpened) {
     EXPECT_TRUE(std::regex_match(text, std::regex("\n[0-9-]+ [0-9:]+: first line\n[0-9-]+ [0-9:]+: second line")))
         << text;
     EXPECT_EQ(box->textCursor().position(), box->toPlainText().size()) << "the newest line is in view";
+    // A line added while the window is shown goes to the end of what it shows.
+    AddInternetLog(*sp.program, "shown line");
+    EXPECT_TRUE(std::regex_match(box->toPlainText().toStdString(),
+                                 std::regex("\n[0-9-]+ [0-9:]+: first line\n[0-9-]+ [0-9:]+: second line\n[0-9-]+ "
+                                            "[0-9:]+: shown line")));
+    EXPECT_EQ(box->textCursor().position(), box->toPlainText().size());
 
     // Closed by its close box and opened again: the text is kept and the caption is back.
     log->setWindowTitle("Internet Log  -  5      Out: 0     In: 0    Sims: 0");

@@ -33,6 +33,13 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr const char* kLogCaption = "Internet Log window";
 
+// The log keeps CR LF line ends; the box takes plain line breaks.
+QString Display(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
 // LogForm: the whole log in one rich text box, the newest line in view.
 class LogForm : public QWidget {
   public:
@@ -47,12 +54,20 @@ class LogForm : public QWidget {
         resize(6465 / kTwipsPerPixel, 3225 / kTwipsPerPixel);
     }
     void Refresh() {
-        box_->setPlainText(QString::fromStdString(log_));
+        box_->setPlainText(Display(log_));
         QTextCursor c = box_->textCursor();
         c.movePosition(QTextCursor::End);
         box_->setTextCursor(c);
     }
-    QTextEdit* box() const { return box_; }
+    // The newest line: a shown window gets it at the end of its text; a hidden one reads the
+    // whole log when it is shown, so a long log is not rewritten for every line.
+    void Append(const std::string& line) {
+        if (!isVisible()) return;
+        QTextCursor c = box_->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.insertText(Display(line));
+        box_->setTextCursor(c);
+    }
 
   protected:
     void showEvent(QShowEvent* e) override {
@@ -111,25 +126,21 @@ class NetArea : public WindowArea, public InternetWindows {
     void ShowStatusPicture(NetPicture picture) override { SetInternetButtonPicture(p_, picture); }
 
     LogForm& Log() {
-        if (!logForm_) {
-            logForm_ = new LogForm(log_);
-            logForm_->Refresh();
-        }
+        if (!logForm_) logForm_ = new LogForm(log_);
         return *logForm_;
     }
     void UnloadLog() {
         if (!logForm_) return;
-        LogForm* f = logForm_;
-        logForm_ = nullptr;
-        f->hide();
-        f->deleteLater();
+        // Nothing inside the log window calls the switch, so it can go at once.
+        delete logForm_.data();
     }
     void AddLog(const std::string& text) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        log_ += InternetLogLine(local, text);
-        Log().Refresh();
+        const std::string line = InternetLogLine(local, text);
+        log_ += line;
+        Log().Append(line);
     }
 
     QLabel& ModeLabel() {
