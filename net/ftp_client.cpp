@@ -60,7 +60,8 @@ namespace {
         i = end + 1;
     }
     std::string out;
-    for (const auto& p : parts) out += "/" + p;
+    for (const auto& p : parts)
+        out += "/" + p;
     return out.empty() ? "/" : out;
 }
 
@@ -93,7 +94,8 @@ std::string UrlPath(const std::string& absolute, bool folder) {
 
 std::string BaseUrl(std::string url) {
     if (url.find("://") == std::string::npos) url = "ftp://" + url;
-    while (!url.empty() && url.back() == '/') url.pop_back();
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
     return url;
 }
 
@@ -127,7 +129,8 @@ struct FtpClient::Impl {
     static size_t Header(char* data, size_t size, size_t n, void* self) {
         Impl& im = *static_cast<Impl*>(self);
         std::string line(data, size * n);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
         if (line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0]))) im.lastReply = line;
         return size * n;
     }
@@ -310,8 +313,11 @@ void FtpClient::Finish(int curlCode) {
         case CURLE_UPLOAD_FAILED:
         case CURLE_FTP_COULDNT_RETR_FILE:
         case CURLE_REMOTE_DISK_FULL:
-        case CURLE_WRITE_ERROR: connectionFailed_ = false; break;
-        default: connectionFailed_ = true;
+        case CURLE_WRITE_ERROR:
+            connectionFailed_ = false;
+            break;
+        default:
+            connectionFailed_ = true;
         }
     }
     pendingCwd_.clear();
@@ -342,7 +348,9 @@ FtpClient::~FtpClient() = default;
 int FtpClient::Execute(const std::string&, const std::string&) {
     throw FtpError("This build has no FTP support");
 }
-bool FtpClient::StillExecuting() { return false; }
+bool FtpClient::StillExecuting() {
+    return false;
+}
 void FtpClient::Cancel() {}
 void FtpClient::Finish(int) {}
 void FtpClient::RaiseIfFailed() const {}

@@ -28,7 +28,8 @@ bool Run(World& w, const std::string& command) {
     w.NetTimeout = 30;
     const int id = c->Execute(c->url, command);
     // The yield may run menus that switch internet mode off: that ends the wait at once.
-    while (c->StillExecuting() && w.NetTimeout > 0 && w.NetModeOn) w.host->Yield();
+    while (c->StillExecuting() && w.NetTimeout > 0 && w.NetModeOn)
+        w.host->Yield();
     if (w.NetTimeout <= 0) return false;
     // Internet mode went off (or a disconnect ran meanwhile): the step goes on, but what the
     // command would have brought is not there.
@@ -40,7 +41,9 @@ bool Run(World& w, const std::string& command) {
     return true;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // A name from the server may become a local file name only as a bare name that the command
 // text can carry.
@@ -77,9 +80,15 @@ FtpClient& NetClient(World& w) {
     return *w.NetClient;
 }
 
-std::string TransferFolder(const World& w) { return (fs::path(w.MainDir) / "Transfers" / "F1").string() + "/"; }
-std::string TransferInFolder(const World& w) { return TransferFolder(w) + "in/"; }
-std::string TransferOutFolder(const World& w) { return TransferFolder(w) + "out/"; }
+std::string TransferFolder(const World& w) {
+    return (fs::path(w.MainDir) / "Transfers" / "F1").string() + "/";
+}
+std::string TransferInFolder(const World& w) {
+    return TransferFolder(w) + "in/";
+}
+std::string TransferOutFolder(const World& w) {
+    return TransferFolder(w) + "out/";
+}
 
 void FtpApplySettings(World& w) {
     FtpClient& c = NetClient(w);
@@ -121,7 +130,8 @@ bool FtpUploadFile(World& w, const std::string& remoteName, const std::string& l
 
 bool FtpGetFile(World& w, const std::string& remoteName, const std::string& folder) {
     if (!UsableRemoteName(remoteName)) {
-        w.host->AddLog("Refused FTP file name " + std::string(remoteName.size() > 40 ? "(long)" : remoteName));
+        w.host->AddLog("Refused FTP file name " +
+                       std::string(remoteName.size() > 40 ? "(long)" : remoteName));
         return false;
     }
     const std::string target = Slash(folder) + remoteName;
@@ -164,7 +174,8 @@ std::string FtpListDirectory(World& w) {
             c.requestTimeout = 30;
             w.NetTimeout = 30;
             std::string chunk = c.GetChunk(1024);
-            while (c.StillExecuting() && w.NetTimeout > 0 && w.NetModeOn) w.host->Yield();
+            while (c.StillExecuting() && w.NetTimeout > 0 && w.NetModeOn)
+                w.host->Yield();
             if (w.NetTimeout <= 0) {
                 FtpDisconnect(w);
                 w.host->AddLog("Time out getting chunks of FTP Directory");
@@ -180,8 +191,12 @@ std::string FtpListDirectory(World& w) {
     }
 }
 
-std::vector<std::string> FilterOrganismNames(const std::string& listing) { return FilterNames(listing, ".ogn"); }
-std::vector<std::string> FilterPopulationNames(const std::string& listing) { return FilterNames(listing, ".pop"); }
+std::vector<std::string> FilterOrganismNames(const std::string& listing) {
+    return FilterNames(listing, ".ogn");
+}
+std::vector<std::string> FilterPopulationNames(const std::string& listing) {
+    return FilterNames(listing, ".pop");
+}
 
 bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
     auto internetTeleporter = [&w, teleporter]() -> Teleporter* {
@@ -307,7 +322,8 @@ void EmptyFolder(const std::string& folder) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(folder))
         if (e.is_regular_file()) files.push_back(e.path());
-    for (const auto& f : files) fs::remove(f);
+    for (const auto& f : files)
+        fs::remove(f);
 }
 
 } // namespace ostrel

@@ -43,8 +43,8 @@ void FtpDisconnect(World& w);
 void EmptyFolder(const std::string& folder);
 
 // The local transfer folders below MainDir.
-std::string TransferFolder(const World& w);      // Transfers/F1
-std::string TransferInFolder(const World& w);    // Transfers/F1/in
-std::string TransferOutFolder(const World& w);   // Transfers/F1/out
+std::string TransferFolder(const World& w);    // Transfers/F1
+std::string TransferInFolder(const World& w);  // Transfers/F1/in
+std::string TransferOutFolder(const World& w); // Transfers/F1/out
 
 } // namespace ostrel

@@ -162,8 +162,9 @@ void InternetExchange(World& w, int t) {
     if (!StillInternet(w, t) || w.NetExchangeRunning) return;
     Teleporter& tp = w.TeleporterTable[t];
     if (w.NetWindows && w.NetWindows->LogVisible())
-        w.NetWindows->SetLogCaption("Internet Log  -  " + std::to_string(tp.pollCountdown) + "      Out: " +
-                                    std::to_string(tp.numTeleported) + "     In: " + std::to_string(tp.numReceived) +
+        w.NetWindows->SetLogCaption("Internet Log  -  " + std::to_string(tp.pollCountdown) +
+                                    "      Out: " + std::to_string(tp.numTeleported) +
+                                    "     In: " + std::to_string(tp.numReceived) +
                                     "    Sims: " + std::to_string(w.NetSimCount));
     if (tp.pollCountdown > 0) {
         tp.pollCountdown -= 1;
@@ -217,7 +218,9 @@ void ReadAllPopulationFiles(World& w, std::time_t now) {
     }
 }
 
-void ReadAllPopulationFiles(World& w) { ReadAllPopulationFiles(w, std::time(nullptr)); }
+void ReadAllPopulationFiles(World& w) {
+    ReadAllPopulationFiles(w, std::time(nullptr));
+}
 
 void RefreshInternetPopulations(World& w) {
     const std::string own = OwnPopulationReportPath(w);

@@ -7,12 +7,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "engine/numeric.h"
 #include "engine/teleporters.h"
 #include "engine/world.h"
 #include "net/ftp_client.h"
 #include "net/ftp_transport.h"
+#include "storage/internet_settings.h"
+#include "storage/secret_store.h"
 #include "support/ftp_server.h"
 #include "support/recording_host.h"
 #include "support/test_support.h"
@@ -138,8 +142,8 @@ TEST_F(FtpTransport, DownloadReplacesAnOldDelFileAndAFailedOneKeepsTheTarget) {
 }
 
 TEST_F(FtpTransport, HostileRemoteNamesNeverLeaveTheirFolder) {
-    for (const std::string name : {"../escape.ogn", "..", "/etc/x.ogn", "a/b.ogn", "..\\up.ogn", "bad\nname.ogn",
-                                   "quo\"te.ogn", ".hidden.ogn", ""}) {
+    for (const std::string name : {"../escape.ogn", "..", "/etc/x.ogn", "a/b.ogn", "..\\up.ogn",
+                                   "bad\nname.ogn", "quo\"te.ogn", ".hidden.ogn", ""}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(FtpGetFile(w, name, TransferInFolder(w)));
     }
@@ -150,7 +154,8 @@ TEST_F(FtpTransport, HostileRemoteNamesNeverLeaveTheirFolder) {
     server.Write("/F1/rude/fine.ogn", "fine");
     EXPECT_TRUE(FtpDownloadOrganisms(w, 10, InternetTeleporter()));
     std::vector<std::string> inbox;
-    for (const auto& e : fs::directory_iterator(TransferInFolder(w))) inbox.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(TransferInFolder(w)))
+        inbox.push_back(e.path().filename().string());
     std::sort(inbox.begin(), inbox.end());
     EXPECT_EQ(inbox, (std::vector<std::string>{"fine.ogn", "fine.ogn.del"}));
     EXPECT_TRUE(server.Exists("/F1/rude/..\\..\\evil.ogn"));
@@ -166,7 +171,7 @@ TEST(FtpListing, FiltersTakeNamesLineByLine) {
         {"a.ogn\r\nb.pop\r\nC.OGN\r\n.ogn\r\nx.ogn.del\r\n", {"a.ogn"}},
         {"dir/a.ogn\r\nb.ogn\r\n", {"b.ogn"}},
         {"a.ogn\r\nx\r\nb.ogn\r\n", {"a.ogn"}}, // a line shorter than two characters ends the scan
-        {"a.ogn\r\nb.ogn", {"a.ogn"}},         // no line end: not taken
+        {"a.ogn\r\nb.ogn", {"a.ogn"}},          // no line end: not taken
         {"..\\x.ogn\r\nfine.ogn\r\n", {"fine.ogn"}},
         {"errore", {}},
     };
@@ -176,12 +181,14 @@ TEST(FtpListing, FiltersTakeNamesLineByLine) {
     }
     EXPECT_EQ(FilterPopulationNames("a.ogn\r\nnick.pop\r\n"), std::vector<std::string>{"nick.pop"});
     std::string many;
-    for (int i = 0; i < 200; ++i) many += "n" + std::to_string(i) + ".ogn\r\n";
+    for (int i = 0; i < 200; ++i)
+        many += "n" + std::to_string(i) + ".ogn\r\n";
     EXPECT_EQ(FilterOrganismNames(many).size(), size_t(kMaxListedNames));
 }
 
 TEST_F(FtpTransport, DownloadTakesTheBudgetFromTheListingAndDeletesEach) {
-    for (int i = 1; i <= 12; ++i) server.Write("/F1/rude/o" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogn", "o");
+    for (int i = 1; i <= 12; ++i)
+        server.Write("/F1/rude/o" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogn", "o");
     const int t = InternetTeleporter();
     w.TeleporterTable[t].netAccepting = kFalse;
     EXPECT_TRUE(FtpDownloadOrganisms(w, 10, t));
@@ -189,7 +196,8 @@ TEST_F(FtpTransport, DownloadTakesTheBudgetFromTheListingAndDeletesEach) {
     int inbox = 0, onServer = 0;
     for (const auto& e : fs::directory_iterator(TransferInFolder(w)))
         if (e.path().extension() == ".ogn") ++inbox;
-    for (const auto& e : fs::directory_iterator(server.root() + "/F1/rude")) (void)e, ++onServer;
+    for (const auto& e : fs::directory_iterator(server.root() + "/F1/rude"))
+        (void)e, ++onServer;
     EXPECT_EQ(inbox, 10);
     EXPECT_EQ(onServer, 2);
     EXPECT_TRUE(server.Exists("/F1/rude/o11.ogn"));
@@ -277,6 +285,45 @@ TEST_F(FtpTransport, SwitchingInternetModeOffEndsTheWaitAtOnce) {
     FtpDeleteRemotePopFile(w, "nick.pop");
     FtpDisconnect(w);
     EXPECT_EQ(host.yields, 0);
+}
+
+class MemorySecrets : public SecretStore {
+  public:
+    bool Available() override { return true; }
+    bool Store(const std::string& key, const std::string& secret) override {
+        kept[key] = secret;
+        return true;
+    }
+    std::optional<std::string> Lookup(const std::string& key) override {
+        auto it = kept.find(key);
+        if (it == kept.end()) return std::nullopt;
+        return it->second;
+    }
+    std::map<std::string, std::string> kept;
+};
+
+TEST_F(FtpTransport, TheTransportTakesTheInternetSettingsWithThePasswordFromTheSecretStore) {
+    MemorySecrets secrets;
+    w.Secrets = &secrets;
+    w.NetNickname = "Saver";
+    ASSERT_TRUE(IntSettSave(w));
+    std::ifstream in(dir.path() + "/intsett.ini");
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(file.find(test::FtpServer::kPassword), std::string::npos) << "never written in the clear";
+
+    World fresh;
+    test::UseDefaults(fresh);
+    fresh.MainDir = dir.path();
+    fresh.Secrets = &secrets;
+    fresh.NetModeOn = kTrue;
+    ASSERT_TRUE(IntSettLoad(fresh));
+    FtpApplySettings(fresh);
+    EXPECT_EQ(NetClient(fresh).url, server.url());
+    EXPECT_EQ(NetClient(fresh).userName, test::FtpServer::kUser);
+    EXPECT_EQ(NetClient(fresh).password, test::FtpServer::kPassword);
+    EXPECT_EQ(NetClient(fresh).requestTimeout, 60);
+    EXPECT_TRUE(FtpUploadFile(fresh, "s.ogn", Local("s.ogn", "s"), "/F1/rude"));
+    EXPECT_TRUE(server.Exists("/F1/rude/s.ogn"));
 }
 
 TEST(FtpCommandText, QuotedWordsMayHoldBlanks) {

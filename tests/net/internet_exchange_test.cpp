@@ -71,7 +71,8 @@ struct Copy {
     }
     int Robots() const {
         int c = 0;
-        for (int n = 1; n <= w.HighestRobot; ++n) c += w.InUse(n) ? 1 : 0;
+        for (int n = 1; n <= w.HighestRobot; ++n)
+            c += w.InUse(n) ? 1 : 0;
         return c;
     }
     test::TempDir dir;
@@ -154,18 +155,21 @@ TEST_F(InternetExchangeTest, TheCountdownTheCaptionAndAnUnreachableServer) {
         EXPECT_EQ(copy.host.log.back().rfind("Internet exchange stopped: ", 0), 0u) << copy.host.log.back();
         EXPECT_NE(copy.w.TeleporterTable[copy.t].sendBudget, 9);
         EXPECT_EQ(copy.windows.pictures.front(), NetPicture::ServerGood);
-        EXPECT_NE(std::find(copy.windows.pictures.begin(), copy.windows.pictures.end(), NetPicture::ServerBad),
-                  copy.windows.pictures.end());
+        EXPECT_NE(
+            std::find(copy.windows.pictures.begin(), copy.windows.pictures.end(), NetPicture::ServerBad),
+            copy.windows.pictures.end());
     }
 }
 
 TEST_F(InternetExchangeTest, UploadsUseTwoUnitsAndAForeignFileStopsThem) {
     Copy dave("Dave", server.url());
-    for (int i = 0; i < 8; ++i) std::ofstream(TransferOutFolder(dave.w) + "o" + std::to_string(i) + ".ogn") << "x";
+    for (int i = 0; i < 8; ++i)
+        std::ofstream(TransferOutFolder(dave.w) + "o" + std::to_string(i) + ".ogn") << "x";
     InternetExchange(dave.w, dave.t);
     EXPECT_EQ(dave.w.TeleporterTable[dave.t].numTeleported, 5) << "rudePerPoll 10 uploads five";
     int left = 0;
-    for (const auto& e : fs::directory_iterator(TransferOutFolder(dave.w))) (void)e, ++left;
+    for (const auto& e : fs::directory_iterator(TransferOutFolder(dave.w)))
+        (void)e, ++left;
     EXPECT_EQ(left, 3);
 
     std::ofstream(TransferOutFolder(dave.w) + "a.ogn.del") << "x";
@@ -182,8 +186,8 @@ TEST(ReportFreshness, NeighbouringHoursAreFresh) {
         int file, now;
         bool fresh;
     };
-    for (Case c : {Case{23, 0, true}, Case{0, 23, true}, Case{0, 2, false}, Case{5, 5, true}, Case{4, 5, true},
-                   Case{12, 0, false}}) {
+    for (Case c : {Case{23, 0, true}, Case{0, 23, true}, Case{0, 2, false}, Case{5, 5, true},
+                   Case{4, 5, true}, Case{12, 0, false}}) {
         EXPECT_EQ(ReportIsFresh(c.file, c.now), c.fresh) << c.file << " " << c.now;
     }
 }
@@ -235,8 +239,10 @@ TEST(InternetLog, ALineIsBreakDateTimeColonText) {
     when.tm_hour = 9;
     when.tm_min = 7;
     when.tm_sec = 3;
-    EXPECT_EQ(InternetLogLine(when, "Time out deleting FTP file"), "\r\n2024-03-05 09:07:03: Time out deleting FTP file");
-    EXPECT_TRUE(std::regex_match(InternetLogLine(when, "x"), std::regex("\r\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: x")));
+    EXPECT_EQ(InternetLogLine(when, "Time out deleting FTP file"),
+              "\r\n2024-03-05 09:07:03: Time out deleting FTP file");
+    EXPECT_TRUE(std::regex_match(InternetLogLine(when, "x"),
+                                 std::regex("\r\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: x")));
 }
 
 TEST(OwnReport, ANicknameThatIsNoFileNameGivesNoPath) {

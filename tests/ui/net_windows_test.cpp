@@ -32,7 +32,8 @@ QWidget* TopLevel(const char* name) {
 
 int InternetTeleporters(const World& w) {
     int c = 0;
-    for (int k = 1; k <= w.TeleporterCount; ++k) c += w.TeleporterTable[k].internet && w.TeleporterTable[k].inuse;
+    for (int k = 1; k <= w.TeleporterCount; ++k)
+        c += w.TeleporterTable[k].internet && w.TeleporterTable[k].inuse;
     return c;
 }
 
@@ -72,8 +73,8 @@ TEST_F(NetWindows, SwitchingOnWithoutANicknameMakesOneAndOpensNoLog) {
 
     ASSERT_EQ(w().TeleporterCount, 1);
     const Teleporter& t = w().TeleporterTable[1];
-    EXPECT_TRUE(t.internet && t.inuse && t.driftX && t.driftY && t.teleportVeggies && t.teleportHeterotrophs &&
-                t.netAccepting);
+    EXPECT_TRUE(t.internet && t.inuse && t.driftX && t.driftY && t.teleportVeggies &&
+                t.teleportHeterotrophs && t.netAccepting);
     EXPECT_FALSE(t.inbound || t.outbound || t.intrasim || t.teleportCorpses || t.respectShapes);
     EXPECT_EQ(t.pollCycles, 200);
     EXPECT_EQ(t.rudePerPoll, 10);
@@ -122,7 +123,8 @@ TEST_F(NetWindows, ThePressedButtonRunsTheSwitchOnlyFromOutside) {
 
 TEST_F(NetWindows, NoFreeTeleporterRefusesToSwitchOn) {
     w().NetNickname = "Tester";
-    for (int k = 0; k < 10; ++k) ASSERT_GE(NewTeleporter(w(), false, true, 100, false), 1);
+    for (int k = 0; k < 10; ++k)
+        ASSERT_GE(NewTeleporter(w(), false, true, 100, false), 1);
     InternetModeSwitch(*sp.program);
     EXPECT_FALSE(w().NetModeOn);
     EXPECT_FALSE(InternetModeChecked(*sp.program)) << "the next click tries again";
@@ -140,14 +142,16 @@ TEST_F(NetWindows, TheLogKeepsEveryLineAndShowsItWhenOpened) {
     auto* box = log->findChild<QTextEdit*>("TextBox");
     ASSERT_NE(box, nullptr);
     const std::string text = box->toPlainText().toStdString();
-    EXPECT_TRUE(std::regex_match(text, std::regex("\n[0-9-]+ [0-9:]+: first line\n[0-9-]+ [0-9:]+: second line")))
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex("\n[0-9-]+ [0-9:]+: first line\n[0-9-]+ [0-9:]+: second line")))
         << text;
     EXPECT_EQ(box->textCursor().position(), box->toPlainText().size()) << "the newest line is in view";
     // A line added while the window is shown goes to the end of what it shows.
     AddInternetLog(*sp.program, "shown line");
-    EXPECT_TRUE(std::regex_match(box->toPlainText().toStdString(),
-                                 std::regex("\n[0-9-]+ [0-9:]+: first line\n[0-9-]+ [0-9:]+: second line\n[0-9-]+ "
-                                            "[0-9:]+: shown line")));
+    EXPECT_TRUE(
+        std::regex_match(box->toPlainText().toStdString(),
+                         std::regex("\n[0-9-]+ [0-9:]+: first line\n[0-9-]+ [0-9:]+: second line\n[0-9-]+ "
+                                    "[0-9:]+: shown line")));
     EXPECT_EQ(box->textCursor().position(), box->toPlainText().size());
 
     // Closed by its close box and opened again: the text is kept and the caption is back.

@@ -187,7 +187,9 @@ class NetArea : public WindowArea, public InternetWindows {
     QPointer<NetEventForm> netEvent_;
 };
 
-NetArea& Area(Program& p) { return p.Area<NetArea>(AreaId::Net); }
+NetArea& Area(Program& p) {
+    return p.Area<NetArea>(AreaId::Net);
+}
 
 bool NetArea::TransferFoldersReady() {
     World& w = p_.world();
@@ -204,7 +206,8 @@ bool NetArea::TransferFoldersReady() {
     ok = ok && fs::remove(foo, ec) && fs::is_directory(TransferInFolder(w), ec) &&
          fs::is_directory(TransferOutFolder(w), ec);
     if (!ok)
-        p_.prompter().Ask("The transfer folders " + TransferFolder(w) + " could not be made.  Internet mode stays off.",
+        p_.prompter().Ask("The transfer folders " + TransferFolder(w) +
+                              " could not be made.  Internet mode stays off.",
                           Buttons::Ok, "", MessageIcon::None);
     return ok;
 }
@@ -227,8 +230,9 @@ bool NetArea::SwitchOn() {
     }
     const int t = NewTeleporter(w, false, false, float(w.A().FieldHeight) / 200.0f, true);
     if (t < 1) {
-        p_.prompter().Ask("Internet mode needs a free teleporter and all ten are in use.  Delete one and try again.",
-                          Buttons::Ok, "", MessageIcon::None);
+        p_.prompter().Ask(
+            "Internet mode needs a free teleporter and all ten are in use.  Delete one and try again.",
+            Buttons::Ok, "", MessageIcon::None);
         return false;
     }
     Teleporter& tp = w.TeleporterTable[t];
@@ -300,14 +304,18 @@ void NetArea::Switch() {
 
 } // namespace
 
-void InternetModeSwitch(Program& p) { Area(p).Switch(); }
+void InternetModeSwitch(Program& p) {
+    Area(p).Switch();
+}
 
 void InternetButtonClicked(Program& p) {
     NetArea& a = Area(p);
     if (!a.handling) a.Switch();
 }
 
-bool InternetModeChecked(Program& p) { return p.HasArea(AreaId::Net) && Area(p).menuChecked; }
+bool InternetModeChecked(Program& p) {
+    return p.HasArea(AreaId::Net) && Area(p).menuChecked;
+}
 
 void ShowInternetLog(Program& p) {
     LogForm& f = Area(p).Log();
@@ -316,7 +324,9 @@ void ShowInternetLog(Program& p) {
     f.Refresh();
 }
 
-void AddInternetLog(Program& p, const std::string& text) { Area(p).AddLog(text); }
+void AddInternetLog(Program& p, const std::string& text) {
+    Area(p).AddLog(text);
+}
 
 void HideNotificationWindow(Program& p) {
     NetEventForm& n = Area(p).NetEvent();
@@ -324,7 +334,9 @@ void HideNotificationWindow(Program& p) {
     n.hide();
 }
 
-void InternetBackPressure(Program& p) { SetInternetButtonPicture(p, NetPicture::BackPressure); }
+void InternetBackPressure(Program& p) {
+    SetInternetButtonPicture(p, NetPicture::BackPressure);
+}
 
 void LeaveInternetOnQuit(Program& p) {
     World& w = p.world();
