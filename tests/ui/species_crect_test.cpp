@@ -25,8 +25,8 @@ TEST(CRect, NewRectHoldsZeros) {
 
 struct SizeCase {
     CRect in;
-    int32_t width, height;           // before NormalizeRect
-    CRect normal;                    // after
+    int32_t width, height; // before NormalizeRect
+    CRect normal;          // after
     int32_t normalWidth, normalHeight;
 };
 
@@ -67,8 +67,8 @@ TEST(CRect, PtInRectIncludesTheTopLeftEdgesOnly) {
         float x, y;
         bool in;
     } cases[] = {
-        {10, 20, true}, {29.9f, 39.9f, true}, {30, 20, false}, {10, 40, false},
-        {9.9f, 25, false}, {15, 19.5f, false}, {20, 30, true},
+        {10, 20, true},    {29.9f, 39.9f, true}, {30, 20, false}, {10, 40, false},
+        {9.9f, 25, false}, {15, 19.5f, false},   {20, 30, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(r.PtInRect(c.x, c.y), c.in) << c.x << "," << c.y;
@@ -114,8 +114,8 @@ TEST(CRect, ScreenConversionsAt15TwipsPerPixel) {
         int32_t screen; // for Left, with the client area at x 400
         int32_t back;
     } cases[] = {
-        {300, 420, 300}, {307, 420, 300}, {0, 400, 0}, {-15, 399, -15}, {22, 401, 15}, {7, 400, 0},
-        {8, 401, 15}, {-300, 380, -300},
+        {300, 420, 300}, {307, 420, 300}, {0, 400, 0},  {-15, 399, -15},
+        {22, 401, 15},   {7, 400, 0},     {8, 401, 15}, {-300, 380, -300},
     };
     for (const auto& c : cases) {
         CRect r = Make(c.twips, 0, c.twips, 0);

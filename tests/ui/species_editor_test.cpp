@@ -206,7 +206,7 @@ TEST_F(SpeciesTabTest, SelectingFillsTheFrameAndStoresValuesBack) {
         const char* typed;
         int16_t energy;
     } energies[] = {{"40000", 8000}, {"-5", -5}, {"12.5", 12}, {"abc", 0}, {" 31999.5", 32000 % 32000},
-                    {"-64001", -1}, {"1e12", 0}};
+                    {"-64001", -1},  {"1e12", 0}};
     for (const auto& c : energies) {
         e.StartEnergy = 1234;
         tab->SpecNrg->setText(c.typed);

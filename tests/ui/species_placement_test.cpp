@@ -128,8 +128,9 @@ TEST_F(PlacementTest, ResizingByHandlesAndStrips) {
     // The bottom-right handle follows the cursor.
     Drag(tab->picHandle[4], QPoint(0, 0), QPoint(20, 10));
     const QPoint handleCursor = before.bottomRight() - QPoint(9, 9) + QPoint(20, 10); // in the box
-    EXPECT_EQ(tab->Initial_Position->geometry(),
-              QRect(before.topLeft(), QSize(handleCursor.x() - before.left(), handleCursor.y() - before.top())));
+    EXPECT_EQ(
+        tab->Initial_Position->geometry(),
+        QRect(before.topLeft(), QSize(handleCursor.x() - before.left(), handleCursor.y() - before.top())));
     EXPECT_NEAR(e.PlaceRight, handleCursor.x() * 15 / 2775.0, 1e-6);
     EXPECT_NEAR(e.PlaceBottom, handleCursor.y() * 15 / 1695.0, 1e-6);
 

@@ -64,15 +64,19 @@ TEST_P(RenameTable, RenamesRobotsAndMergesEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Species, RenameTable,
-    ::testing::Values(
-        RenameCase{"same name", {{"A", 1}, {"B", 2}}, "B", "B", {{"A", 1}, {"B", 2}}},
-        RenameCase{"plain rename", {{"A", 1}, {"B", 2}}, "B", "C", {{"A", 1}, {"C", 2}}},
-        RenameCase{"B into A", {{"A", 1}, {"B", 2}}, "B", "A", {{"A", 2}}},
-        RenameCase{"A into B", {{"A", 1}, {"B", 2}}, "A", "B", {{"B", 1}}},
-        RenameCase{"C into A", {{"A", 1}, {"B", 2}, {"C", 3}}, "C", "A", {{"B", 2}, {"A", 3}}},
-        RenameCase{"two entries of the old name", {{"A", 1}, {"A", 2}, {"B", 3}}, "A", "Z", {{"Z", 1}, {"Z", 2}, {"B", 3}}},
-        RenameCase{"case counts", {{"a", 1}, {"A", 2}}, "a", "A", {{"A", 1}}},
-        RenameCase{"empty name taken as typed", {{"A", 1}, {"B", 2}}, "A", "", {{"", 1}, {"B", 2}}}));
+    ::testing::Values(RenameCase{"same name", {{"A", 1}, {"B", 2}}, "B", "B", {{"A", 1}, {"B", 2}}},
+                      RenameCase{"plain rename", {{"A", 1}, {"B", 2}}, "B", "C", {{"A", 1}, {"C", 2}}},
+                      RenameCase{"B into A", {{"A", 1}, {"B", 2}}, "B", "A", {{"A", 2}}},
+                      RenameCase{"A into B", {{"A", 1}, {"B", 2}}, "A", "B", {{"B", 1}}},
+                      RenameCase{"C into A", {{"A", 1}, {"B", 2}, {"C", 3}}, "C", "A", {{"B", 2}, {"A", 3}}},
+                      RenameCase{"two entries of the old name",
+                                 {{"A", 1}, {"A", 2}, {"B", 3}},
+                                 "A",
+                                 "Z",
+                                 {{"Z", 1}, {"Z", 2}, {"B", 3}}},
+                      RenameCase{"case counts", {{"a", 1}, {"A", 2}}, "a", "A", {{"A", 1}}},
+                      RenameCase{
+                          "empty name taken as typed", {{"A", 1}, {"B", 2}}, "A", "", {{"", 1}, {"B", 2}}}));
 
 TEST(RenameSpecies, ASpeciesWithoutRobotsChangesOnlyTheTable) {
     World w;

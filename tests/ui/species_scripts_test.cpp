@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "genome/sysvars.h"
-#include "ui/dialogs/species/species_table.h"
 #include "ui/dialogs/species/species_tab.h"
+#include "ui/dialogs/species/species_table.h"
 #include "ui_fixtures.h"
 
 namespace ostrel {
@@ -106,8 +106,9 @@ TEST_F(ScriptsPanelTest, AddChosenAndTypedScripts) {
     panel->Condition->setEditText("my own");
     Choose(panel->Action, "None");
     panel->AddScript->click();
-    EXPECT_EQ(Lines(panel->Scripts), (std::vector<std::string>{" 1:  If Robot gains Sysvar --  nrg -- then Kill robot",
-                                                                " 2:  If my own Sysvar --  nrg -- then None"}));
+    EXPECT_EQ(Lines(panel->Scripts),
+              (std::vector<std::string>{" 1:  If Robot gains Sysvar --  nrg -- then Kill robot",
+                                        " 2:  If my own Sysvar --  nrg -- then None"}));
     Choose(panel->Item, "None");
     panel->AddScript->click();
     EXPECT_EQ(sp.Asked(), std::vector<std::string>{"Invalid entry"});
@@ -130,8 +131,8 @@ TEST_F(ScriptsPanelTest, DeleteTheSelectedLine) {
     EXPECT_EQ(sp.Asked(), std::vector<std::string>{"No Script selected"});
     panel->Scripts->setCurrentRow(1);
     panel->DelScript->click();
-    EXPECT_EQ(Lines(panel->Scripts),
-              (std::vector<std::string>{" 1:  If one Sysvar --  -- then ", " 2:  If three Sysvar --  -- then "}));
+    EXPECT_EQ(Lines(panel->Scripts), (std::vector<std::string>{" 1:  If one Sysvar --  -- then ",
+                                                               " 2:  If three Sysvar --  -- then "}));
     const auto& t = p.world().settings.scripts;
     EXPECT_EQ(t[2].slot, 3);
     panel->Condition->setEditText("four");
@@ -146,8 +147,9 @@ TEST_F(ScriptsPanelTest, FillingListsTheStoredTableAndStartingClearsTheBoxes) {
     t[2] = ScriptEntry{0, "free", "", ""};
     t[3] = ScriptEntry{2, "Robot gains", " up", "Kill robot"};
     FillScriptsPanel(p, panel);
-    EXPECT_EQ(Lines(panel->Scripts), (std::vector<std::string>{" 1:  If Robot loses Sysvar --  body -- then Take Snapshot",
-                                                                " 3:  If Robot gains Sysvar --  up -- then Kill robot"}));
+    EXPECT_EQ(Lines(panel->Scripts),
+              (std::vector<std::string>{" 1:  If Robot loses Sysvar --  body -- then Take Snapshot",
+                                        " 3:  If Robot gains Sysvar --  up -- then Kill robot"}));
     panel->Condition->setEditText("typed");
     Choose(panel->Action, "Kill robot");
     FillScriptChoices(p); // what every simulation start calls

@@ -153,7 +153,8 @@ void RenameSpecies(World& w, const std::string& oldName, const std::string& newN
 }
 
 std::string ScriptLine(const ScriptEntry& e, int n) {
-    return " " + std::to_string(n) + ":  If " + e.condition + " Sysvar -- " + e.sysvar + " -- then " + e.action;
+    return " " + std::to_string(n) + ":  If " + e.condition + " Sysvar -- " + e.sysvar + " -- then " +
+           e.action;
 }
 
 ScriptAdd AddScript(ScriptTableType& t, const std::string& condition, const std::string& item,

@@ -19,8 +19,8 @@
 #include "engine/world.h"
 #include "genome/sysvars.h"
 #include "storage/paths.h"
-#include "ui/dialogs/species/species_table.h"
 #include "ui/dialogs/species/species_tab.h"
+#include "ui/dialogs/species/species_table.h"
 #include "ui/main/program.h"
 #include "ui/main/texts.h"
 
@@ -152,8 +152,9 @@ void BandOverlay::paintEvent(QPaintEvent*) {
     g.setCompositionMode(QPainter::CompositionMode_Difference);
     g.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     g.setBrush(Qt::NoBrush);
-    const QRectF r = QRectF(QPointF(mapFromGlobal(band.topLeft())), QPointF(mapFromGlobal(band.bottomRight())))
-                         .normalized();
+    const QRectF r =
+        QRectF(QPointF(mapFromGlobal(band.topLeft())), QPointF(mapFromGlobal(band.bottomRight())))
+            .normalized();
     g.drawRect(r);
 }
 
@@ -321,6 +322,7 @@ SpeciesTab::SpeciesTab(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
     place->addWidget(Label4);
     place->addWidget(IPB);
     place->addWidget(PosReset, 0, Qt::AlignLeft);
+    place->addStretch();
     f->addLayout(place, 3, 3, 2, 1);
     top->addWidget(Frame1, 1);
 
@@ -345,9 +347,11 @@ SpeciesTab::SpeciesTab(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
     QObject::connect(SpecQty, &QLineEdit::textChanged, this, [this](const QString& t) { QtyChanged(t); });
     QObject::connect(SpecNrg, &QLineEdit::textChanged, this, [this](const QString& t) { NrgChanged(t); });
     for (int i = 0; i < 4; ++i)
-        QObject::connect(IndNum[i], &QPushButton::clicked, this, [this, i] { SpecQty->setText(IndNum[i]->text()); });
+        QObject::connect(IndNum[i], &QPushButton::clicked, this,
+                         [this, i] { SpecQty->setText(IndNum[i]->text()); });
     for (int i = 0; i < 3; ++i)
-        QObject::connect(InNrg[i], &QPushButton::clicked, this, [this, i] { SpecNrg->setText(InNrg[i]->text()); });
+        QObject::connect(InNrg[i], &QPushButton::clicked, this,
+                         [this, i] { SpecNrg->setText(InNrg[i]->text()); });
     FlagClicked(SpecVeg, &SpeciesEntry::IsVeg);
     FlagClicked(BlockSpec, &SpeciesEntry::Fixed);
     FlagClicked(DisableVisionCheck, &SpeciesEntry::NoVision);
@@ -635,7 +639,9 @@ void SpeciesTab::DragInit() {
         PressBox* h = picHandle[i];
         h->setObjectName(QString("picHandle%1").arg(i));
         h->resize(kHandlePx, kHandlePx);
-        h->setCursor(i == 0 || i == 4 ? Qt::SizeFDiagCursor : i == 2 || i == 6 ? Qt::SizeBDiagCursor : Qt::ArrowCursor);
+        h->setCursor(i == 0 || i == 4   ? Qt::SizeFDiagCursor
+                     : i == 2 || i == 6 ? Qt::SizeBDiagCursor
+                                        : Qt::ArrowCursor);
         h->onPress = [this, i](QMouseEvent*) { StartResize(i, false); };
         h->hide();
         h->raise();
@@ -720,15 +726,32 @@ void SpeciesTab::mouseMoveEvent(QMouseEvent* e) {
         r.Bottom = r.Top + h;
     } else {
         switch (DragEdge) {
-        case 0: r.Left = x, r.Top = y; break;
-        case 2: r.Right = x, r.Top = y; break;
-        case 4: r.Right = x, r.Bottom = y; break;
-        case 6: r.Left = x, r.Bottom = y; break;
-        case 9: r.Top = y; break;
-        case 10: r.Bottom = y; break;
-        case 11: r.Left = x; break;
-        case 12: r.Right = x; break;
-        default: break;
+        case 0:
+            r.Left = x, r.Top = y;
+            break;
+        case 2:
+            r.Right = x, r.Top = y;
+            break;
+        case 4:
+            r.Right = x, r.Bottom = y;
+            break;
+        case 6:
+            r.Left = x, r.Bottom = y;
+            break;
+        case 9:
+            r.Top = y;
+            break;
+        case 10:
+            r.Bottom = y;
+            break;
+        case 11:
+            r.Left = x;
+            break;
+        case 12:
+            r.Right = x;
+            break;
+        default:
+            break;
         }
     }
     DrawRubberBand();
@@ -834,7 +857,8 @@ RenameForm::RenameForm(Program& p, std::optional<std::string> selected, QWidget*
     NewSpeciesName->setObjectName("NewSpeciesName");
     Label2 = new QLabel(
         "Renaming a species impacts bots in this sim only.  Rude of this species in other sims (i.e. "
-        "Internet Mode) will be uneffected and if teleported into this sim, will remain of the old species.   "
+        "Internet Mode) will be uneffected and if teleported into this sim, will remain of the old species.  "
+        " "
         "Renamed species cannot be repopulated or inserted unless a DNA txt file for the new species exists "
         "with that name.  You may choose an existing species name in which case bots of this species will "
         "become members of that species.   Be very sure you want to do this.",
@@ -935,13 +959,17 @@ void ScriptsPanel::ListScripts() {
 void ScriptsPanel::AddScriptFromDialog() {
     auto& t = p_.world().settings.scripts;
     int position = 0;
-    switch (ostrel::AddScript(t, Std(Condition->currentText()), Std(Item->currentText()), Std(Action->currentText()),
-                      position)) {
-    case ScriptAdd::Invalid: p_.prompter().Ask("Invalid entry", Buttons::Ok, "", MessageIcon::None); return;
+    switch (ostrel::AddScript(t, Std(Condition->currentText()), Std(Item->currentText()),
+                              Std(Action->currentText()), position)) {
+    case ScriptAdd::Invalid:
+        p_.prompter().Ask("Invalid entry", Buttons::Ok, "", MessageIcon::None);
+        return;
     case ScriptAdd::Full:
         p_.prompter().Ask("Maximum number of Scripts exceeded", Buttons::Ok, "", MessageIcon::None);
         return;
-    case ScriptAdd::Added: Scripts->addItem(Q(ScriptLine(t[position], position))); return;
+    case ScriptAdd::Added:
+        Scripts->addItem(Q(ScriptLine(t[position], position)));
+        return;
     }
 }
 
