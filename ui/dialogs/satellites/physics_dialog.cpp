@@ -169,8 +169,8 @@ PhysicsDialog::PhysicsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(
         b->setEnabled(i == 0);
         if (i == 0) b->setChecked(true); // the form's first option, selected at load
         flowLay->addWidget(b);
-        connect(b, &QRadioButton::toggled, this, [this, i](bool on) {
-            if (!on) return;
+        // Only a click chooses the flow type; the opening does not set it.
+        connect(b, &QRadioButton::clicked, this, [this, i] {
             S().FlowType = static_cast<uint8_t>(i);
             Help(kFlowHelp[i]);
         });
@@ -311,13 +311,15 @@ void PhysicsDialog::Activate() {
     if (s.ZeroMomentum) toggles_[0]->setChecked(true);
     if (s.PlanetEaters) toggles_[1]->setChecked(true);
     planetG_->setText(SingleBoxText(float(s.PlanetEatersG / 1e3)));
-    // Each position runs its slider's rule, which stores the quantised value back.
-    misc_[0]->setValue(RoundToInt32(S().MoveEfficiency * 100.0));
-    misc_[1]->setValue(RoundToInt32(S().YGravity * 10.0));
-    misc_[2]->setValue(RoundToInt32(S().BrownianMotion * 10.0));
-    friction_[0]->setValue(RoundToInt32(S().ZGravity * 10.0));
-    friction_[1]->setValue(RoundToInt32(S().KineticFriction * 100.0));
-    friction_[2]->setValue(RoundToInt32(S().StaticFriction * 100.0));
+    // Each position runs its slider's rule, which stores the quantised value back. The
+    // products are single precision, so 0.05 x 10 is a half and rounds to position 0.
+    auto pos = [](float v, float scale) { return RoundToInt32(float(v * scale)); };
+    misc_[0]->setValue(pos(S().MoveEfficiency, 100));
+    misc_[1]->setValue(pos(S().YGravity, 10));
+    misc_[2]->setValue(pos(S().BrownianMotion, 10));
+    friction_[0]->setValue(pos(S().ZGravity, 10));
+    friction_[1]->setValue(pos(S().KineticFriction, 100));
+    friction_[2]->setValue(pos(S().StaticFriction, 100));
     fluid_[0]->setText(DoubleBoxText(S().Viscosity * 1e5));
     fluid_[1]->setText(DoubleBoxText(S().Density * 1e7));
 }

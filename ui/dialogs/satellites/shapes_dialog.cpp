@@ -176,8 +176,8 @@ void ShapesDialog::InitShapesDialog() {
         random_->setChecked(s.ShapesBlack == 0);
         black_->setChecked(s.ShapesBlack != 0);
     }
-    width_->setValue(RoundToInt32(w.RandomShapeWidth * 1000.0));
-    height_->setValue(RoundToInt32(w.RandomShapeHeight * 1000.0));
+    width_->setValue(RoundToInt32(float(w.RandomShapeWidth * 1000.0f)));
+    height_->setValue(RoundToInt32(float(w.RandomShapeHeight * 1000.0f)));
     driftRate_->setValue(w.A().ShapeDriftRate);
     hDrift_->setChecked(w.A().ShapesDriftHorizontal != 0);
     vDrift_->setChecked(w.A().ShapesDriftVertical != 0);
