@@ -172,6 +172,7 @@ CostsDialog::CostsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
         dg->addWidget(dynArrows[r], r + 1, 2, Qt::AlignLeft);
         if (r > 0) dg->addWidget(new QLabel("%", dyn), r + 1, 3);
     }
+    dg->setColumnStretch(4, 1); // the "%" signs stay beside their arrows
     auto* sensRow = new QHBoxLayout;
     sensRow->addWidget(new QLabel("Sensitivity", dyn));
     sensRow->addWidget(new QLabel("Low", dyn));
@@ -183,7 +184,7 @@ CostsDialog::CostsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     sensitivity_->setPageStep(50);
     sensRow->addWidget(sensitivity_, 1);
     sensRow->addWidget(new QLabel("High", dyn));
-    dg->addLayout(sensRow, 4, 0, 1, 4);
+    dg->addLayout(sensRow, 4, 0, 1, 5);
     includePlants_ = new QCheckBox("Include Autotrophs in Targets", dyn);
     includePlants_->setObjectName("DynamicCostsIncludePlantsCheck");
     dg->addWidget(includePlants_, 5, 0, 1, 4);
