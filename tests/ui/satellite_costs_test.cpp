@@ -56,8 +56,8 @@ TEST_F(CostsTest, BoxesStoreTheirEntriesWithCommasReadAsPointsWhereTheyShould) {
         float on;
     };
     const Flag flags[] = {{"AllowNegativeCostXCheck", CostAllowNegativeFlag, 1},
-                            {"DynamicCostsIncludePlantsCheck", CostIncludeVegsFlag, 1},
-                            {"DynamicCosts", CostDynamicFlag, -1}};
+                          {"DynamicCostsIncludePlantsCheck", CostIncludeVegsFlag, 1},
+                          {"DynamicCosts", CostDynamicFlag, -1}};
     for (const Flag& c : flags) {
         SCOPED_TRACE(c.name);
         QCheckBox* box = Check(c.name);
@@ -129,13 +129,15 @@ TEST_F(CostsTest, AgeCostModesExcludeEachOther) {
 TEST_F(CostsTest, DynamicCostsGateTheirControls) {
     pending().Costs[CostDynamicFlag] = 0;
     Open();
-    const char* gated[] = {"DynamicCostTargetPopulation", "DynamicCostsUpDown", "DynamicCostSensitivitySlider",
-                           "DynamicCostsRangeU", "DynamicCostsRangeL"};
-    for (const char* name : gated) EXPECT_FALSE(Child<QWidget>(d.get(), name)->isEnabled()) << name;
+    const char* gated[] = {"DynamicCostTargetPopulation", "DynamicCostsUpDown",
+                           "DynamicCostSensitivitySlider", "DynamicCostsRangeU", "DynamicCostsRangeL"};
+    for (const char* name : gated)
+        EXPECT_FALSE(Child<QWidget>(d.get(), name)->isEnabled()) << name;
     EXPECT_TRUE(Box("BotNoCostThreshold")->isEnabled());
     Check("DynamicCosts")->click();
     EXPECT_FLOAT_EQ(pending().Costs[CostDynamicFlag], -1);
-    for (const char* name : gated) EXPECT_TRUE(Child<QWidget>(d.get(), name)->isEnabled()) << name;
+    for (const char* name : gated)
+        EXPECT_TRUE(Child<QWidget>(d.get(), name)->isEnabled()) << name;
     // The target's arrows step it by 10 within 0..5000, and the box stores it.
     test::Type(Box("DynamicCostTargetPopulation"), "4995");
     Child<UpDown>(d.get(), "DynamicCostsUpDown")->StepUp();
@@ -149,11 +151,13 @@ TEST_F(CostsTest, DynamicCostsGateTheirControls) {
     EXPECT_FLOAT_EQ(pending().Costs[CostLowerRange], 1);
     Check("DynamicCosts")->click();
     EXPECT_FLOAT_EQ(pending().Costs[CostDynamicFlag], 0);
-    for (const char* name : gated) EXPECT_FALSE(Child<QWidget>(d.get(), name)->isEnabled()) << name;
+    for (const char* name : gated)
+        EXPECT_FALSE(Child<QWidget>(d.get(), name)->isEnabled()) << name;
 }
 
 TEST_F(CostsTest, F1DefaultFillsTheContestCostsAndLeavesTheRest) {
-    for (float& c : pending().Costs) c = 9;
+    for (float& c : pending().Costs)
+        c = 9;
     pending().Costs[CostDynamicFlag] = -1;
     pending().Costs[CostAgeLogFlag] = 1;
     pending().Costs[CostAgeLinearFlag] = 0;
@@ -164,20 +168,47 @@ TEST_F(CostsTest, F1DefaultFillsTheContestCostsAndLeavesTheRest) {
         float value;
     };
     const Want wants[] = {
-        {CostNumber, 0},        {CostStarNumber, 0},   {CostBasicCommand, 0}, {CostAdvancedCommand, 0},
-        {CostBitwiseCommand, 0}, {CostCondition, 0.004f}, {CostLogic, 0},        {CostStores, 0.04f},
-        {CostHiddenNumber, 0},  {CostFlowCommand, 0},  {CostMove, 0.05f},     {CostTurn, 0},
-        {CostTie, 2},           {CostShot, 2},         {CostDnaUpkeep, 0},    {CostDnaCopy, 0},
-        {CostVenom, 0.01f},     {CostPoison, 0.01f},   {CostSlime, 0.1f},     {CostShell, 0.1f},
-        {CostBodyUpkeep, 0.00001f}, {CostAge, 0.01f},  {CostAgeStart, 0},     {CostAgeLogFlag, 0},
-        {CostZeroBelowPop, 0},  {CostReinstatePop, 0}, {CostMultiplier, 1},
+        {CostNumber, 0},
+        {CostStarNumber, 0},
+        {CostBasicCommand, 0},
+        {CostAdvancedCommand, 0},
+        {CostBitwiseCommand, 0},
+        {CostCondition, 0.004f},
+        {CostLogic, 0},
+        {CostStores, 0.04f},
+        {CostHiddenNumber, 0},
+        {CostFlowCommand, 0},
+        {CostMove, 0.05f},
+        {CostTurn, 0},
+        {CostTie, 2},
+        {CostShot, 2},
+        {CostDnaUpkeep, 0},
+        {CostDnaCopy, 0},
+        {CostVenom, 0.01f},
+        {CostPoison, 0.01f},
+        {CostSlime, 0.1f},
+        {CostShell, 0.1f},
+        {CostBodyUpkeep, 0.00001f},
+        {CostAge, 0.01f},
+        {CostAgeStart, 0},
+        {CostAgeLogFlag, 0},
+        {CostZeroBelowPop, 0},
+        {CostReinstatePop, 0},
+        {CostMultiplier, 1},
         // Left as they were.
-        {CostFuture10, 9},      {CostFuture19, 9},     {CostAgeIncrease, 9},  {CostDynamicFlag, -1},
-        {CostTargetPop, 9},     {CostUpperRange, 9},   {CostLowerRange, 9},   {CostSensitivity, 9},
+        {CostFuture10, 9},
+        {CostFuture19, 9},
+        {CostAgeIncrease, 9},
+        {CostDynamicFlag, -1},
+        {CostTargetPop, 9},
+        {CostUpperRange, 9},
+        {CostLowerRange, 9},
+        {CostSensitivity, 9},
         {CostAllowNegativeFlag, 9},
         {CostIncludeVegsFlag, 1}, // the opening ticked its box for a non-zero flag
     };
-    for (const Want& x : wants) EXPECT_FLOAT_EQ(pending().Costs[size_t(x.entry)], x.value) << "entry " << x.entry;
+    for (const Want& x : wants)
+        EXPECT_FLOAT_EQ(pending().Costs[size_t(x.entry)], x.value) << "entry " << x.entry;
     EXPECT_FLOAT_EQ(active().Costs[CostMultiplier], 1);
     EXPECT_FLOAT_EQ(pending().SavedCostMultiplier, 1);
     // The dynamic switch is greyed in its state; the range boxes and slider keep theirs.

@@ -38,7 +38,7 @@ TEST_F(ModalTest, EachModalDialogCountsItselfAndKeepsItsEdits) {
          "Command1(1)", [](World& w) { return w.settings.pending.Specie[50].Mutables.Rate[0] == 777; }},
     };
     const int savedSpec = CurrSpec(p());
-    CurrSpec(p()) = 50; // the robot command's scratch slot
+    CurrSpec(p()) = 50;          // the robot command's scratch slot
     pending().PlanetEaters = -1; // so that the boxes typed into are enabled
     pending().SunUpEnabled = -1;
     for (const Case& c : cases) {
@@ -110,7 +110,8 @@ TEST_F(RunningModalTest, TheRunLoopHoldsBehindTheDialog) {
     // Closed, the loop goes on.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GT(w.A().TotalCycles, atClose);
 }
 

@@ -148,10 +148,10 @@ TEST_F(MutationsTest, EachTypeShowsItsOwnPanel) {
         const char* text;
     };
     const Case cases[] = {
-        {kMutReversal, "Length of Reversal", "1 chance in  XXXXXXX per bp per copy", false, "3", "1", "1", "5",
-         "A series of bp are reversed in the genome."},
-        {kMutDelta, "Standard Deviation", "1 chance in  XXXXXXX 00 per cycle", false, "500", "150", "200", "800",
-         "The mutation rates of a bot are allowed to change slowly"},
+        {kMutReversal, "Length of Reversal", "1 chance in  XXXXXXX per bp per copy", false, "3", "1", "1",
+         "5", "A series of bp are reversed in the genome."},
+        {kMutDelta, "Standard Deviation", "1 chance in  XXXXXXX 00 per cycle", false, "500", "150", "200",
+         "800", "The mutation rates of a bot are allowed to change slowly"},
         {kMutCopyError, "Length", "1 chance in  XXXXXXX per bp per copy", true, "1", "0", "1", "1",
          "Similar to point mutations"},
         {kMutMajorDeletion, "Length", "1 chance in  XXXXXXX per bp per copy", false, "3", "1", "1", "5",
@@ -165,7 +165,8 @@ TEST_F(MutationsTest, EachTypeShowsItsOwnPanel) {
         SCOPED_TRACE(c.k);
         Select(c.k);
         EXPECT_EQ(Child<QGroupBox>(d.get(), "CustGauss(0)")->title().toStdString(), c.frame);
-        EXPECT_EQ(Child<QWidget>(d.get(), "Label3(0)")->property("caption").toString().toStdString(), c.caption);
+        EXPECT_EQ(Child<QWidget>(d.get(), "Label3(0)")->property("caption").toString().toStdString(),
+                  c.caption);
         EXPECT_EQ(Child<QSlider>(d.get(), "Slider1")->isVisibleTo(d.get()), c.slider);
         EXPECT_EQ(Box("Mean(0)")->text().toStdString(), c.mean);
         EXPECT_EQ(Box("StdDev(0)")->text().toStdString(), c.dev);

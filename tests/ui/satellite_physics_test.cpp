@@ -35,9 +35,9 @@ TEST_F(PhysicsTest, FluidBoxesStoreScaledValuesAndShowTheReynoldsNumber) {
     };
     const Case cases[] = {
         {"100", "10", 1e-3, 1e-6, "0.12"},
-        {"0", "10", 0, 1e-6, "1200"},       // no viscosity divides by 1E-7
+        {"0", "10", 0, 1e-6, "1200"}, // no viscosity divides by 1E-7
         {"1", "10000", 1e-5, 1e-3, "1.20E+04"},
-        {"abc", "10", 0, 1e-6, "1200"},     // no number reads as 0
+        {"abc", "10", 0, 1e-6, "1200"}, // no number reads as 0
     };
     Open();
     for (const Case& c : cases) {
@@ -71,12 +71,16 @@ TEST_F(PhysicsTest, SlidersStoreTheirScaledPositionAndLabelIt) {
         const char* labelText;
     };
     const Case cases[] = {
-        {"MiscSlider(0)", 66, [](const SimSettings& s) { return s.MoveEfficiency; }, 0.66f, "MiscText(0)", "66%"},
+        {"MiscSlider(0)", 66, [](const SimSettings& s) { return s.MoveEfficiency; }, 0.66f, "MiscText(0)",
+         "66%"},
         {"MiscSlider(1)", 5, [](const SimSettings& s) { return s.YGravity; }, 0.5f, "MiscText(1)", "0.5"},
-        {"MiscSlider(2)", 37, [](const SimSettings& s) { return s.BrownianMotion; }, 3.7f, "MiscText(2)", "3.7"},
+        {"MiscSlider(2)", 37, [](const SimSettings& s) { return s.BrownianMotion; }, 3.7f, "MiscText(2)",
+         "3.7"},
         {"Friction(0)", 9, [](const SimSettings& s) { return s.ZGravity; }, 0.9f, "FrictionText(0)", "0.9"},
-        {"Friction(1)", 75, [](const SimSettings& s) { return s.KineticFriction; }, 0.75f, "FrictionText(1)", "0.75"},
-        {"Friction(2)", 150, [](const SimSettings& s) { return s.StaticFriction; }, 1.5f, "FrictionText(2)", "1.5"},
+        {"Friction(1)", 75, [](const SimSettings& s) { return s.KineticFriction; }, 0.75f, "FrictionText(1)",
+         "0.75"},
+        {"Friction(2)", 150, [](const SimSettings& s) { return s.StaticFriction; }, 1.5f, "FrictionText(2)",
+         "1.5"},
     };
     Open();
     for (const Case& c : cases) {
@@ -100,7 +104,7 @@ TEST_F(PhysicsTest, OpeningFillsTheControlsAndQuantisesTheSliders) {
     pending().PlanetEaters = -1;
     pending().PlanetEatersG = 14400;
     pending().KineticFriction = 0.7512f;
-    pending().YGravity = 0.05f; // rounds to position 0: no change, no rule
+    pending().YGravity = 0.05f;      // rounds to position 0: no change, no rule
     pending().StaticFriction = 2.0f; // beyond the slider: taken at its end
     pending().Viscosity = 0.0005;
     pending().Density = 3e-7;

@@ -30,7 +30,8 @@ struct ShapesTest : test::SatelliteProgram {
     QSlider* Slider(const char* name) { return Child<QSlider>(d, name); }
     QCheckBox* Check(const char* name) { return Child<QCheckBox>(d, name); }
     void AddShapes(int n) {
-        for (int i = 0; i < n; ++i) AddObstacle(w(), 100.0f * i, 50, 200, 300);
+        for (int i = 0; i < n; ++i)
+            AddObstacle(w(), 100.0f * i, 50, 200, 300);
     }
 };
 
@@ -68,14 +69,17 @@ TEST_F(ShapesTest, AFullShapeTableMakesAddShapeDoNothing) {
 TEST_F(ShapesTest, ColourChoiceRecoloursEveryShapeAndNewOnesFollowIt) {
     active().ShapesBlack = 0;
     AddShapes(3);
-    for (int k = 1; k <= 3; ++k) w().ObstacleTable[size_t(k)].color = 0x123456;
+    for (int k = 1; k <= 3; ++k)
+        w().ObstacleTable[size_t(k)].color = 0x123456;
     Open();
     // Opening shows the stored choice without recolouring.
     EXPECT_TRUE(Child<QRadioButton>(d, "RandomColorOption")->isChecked());
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(w().ObstacleTable[size_t(k)].color, 0x123456);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(w().ObstacleTable[size_t(k)].color, 0x123456);
     test::Click(d, "BlackColorOption");
     EXPECT_EQ(active().ShapesBlack, -1);
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(w().ObstacleTable[size_t(k)].color, 0);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(w().ObstacleTable[size_t(k)].color, 0);
     test::Click(d, "MakeShape");
     EXPECT_EQ(w().ObstacleTable[4].color, 0);
     w().rng.Script({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f});
@@ -83,7 +87,8 @@ TEST_F(ShapesTest, ColourChoiceRecoloursEveryShapeAndNewOnesFollowIt) {
     EXPECT_EQ(active().ShapesBlack, 0);
     EXPECT_FALSE(Child<QRadioButton>(d, "BlackColorOption")->isChecked());
     int coloured = 0;
-    for (int k = 1; k <= 4; ++k) coloured += w().ObstacleTable[size_t(k)].color != 0;
+    for (int k = 1; k <= 4; ++k)
+        coloured += w().ObstacleTable[size_t(k)].color != 0;
     EXPECT_EQ(coloured, 4);
     test::Click(d, "MakeShape");
     EXPECT_NE(w().ObstacleTable[5].color, 0);
@@ -99,7 +104,8 @@ TEST_F(ShapesTest, DriftSwitchesStopMotionAtOnceAndDoNotRestartIt) {
     active().ShapesDriftHorizontal = -1;
     active().ShapesDriftVertical = -1;
     AddShapes(2);
-    for (int k = 1; k <= 2; ++k) w().ObstacleTable[size_t(k)].vel = VecMake(3, -4);
+    for (int k = 1; k <= 2; ++k)
+        w().ObstacleTable[size_t(k)].vel = VecMake(3, -4);
     Open();
     Check("VerticalDriftCheck")->click();
     EXPECT_EQ(active().ShapesDriftVertical, 0);

@@ -50,7 +50,8 @@ struct SpeciationTest : test::SatelliteProgram {
             r.inuse = -1;
             r.speciesName = "bot.txt";
             r.ancestors[1] = {77, 0, 0};
-            for (int g = 2; g <= 10; ++g) r.ancestors[g] = {1000 * n + g, 4, 0};
+            for (int g = 2; g <= 10; ++g)
+                r.ancestors[g] = {1000 * n + g, 4, 0};
             r.ancestorHead = 10;
         }
     }
@@ -65,7 +66,8 @@ TEST_F(SpeciationTest, OpensOnTheRunningSimulationsSettings) {
     EXPECT_EQ(Slider("GeneticDistanceSlider")->value(), 200);
     EXPECT_EQ(Slider("GenerationalDistanceSlider")->value(), 300);
     EXPECT_EQ(Slider("SpeciationPopulationSlider")->value(), 40);
-    for (const char* s : {"GeneticDistanceSlider", "GenerationalDistanceSlider", "SpeciationPopulationSlider"}) {
+    for (const char* s :
+         {"GeneticDistanceSlider", "GenerationalDistanceSlider", "SpeciationPopulationSlider"}) {
         EXPECT_EQ(Slider(s)->minimum(), 10);
         EXPECT_EQ(Slider(s)->maximum(), 1000);
         EXPECT_EQ(Slider(s)->pageStep(), 100);
@@ -84,10 +86,8 @@ TEST_F(SpeciationTest, OKStoresIntoActiveSettingsAfterTheWarningWhereItApplies) 
         bool warned, stored;
     };
     const Case cases[] = {
-        {true, 99, 500, 30, Answer::No, true, false},
-        {true, 99, 500, 30, Answer::Yes, true, true},
-        {true, 500, 99, 30, Answer::Yes, true, true},
-        {true, 100, 100, 10, Answer::No, false, true},
+        {true, 99, 500, 30, Answer::No, true, false}, {true, 99, 500, 30, Answer::Yes, true, true},
+        {true, 500, 99, 30, Answer::Yes, true, true}, {true, 100, 100, 10, Answer::No, false, true},
         {false, 20, 20, 20, Answer::No, false, true},
     };
     for (const Case& c : cases) {

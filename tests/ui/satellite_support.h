@@ -46,8 +46,12 @@ inline void SendFocus(QWidget* w, QEvent::Type type) {
     QFocusEvent e(type, Qt::OtherFocusReason);
     QApplication::sendEvent(w, &e);
 }
-inline void Leave(QWidget* w) { SendFocus(w, QEvent::FocusOut); }
-inline void Enter(QWidget* w) { SendFocus(w, QEvent::FocusIn); }
+inline void Leave(QWidget* w) {
+    SendFocus(w, QEvent::FocusOut);
+}
+inline void Enter(QWidget* w) {
+    SendFocus(w, QEvent::FocusIn);
+}
 
 inline void Click(QObject* root, const QString& name) {
     if (auto* b = Child<QAbstractButton>(root, name)) b->click();

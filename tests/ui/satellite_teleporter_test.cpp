@@ -114,7 +114,8 @@ TEST_F(TeleporterTest, EachKindEnablesTheControlsItUses) {
 
 TEST_F(TeleporterTest, AnEleventhTeleporterIsRefused) {
     w().TeleporterSize = 300;
-    for (int k = 0; k < kMaxTeleporters; ++k) ASSERT_GT(NewTeleporter(w(), false, false, 300, false), 0);
+    for (int k = 0; k < kMaxTeleporters; ++k)
+        ASSERT_GT(NewTeleporter(w(), false, false, 300, false), 0);
     Open(0);
     test::Click(d, "OKButton");
     EXPECT_EQ(w().TeleporterCount, kMaxTeleporters);

@@ -256,7 +256,8 @@ void CostsDialog::SetDynamicEnabled(bool on) {
 }
 
 void CostsDialog::Load() {
-    for (int i = 0; i < 34; ++i) costs_[size_t(i)]->setText(SingleBoxText(S().Costs[size_t(i)]));
+    for (int i = 0; i < 34; ++i)
+        costs_[size_t(i)]->setText(SingleBoxText(S().Costs[size_t(i)]));
     const bool bothModes = S().Costs[CostAgeLogFlag] == 1 && S().Costs[CostAgeLinearFlag] == 1;
     logAge_->setChecked(S().Costs[CostAgeLogFlag] == 1);
     const bool linearAllowed = S().Costs[CostAgeLogFlag] != 1;
@@ -288,12 +289,12 @@ void CostsDialog::Load() {
 
 void CostsDialog::F1Default() {
     const std::pair<int, const char*> first[] = {
-        {0, "0"},     {1, "0"},     {2, "0"},    {3, "0"},    {4, "0"},     {5, ".004"},
-        {6, "0"},     {7, ".04"},   {8, "0"},    {9, "0"},    {20, ".05"},  {21, "0"},
-        {22, "2"},    {23, "2"},    {24, "0"},   {25, "0"},   {26, "0.01"}, {27, "0.01"},
-        {28, "0.1"},  {29, "0.1"},  {32, "0"},
+        {0, "0"},   {1, "0"},  {2, "0"},     {3, "0"},     {4, "0"},    {5, ".004"}, {6, "0"},
+        {7, ".04"}, {8, "0"},  {9, "0"},     {20, ".05"},  {21, "0"},   {22, "2"},   {23, "2"},
+        {24, "0"},  {25, "0"}, {26, "0.01"}, {27, "0.01"}, {28, "0.1"}, {29, "0.1"}, {32, "0"},
     };
-    for (const auto& [i, text] : first) costs_[size_t(i)]->setText(text);
+    for (const auto& [i, text] : first)
+        costs_[size_t(i)]->setText(text);
     logAge_->setChecked(false);
     noCost_->setText("0");
     reinstate_->setText("0");

@@ -35,7 +35,8 @@ std::string Printed(double v, int digits) {
 QString SingleBoxText(float v) {
     if (!std::isfinite(v)) return QString::fromStdString(Printed(v, 7));
     int p = 1;
-    while (p < 9 && std::strtof(Printed(v, p).c_str(), nullptr) != v) ++p;
+    while (p < 9 && std::strtof(Printed(v, p).c_str(), nullptr) != v)
+        ++p;
     return QString::fromStdString(Printed(v, std::max(p, 7)));
 }
 

@@ -28,7 +28,9 @@ QString DoubleBoxText(double v);
 QString WholeText(double v);
 
 // Twips to pixels of the layouts (15 twips a pixel).
-inline int Twips(int t) { return t / 15; }
+inline int Twips(int t) {
+    return t / 15;
+}
 
 // Counts a modal dialog into the program's modal depth while it is shown, so that the run
 // loop's passes wait as they did behind a modal form.

@@ -96,13 +96,15 @@ class BellCurve : public QWidget {
         auto px = [&](double x) { return (x + 3.5) / 7 * w; };
         QPainterPath mid;
         mid.moveTo(px(-2), h);
-        for (double x = -2; x <= 2.0001; x += 0.05) mid.lineTo(px(x), y(x));
+        for (double x = -2; x <= 2.0001; x += 0.05)
+            mid.lineTo(px(x), y(x));
         mid.lineTo(px(2), h);
         mid.closeSubpath();
         g.fillPath(mid, QColor(170, 190, 230));
         QPainterPath curve;
         curve.moveTo(px(-3.5), y(-3.5));
-        for (double x = -3.5; x <= 3.5001; x += 0.05) curve.lineTo(px(x), y(x));
+        for (double x = -3.5; x <= 3.5001; x += 0.05)
+            curve.lineTo(px(x), y(x));
         g.setPen(QPen(Qt::black, 1.5));
         g.drawPath(curve);
         g.drawLine(QPointF(0, h), QPointF(w, h));
@@ -255,7 +257,8 @@ MutationSettings& MutationsDialog::M() {
 }
 
 void MutationsDialog::Load() {
-    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 0}) typeOption_[k]->setChecked(true);
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 0})
+        typeOption_[k]->setChecked(true);
 }
 
 void MutationsDialog::SelectType(int k) {

@@ -38,8 +38,8 @@ QSlider* Slider(QWidget* parent, const char* name, int lo, int hi, int tick) {
 }
 
 // A slider with its caption above and its two end labels at the sides.
-void AddSlider(QGridLayout* g, int row, QWidget* parent, const char* caption, QSlider* s,
-               const char* low, const char* high) {
+void AddSlider(QGridLayout* g, int row, QWidget* parent, const char* caption, QSlider* s, const char* low,
+               const char* high) {
     g->addWidget(new QLabel(caption, parent), row, 0, 1, 3);
     g->addWidget(new QLabel(low, parent), row + 1, 0);
     g->addWidget(s, row + 1, 1);

@@ -50,11 +50,11 @@ SpeciationDialog::SpeciationDialog(Program& p, QWidget* parent) : QDialog(parent
         bl->addWidget(new QLabel("Large", basis), 2 * i + 1, 2);
     }
     top->addWidget(basis);
-    auto* label4 = new QLabel(
-        "Maximum Distance is the sum of the distances from the two least related extant members "
-        "of the species to their most recent common ancestor.  All conditions must be met for a "
-        "species to be forked.  ",
-        this);
+    auto* label4 =
+        new QLabel("Maximum Distance is the sum of the distances from the two least related extant members "
+                   "of the species to their most recent common ancestor.  All conditions must be met for a "
+                   "species to be forked.  ",
+                   this);
     label4->setObjectName("Label4");
     label4->setWordWrap(true);
     top->addWidget(label4);
@@ -70,7 +70,8 @@ SpeciationDialog::SpeciationDialog(Program& p, QWidget* parent) : QDialog(parent
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
-    for (QPushButton* b : {fork, cancel, ok}) b->setAutoDefault(false);
+    for (QPushButton* b : {fork, cancel, ok})
+        b->setAutoDefault(false);
     top->addLayout(buttons);
 
     // The dialog's load.

@@ -66,14 +66,16 @@ TeleporterDialog::TeleporterDialog(Program& p, QWidget* parent) : QDialog(parent
     }
     option_[kInternet]->setEnabled(false); // made by the internet switch only
     int row = 0;
-    for (int i : {kIntrasim, kOutbound, kInbound, kInternet}) tl->addWidget(option_[size_t(i)], row++, 0, 1, 4);
+    for (int i : {kIntrasim, kOutbound, kInbound, kInternet})
+        tl->addWidget(option_[size_t(i)], row++, 0, 1, 4);
     heterotrophs_ = new QCheckBox("Teleport Heterotrophs", type);
     heterotrophs_->setObjectName("TeleportHeterotrophsCheck");
     veggies_ = new QCheckBox("Teleport Autotrophs", type);
     veggies_->setObjectName("TeleportVeggiesCheck");
     corpses_ = new QCheckBox("Teleport Corpses", type);
     corpses_->setObjectName("TeleportCorpsesCheck");
-    for (QCheckBox* c : {heterotrophs_, veggies_, corpses_}) tl->addWidget(c, row++, 0, 1, 4);
+    for (QCheckBox* c : {heterotrophs_, veggies_, corpses_})
+        tl->addWidget(c, row++, 0, 1, 4);
     pollLabels_[0] = new QLabel("Check every", type);
     pollCycles_ = new QLineEdit("10", type);
     pollCycles_->setObjectName("InboundCycleCheck");
@@ -145,11 +147,13 @@ TeleporterDialog::TeleporterDialog(Program& p, QWidget* parent) : QDialog(parent
 
 void TeleporterDialog::KindSelected(int i) {
     path_->setEnabled(i == kInbound || i == kOutbound);
-    for (QCheckBox* c : {heterotrophs_, veggies_, corpses_}) c->setEnabled(i != kInbound);
+    for (QCheckBox* c : {heterotrophs_, veggies_, corpses_})
+        c->setEnabled(i != kInbound);
     const bool poll = i == kInbound || i == kInternet;
     pollCycles_->setEnabled(poll);
     rudePerPoll_->setEnabled(poll);
-    for (QLabel* l : pollLabels_) l->setEnabled(poll);
+    for (QLabel* l : pollLabels_)
+        l->setEnabled(poll);
 }
 
 void TeleporterDialog::Load() {
@@ -162,7 +166,8 @@ void TeleporterDialog::Load() {
         fixed_->setChecked(false);
         option_[kIntrasim]->setChecked(true);
         path_->setEnabled(false);
-        for (QCheckBox* c : {heterotrophs_, veggies_, corpses_}) c->setChecked(true);
+        for (QCheckBox* c : {heterotrophs_, veggies_, corpses_})
+            c->setChecked(true);
         respectShapes_->setChecked(false);
         pollCycles_->setText("10");
         rudePerPoll_->setText("10");
