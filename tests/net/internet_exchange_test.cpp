@@ -181,6 +181,43 @@ TEST_F(InternetExchangeTest, UploadsUseTwoUnitsAndAForeignFileStopsThem) {
     EXPECT_TRUE(fs::exists(TransferOutFolder(dave.w) + "a.ogn.del"));
 }
 
+// A host whose yields run a second cycle's teleporter poll, as a toolbar click would.
+class ReenteringHost : public test::RecordingHost {
+  public:
+    void Yield() override {
+        if (!w || !w->NetExchangeRunning) return;
+        ++reentries;
+        const int16_t before = w->TeleporterTable[t].pollCountdown;
+        w->TeleporterTable[t].pollCountdown = 0;
+        PollTeleporters(*w);
+        // The second entry did nothing: not even the countdown moved.
+        if (w->TeleporterTable[t].pollCountdown != 0) ++changed;
+        w->TeleporterTable[t].pollCountdown = before;
+    }
+    World* w = nullptr;
+    int t = 0;
+    int reentries = 0;
+    int changed = 0;
+};
+
+TEST_F(InternetExchangeTest, TheFirstExchangeRunsOnThe201stCycleAndIsNotEnteredTwice) {
+    Copy frank("Frank", server.url());
+    ReenteringHost host;
+    host.w = &frank.w;
+    host.t = frank.t;
+    frank.w.host = &host;
+    frank.w.TeleporterTable[frank.t].pollCountdown = 200;
+    for (int cycle = 1; cycle <= 200; ++cycle)
+        PollTeleporters(frank.w);
+    EXPECT_FALSE(server.Exists("/F1/pop/Frank.pop"));
+    EXPECT_EQ(host.reentries, 0);
+    PollTeleporters(frank.w);
+    EXPECT_TRUE(server.Exists("/F1/pop/Frank.pop"));
+    EXPECT_GT(host.reentries, 0) << "the FTP waits yielded";
+    EXPECT_EQ(host.changed, 0);
+    EXPECT_EQ(frank.w.NetExchangeRunning, 0);
+}
+
 TEST(ReportFreshness, NeighbouringHoursAreFresh) {
     struct Case {
         int file, now;
