@@ -165,6 +165,9 @@ int FtpClient::Execute(const std::string& serverUrl, const std::string& command)
     const int id = ++commandId_;
     std::string verb, a, b;
     if (!SplitFtpCommand(command, verb, a, b)) throw FtpError("Malformed FTP command");
+    // A line break would smuggle a second command to the server.
+    if (command.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw FtpError("Malformed FTP command");
     responseCode_ = 0;
     responseInfo_.clear();
     connectionFailed_ = false;

@@ -336,6 +336,8 @@ TEST(FtpCommandText, QuotedWordsMayHoldBlanks) {
     EXPECT_EQ(a, "/F1/rude");
     EXPECT_FALSE(SplitFtpCommand("GET \"unclosed", verb, a, b));
     EXPECT_FALSE(SplitFtpCommand("", verb, a, b));
+    FtpClient client;
+    EXPECT_THROW(client.Execute("ftp://127.0.0.1:1", "DELETE \"x.pop\r\nDELE other.pop\""), FtpError);
 }
 
 } // namespace
