@@ -132,6 +132,17 @@ TEST_F(NetWindows, NoFreeTeleporterRefusesToSwitchOn) {
     EXPECT_NE(sp.prompter->asked[0].text.find("teleporter"), std::string::npos);
 }
 
+TEST_F(NetWindows, TransferFoldersThatCannotBeMadeKeepInternetModeOff) {
+    w().NetNickname = "Tester";
+    std::ofstream(root.path + "/Transfers") << "a file where the folder should be";
+    InternetModeSwitch(*sp.program);
+    EXPECT_FALSE(w().NetModeOn);
+    EXPECT_FALSE(InternetModeChecked(*sp.program));
+    EXPECT_EQ(w().TeleporterCount, 0);
+    ASSERT_EQ(sp.prompter->asked.size(), 1u);
+    EXPECT_NE(sp.prompter->asked[0].text.find("could not be made"), std::string::npos);
+}
+
 TEST_F(NetWindows, TheLogKeepsEveryLineAndShowsItWhenOpened) {
     AddInternetLog(*sp.program, "first line");
     QWidget* log = TopLevel("LogForm");
