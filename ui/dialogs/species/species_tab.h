@@ -48,9 +48,9 @@ class PressBox : public QWidget {
 };
 
 // Two arrow buttons bound to a text box: a click steps the box's number within the range.
-class UpDown : public QWidget {
+class SpeciesUpDown : public QWidget {
   public:
-    UpDown(QWidget* parent, QLineEdit* buddy, int min, int max, int step);
+    SpeciesUpDown(QWidget* parent, QLineEdit* buddy, int min, int max, int step);
     void Step(int direction);
     QToolButton* up = nullptr;
     QToolButton* down = nullptr;
@@ -123,7 +123,7 @@ class SpeciesTab : public QWidget {
     QGroupBox* Frame1;
     QLabel *Label2, *Label6, *Label5, *Label4;
     QLineEdit *SpecQty, *SpecNrg;
-    UpDown *UpDown1, *UpDown3;
+    SpeciesUpDown *UpDown1, *UpDown3;
     std::array<QPushButton*, 4> IndNum{};
     std::array<QPushButton*, 3> InNrg{};
     QComboBox* SpecCol;

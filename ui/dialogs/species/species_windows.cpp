@@ -85,7 +85,7 @@ void PressBox::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), fill_);
 }
 
-UpDown::UpDown(QWidget* parent, QLineEdit* buddy, int min, int max, int step)
+SpeciesUpDown::SpeciesUpDown(QWidget* parent, QLineEdit* buddy, int min, int max, int step)
     : QWidget(parent), buddy_(buddy), min_(min), max_(max), step_(step) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +104,7 @@ UpDown::UpDown(QWidget* parent, QLineEdit* buddy, int min, int max, int step)
     QObject::connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void UpDown::Step(int direction) {
+void SpeciesUpDown::Step(int direction) {
     long v = LeadingNumberText(Std(buddy_->text()));
     v = ClampRange<long>(v, min_, max_);
     v = ClampRange<long>(v + long(direction) * step_, min_, max_);
@@ -223,7 +223,7 @@ SpeciesTab::SpeciesTab(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
 
     Label2 = label("Label2", "Individuals");
     SpecQty = box("SpecQty");
-    UpDown1 = new UpDown(Frame1, SpecQty, 0, 200, 1);
+    UpDown1 = new SpeciesUpDown(Frame1, SpecQty, 0, 200, 1);
     UpDown1->setObjectName("UpDown1");
     auto* qtyRow = new QHBoxLayout;
     qtyRow->addWidget(SpecQty);
@@ -239,7 +239,7 @@ SpeciesTab::SpeciesTab(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
 
     Label6 = label("Label6", "Starting energy");
     SpecNrg = box("SpecNrg");
-    UpDown3 = new UpDown(Frame1, SpecNrg, 10, 32000, 500);
+    UpDown3 = new SpeciesUpDown(Frame1, SpecNrg, 10, 32000, 500);
     UpDown3->setObjectName("UpDown3");
     auto* nrgRow = new QHBoxLayout;
     nrgRow->addWidget(SpecNrg);
