@@ -51,4 +51,9 @@ void HideToTray(Program& p) {
     (void)p;
 }
 
+void SetSpeciesBox(Program& p, const std::vector<std::string>& entries) {
+    (void)p;
+    (void)entries;
+}
+
 } // namespace ostrel

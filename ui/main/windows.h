@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -31,6 +32,8 @@ void SetInternetGraphEntriesEnabled(Program& p, bool enabled);
 void SetContestPictureVisible(Program& p, bool visible); // F1Piccy
 void ScreenSaverMode(Program& p);
 void HideToTray(Program& p);
+// Combo1, the species for robot insertion: "(none)" and the given names, in order.
+void SetSpeciesBox(Program& p, const std::vector<std::string>& entries);
 
 // --- settings dialog (ui/dialogs/settings)
 // Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.
@@ -41,6 +44,8 @@ void HideSettingsDialog(Program& p);
 void DBOptsEnable(Program& p, bool enable);
 // The index of the species entry being edited, -1 for none.
 int& CurrSpec(Program& p);
+// "Start new" as the league window's reset runs it: a dialog not open is filled first.
+void SettingsStartNew(Program& p);
 
 // --- species tab of the settings dialog (ui/dialogs/species)
 QWidget* CreateSpeciesTab(Program& p, QWidget* parent);
@@ -50,6 +55,10 @@ void FillSpeciesTab(Program& p, QWidget* tab);
 QWidget* CreateScriptsPanel(Program& p, QWidget* parent);
 void FillScriptsPanel(Program& p, QWidget* panel);
 void FillScriptChoices(Program& p);
+// The entries of PendingSettings.Specie that the species list shows, in entry order.
+std::vector<int> ListedSpecies(Program& p, QWidget* tab);
+// Ends a drag of the placement rectangle (DragEnd) before a commit.
+void EndPlacementDrag(Program& p, QWidget* tab);
 
 // --- satellite dialogs (ui/dialogs/satellites); the modal ones return when closed
 void ShowMutationsDialog(Program& p); // edits PendingSettings.Specie(CurrSpec).Mutables
@@ -71,6 +80,9 @@ void LeaveInternetOnQuit(Program& p);
 
 // --- contests and leagues (ui/league)
 void ShowLeagueTable(Program& p);
+// "Run League on Start": challengers from the species, the first match, the table shown
+// (LoadChallengersFromSpecies, StartLeague, F1ChallengeOption_Click).
+void StartLeagueFromSpecies(Program& p);
 
 // --- statistics and help (ui/stats)
 void NewGraph(Program& p, int kind, const std::string& title);
