@@ -349,6 +349,11 @@ QWidget* SettingsDialog::BuildPhysicsTab() {
     LightStrataView = new LightStrata;
     lf->addWidget(LightStrataView);
     po->addWidget(LightFrame, 0, 2, 4, 1);
+    // The pond and corpse controls start disabled; their check boxes enable them.
+    for (QWidget* c : std::initializer_list<QWidget*>{LightText, LightUpDn, Gradient, GradientUpDn, GradientLabel,
+                                                      DecayText, DecayUpDn[0], DecayUpDn[1], FrequencyText,
+                                                      DecayOption[0], DecayOption[1], DecayOption[2]})
+        c->setEnabled(false);
     grid->addWidget(pond, 2, 1);
     return tab;
 }
@@ -413,7 +418,7 @@ QWidget* SettingsDialog::BuildRestartTab() {
     F1Check = Check("F1Check", "Use F1 Contest Conditions");
     cg->addWidget(F1Check, 0, 0, 1, 3);
     ContestsText = Edit("ContestsText", "5");
-    ContestsUpDn = Spin("ContestsUpDn", 1, 100, 1, 5, nullptr);
+    ContestsUpDn = Spin("ContestsUpDn", 1, 100, 1, 1, nullptr);
     cg->addWidget(Label("Number of rounds in a Contest"), 1, 0);
     cg->addWidget(Pair(ContestsText, ContestsUpDn), 1, 1, 1, 2);
     MaxRoundsToDrawText = Edit("MaxRoundsToDrawText", "0");

@@ -240,7 +240,8 @@ void SettingsDialog::SaveSettings_Click() {
 void OpenSettingsDialog(Program& p, int tab, bool modal) {
     SettingsArea& a = Area(p);
     const int keep = a.dialog ? a.dialog->tabs()->currentIndex() : a.shownTab;
-    SettingsDialog& d = LoadDialog(p);
+    // A dialog already on the screen is shown again as it stands, not loaded afresh.
+    SettingsDialog& d = a.dialog && a.dialog->isVisible() ? *a.dialog : LoadDialog(p);
     d.tabs()->setCurrentIndex(tab >= 0 && tab < d.tabs()->count() ? tab : keep);
     if (!modal) {
         d.show();
@@ -251,6 +252,7 @@ void OpenSettingsDialog(Program& p, int tab, bool modal) {
     ++p.modalDepth();
     d.exec();
     --p.modalDepth();
+    p.ScheduleRun();
 }
 
 bool SettingsDialogCancelled(Program& p) {
