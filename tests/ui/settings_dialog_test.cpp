@@ -8,6 +8,7 @@
 #include "engine/headless.h"
 #include "engine/run_loop.h"
 #include "engine/start.h"
+#include "engine/teleporters.h"
 #include "settings_fixture.h"
 #include "ui/main/main_window.h"
 
@@ -354,6 +355,37 @@ TEST_F(Fixture, ChangeRefusesDuringAContest) {
     EXPECT_EQ(w().ContestRound, 0);
 }
 
+TEST_F(Fixture, EscapeCancelsButTheCloseBoxLeavesCancAlone) {
+    Open(1);
+    QTest::keyClick(Dialog(), Qt::Key_Escape);
+    EXPECT_FALSE(SettingsDialogVisible(p()));
+    EXPECT_TRUE(SettingsDialogCancelled(p()));
+
+    HideSettingsDialog(p());
+    Open(1);
+    Click("OKButton");
+    ASSERT_FALSE(SettingsDialogCancelled(p()));
+    w().SecTimerOn = kFalse;
+    Open(1);
+    Dialog()->close();
+    EXPECT_FALSE(SettingsDialogVisible(p()));
+    EXPECT_FALSE(SettingsDialogCancelled(p()));
+    EXPECT_EQ(w().SecTimerOn, kFalse);
+}
+
+TEST_F(Fixture, ChangeResizesTheInternetTeleporter) {
+    A().FieldWidth = 16000;
+    A().FieldHeight = 12000;
+    w().NetModeOn = kTrue;
+    const int k = NewTeleporter(w(), false, false, 500, true);
+    ASSERT_GT(k, 0);
+    Open(1);
+    Get<QSlider>("FieldSizeSlide")->setValue(4); // 32000 x 24000
+    Click("OKButton");
+    EXPECT_FLOAT_EQ(w().TeleporterTable[k].height, 24000.0f / 150);
+    EXPECT_FLOAT_EQ(xDivisor(w()), 1);
+}
+
 struct StartNewFixture : Fixture {
     void SetUp() override {
         Fixture::SetUp();
@@ -444,6 +476,16 @@ TEST_F(StartNewFixture, EndsInternetModeBeforeTheStart) {
     EXPECT_EQ(w().NetModeOn, kFalse);
     EXPECT_EQ(w().NetNickname, " Nick ");
     EXPECT_TRUE(RunLoopActive(w()));
+}
+
+TEST_F(StartNewFixture, LeagueResetStartsFromAFreshlyFilledDialog) {
+    A().MaxVegPopulation = 66;
+    ASSERT_FALSE(SettingsDialogVisible(p()));
+    SettingsStartNew(p());
+    EXPECT_TRUE(RunLoopActive(w()));
+    EXPECT_EQ(A().MaxVegPopulation, 66);
+    EXPECT_EQ(A().TotalCycles, -1); // the first cycle counts it to 0
+    EXPECT_EQ(RobotsInUse(w()), 9);
 }
 
 } // namespace

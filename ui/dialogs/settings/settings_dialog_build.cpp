@@ -217,6 +217,7 @@ QWidget* SettingsDialog::BuildGeneralTab() {
     dg->addWidget(Label("Body"));
     vg->addWidget(dist, 6, 0, 1, 2);
     grid->addWidget(veg, 1, 1, 2, 1);
+    grid->setRowStretch(3, 1);
     return tab;
 }
 
@@ -355,6 +356,8 @@ QWidget* SettingsDialog::BuildPhysicsTab() {
                                                       DecayOption[0], DecayOption[1], DecayOption[2]})
         c->setEnabled(false);
     grid->addWidget(pond, 2, 1);
+    g->setRowStretch(11, 1);
+    grid->setRowStretch(3, 1);
     return tab;
 }
 
@@ -400,6 +403,7 @@ QWidget* SettingsDialog::BuildMutationsTab() {
     scriptsPanel_ = CreateScriptsPanel(p_, scripts);
     sl->addWidget(scriptsPanel_);
     grid->addWidget(scripts, 0, 1, 3, 1);
+    grid->setRowStretch(3, 1);
     return tab;
 }
 
@@ -471,6 +475,7 @@ QWidget* SettingsDialog::BuildRestartTab() {
     RerunCheck = Check("RerunCheck", "Rerun League");
     lg->addWidget(RerunCheck, 6, 0, 1, 4);
     grid->addWidget(league, 0, 1, 2, 1);
+    grid->setRowStretch(2, 1);
     return tab;
 }
 
