@@ -18,7 +18,7 @@ namespace {
 using Fixture = test::SettingsFixture;
 
 TEST_F(Fixture, OpensOnEachTabWithTheSevenTabsInOrder) {
-    const char* captions[7] = {"Species", "General", "Physics and Costs", "Mutations", "Restart and League",
+    const char* captions[7] = {"Species",  "General",  "Physics and Costs", "Mutations", "Restart and League",
                                "Internet", "Recording"};
     for (int tab = 0; tab < 7; ++tab) {
         QWidget* d = Open(tab);
@@ -142,24 +142,60 @@ TEST_F(Fixture, FillsEveryControlFromTheWorkingCopy) {
     Open(1);
 
     const std::pair<const char*, const char*> texts[] = {
-        {"MaxPopText", "700"},     {"MinVegText", "15"},        {"RepopAmountText", "7"},   {"RepopCooldownText", "3"},
-        {"DecayText", "2.5"},      {"LightText", "250"},        {"Gradient", "2"},          {"UserSeedText", "987654"},
-        {"FrequencyText", "4"},    {"Prop", "50"},              {"Fixed", "120"},           {"AutoSimPath", "Mine"},
-        {"AutoSimTxt", "15"},      {"AutoRobPath", "Best"},     {"AutoRobTxt", "9"},        {"CyclesHi", "20000"},
-        {"CyclesLo", "40000"},     {"DBName", "rob.txt"},       {"IntName", "Rudi"},        {"IntFolder", "/F1"},
-        {"FtpSrv", "ftp.example.org"}, {"password", "pw"},      {"Loginname", "rudi"},      {"MaxNRGText", "55"},
-        {"ContestsText", "5"},     {"ChartInterval", "300"},    {"CustomWaste", "500"},
+        {"MaxPopText", "700"},
+        {"MinVegText", "15"},
+        {"RepopAmountText", "7"},
+        {"RepopCooldownText", "3"},
+        {"DecayText", "2.5"},
+        {"LightText", "250"},
+        {"Gradient", "2"},
+        {"UserSeedText", "987654"},
+        {"FrequencyText", "4"},
+        {"Prop", "50"},
+        {"Fixed", "120"},
+        {"AutoSimPath", "Mine"},
+        {"AutoSimTxt", "15"},
+        {"AutoRobPath", "Best"},
+        {"AutoRobTxt", "9"},
+        {"CyclesHi", "20000"},
+        {"CyclesLo", "40000"},
+        {"DBName", "rob.txt"},
+        {"IntName", "Rudi"},
+        {"IntFolder", "/F1"},
+        {"FtpSrv", "ftp.example.org"},
+        {"password", "pw"},
+        {"Loginname", "rudi"},
+        {"MaxNRGText", "55"},
+        {"ContestsText", "5"},
+        {"ChartInterval", "300"},
+        {"CustomWaste", "500"},
     };
     for (auto [name, text] : texts)
         EXPECT_EQ(Box(name)->text().toStdString(), text) << name;
 
     const std::pair<const char*, bool> checks[] = {
-        {"ToroidCheck", false},  {"TopDownCheck", true},        {"RightLeftCheck", false},  {"Pondcheck", true},
-        {"CorpseCheck", false},  {"UserSeed", true},            {"StripMutationsCheck", true}, {"DeleteOldFiles", false},
-        {"DeleteOldBotFilesCheck", true}, {"MutOscill", true},  {"DisableMutationsCheck", true}, {"DBEnable", false},
-        {"DBExcludeVegs", true}, {"F1Check", true},             {"RestartSimCheck", true},  {"FixBotRadius", true},
-        {"VEGNrgType(1)", true}, {"DecayOption(0)", true},      {"ExchangeFix", true},      {"ExchangeProp", false},
-        {"FluidSolidRadio(2)", true}, {"CostRadio(2)", true},
+        {"ToroidCheck", false},
+        {"TopDownCheck", true},
+        {"RightLeftCheck", false},
+        {"Pondcheck", true},
+        {"CorpseCheck", false},
+        {"UserSeed", true},
+        {"StripMutationsCheck", true},
+        {"DeleteOldFiles", false},
+        {"DeleteOldBotFilesCheck", true},
+        {"MutOscill", true},
+        {"DisableMutationsCheck", true},
+        {"DBEnable", false},
+        {"DBExcludeVegs", true},
+        {"F1Check", true},
+        {"RestartSimCheck", true},
+        {"FixBotRadius", true},
+        {"VEGNrgType(1)", true},
+        {"DecayOption(0)", true},
+        {"ExchangeFix", true},
+        {"ExchangeProp", false},
+        {"FluidSolidRadio(2)", true},
+        {"CostRadio(2)", true},
     };
     for (auto [name, on] : checks)
         EXPECT_EQ(Button(name)->isChecked(), on) << name;
@@ -216,9 +252,13 @@ TEST_F(Fixture, FillingAppliesWhatTheHandlersDerive) {
         {"multiplier -2 becomes 1", [](SimSettings& s) { s.MutationMultiplier = -2; },
          [](Fixture& f) { return f.P().MutationMultiplier == 1; }},
         {"multiplier 16", [](SimSettings& s) { s.MutationMultiplier = 16; },
-         [](Fixture& f) { return f.Get<QLabel>("MutLab")->text() == "16 X" && f.Get<QSlider>("MutSlide")->value() == 4; }},
+         [](Fixture& f) {
+             return f.Get<QLabel>("MutLab")->text() == "16 X" && f.Get<QSlider>("MutSlide")->value() == 4;
+         }},
         {"multiplier 1/16", [](SimSettings& s) { s.MutationMultiplier = 0.0625f; },
-         [](Fixture& f) { return f.Get<QLabel>("MutLab")->text() == "1/16 X" && f.Get<QSlider>("MutSlide")->value() == -4; }},
+         [](Fixture& f) {
+             return f.Get<QLabel>("MutLab")->text() == "1/16 X" && f.Get<QSlider>("MutSlide")->value() == -4;
+         }},
         {"decay type 3 selects NRG", [](SimSettings& s) { s.DecayType = 3; },
          [](Fixture& f) { return f.Button("DecayOption(2)")->isChecked() && f.P().DecayType == 3; }},
         {"gravity 0.3 is Earth", [](SimSettings& s) { s.YGravity = 0.3f; },
@@ -237,13 +277,15 @@ TEST_F(Fixture, FillingAppliesWhatTheHandlersDerive) {
          [](Fixture& f) { return f.Get<QComboBox>("EfficiencyCombo")->currentText() == "Mechanical"; }},
         {"waste threshold 0 becomes -1", [](SimSettings& s) { s.WasteThreshold = 0; },
          [](Fixture& f) { return f.P().WasteThreshold == -1; }},
-        {"toroidal sets both wraps", [](SimSettings& s) {
+        {"toroidal sets both wraps",
+         [](SimSettings& s) {
              s.Toroidal = kTrue;
              s.WrapTopDown = kFalse;
              s.WrapLeftRight = kFalse;
          },
          [](Fixture& f) { return f.P().WrapTopDown == kTrue && f.P().WrapLeftRight == kTrue; }},
-        {"fluid mode clears friction", [](SimSettings& s) {
+        {"fluid mode clears friction",
+         [](SimSettings& s) {
              s.FluidSolidMode = 0;
              s.ZGravity = 4;
              s.StaticFriction = 0.9f;
@@ -263,10 +305,12 @@ TEST_F(Fixture, FillingAppliesWhatTheHandlersDerive) {
              s.Costs[CostMultiplier] = 2.5f;
          },
          [](Fixture& f) {
-             return f.P().Costs[CostNumber] == 0 && f.P().Costs[CostStores] == 0.04f && f.P().Costs[CostTurn] == 0 &&
-                    f.P().Costs[CostMultiplier] == 2.5f && !f.Button("ToCosts")->isEnabled();
+             return f.P().Costs[CostNumber] == 0 && f.P().Costs[CostStores] == 0.04f &&
+                    f.P().Costs[CostTurn] == 0 && f.P().Costs[CostMultiplier] == 2.5f &&
+                    !f.Button("ToCosts")->isEnabled();
          }},
-        {"cost mode 2 keeps custom costs", [](SimSettings& s) {
+        {"cost mode 2 keeps custom costs",
+         [](SimSettings& s) {
              s.CostMode = 2;
              s.Costs.fill(3);
          },
@@ -348,8 +392,9 @@ TEST_F(Fixture, ChangeRefusesDuringAContest) {
     Type("MaxPopText", "444");
     w().ContestRound = 2;
     Click("OKButton");
-    EXPECT_TRUE(sp.prompter->AskedText("You cannot change settings in the middle of a contest. Please restart the "
-                                       "SIM or disable F1 mode if you wish to continue."));
+    EXPECT_TRUE(
+        sp.prompter->AskedText("You cannot change settings in the middle of a contest. Please restart the "
+                               "SIM or disable F1 mode if you wish to continue."));
     EXPECT_TRUE(SettingsDialogVisible(p()));
     EXPECT_NE(A().MaxVegPopulation, 444);
     EXPECT_EQ(w().ContestRound, 0);

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "storage/database.h"
 #include "settings_fixture.h"
+#include "storage/database.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
 
@@ -106,7 +106,8 @@ TEST_F(Fixture, ButtonsAndSlidersWriteTheirFields) {
     EXPECT_EQ(P().DecayType, 2);
     Click("VEGNrgType(2)");
     EXPECT_EQ(P().VegEnergyMode, 2);
-    EXPECT_EQ(Get<QLabel>("VegNRGTypeText")->text(), "Favors massive, slow reproducing or even sterile veggies.");
+    EXPECT_EQ(Get<QLabel>("VegNRGTypeText")->text(),
+              "Favors massive, slow reproducing or even sterile veggies.");
     Click("ExchangeFix");
     EXPECT_EQ(P().ShotExchangeProportional, kFalse);
     Click("ExchangeProp");
@@ -126,7 +127,8 @@ TEST_F(Fixture, ButtonsAndSlidersWriteTheirFields) {
         int pos;
         float multiplier;
         const char* label;
-    } mult[] = {{5, 32, "32 X"}, {-5, 0.03125f, "1/32 X"}, {0, 1, "1/1 X"}, {3, 8, "8 X"}, {-2, 0.25f, "1/4 X"}};
+    } mult[] = {
+        {5, 32, "32 X"}, {-5, 0.03125f, "1/32 X"}, {0, 1, "1/1 X"}, {3, 8, "8 X"}, {-2, 0.25f, "1/4 X"}};
     for (const auto& m : mult) {
         Get<QSlider>("MutSlide")->setValue(m.pos);
         EXPECT_FLOAT_EQ(P().MutationMultiplier, m.multiplier);
@@ -136,7 +138,8 @@ TEST_F(Fixture, ButtonsAndSlidersWriteTheirFields) {
     const struct {
         int step;
         int32_t w, h;
-    } sizes[] = {{12, 96000, 72000}, {1, 9327, 6928}, {13, 192000, 144000}, {25, 2496000, 1872000}, {2, 16000, 12000}};
+    } sizes[] = {
+        {12, 96000, 72000}, {1, 9327, 6928}, {13, 192000, 144000}, {25, 2496000, 1872000}, {2, 16000, 12000}};
     for (const auto& z : sizes) {
         Get<QSlider>("FieldSizeSlide")->setValue(z.step);
         EXPECT_EQ(P().FieldSizeStep, z.step);

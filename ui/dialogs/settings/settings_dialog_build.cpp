@@ -251,8 +251,10 @@ QWidget* SettingsDialog::BuildPhysicsTab() {
         ag->addWidget(FluidSolidRadio[i]);
     }
     g->addWidget(acts, 4, 0, 1, 3);
-    DragCombo = Combo("DragCombo", "Set Drag", {"Thick Fluid", "Transitory", "Thin Fluid", "No Fluid Resistance"});
-    FrictionCombo = Combo("FrictionCombo", "Set Friction", {"Sandpaper", "Metal", "Teflon", "No Surface Friction"});
+    DragCombo =
+        Combo("DragCombo", "Set Drag", {"Thick Fluid", "Transitory", "Thin Fluid", "No Fluid Resistance"});
+    FrictionCombo =
+        Combo("FrictionCombo", "Set Friction", {"Sandpaper", "Metal", "Teflon", "No Surface Friction"});
     EfficiencyCombo = Combo("EfficiencyCombo", "Set Efficiency", {"Ideal", "Biological", "Mechanical"});
     GravityCombo = Combo("GravityCombo", "Set Gravity", {"None", "Moon", "Earth"});
     BrownianCombo = Combo("BrownianCombo", "Set Brownian", {"Bacteria", "Animal"});
@@ -351,9 +353,9 @@ QWidget* SettingsDialog::BuildPhysicsTab() {
     lf->addWidget(LightStrataView);
     po->addWidget(LightFrame, 0, 2, 4, 1);
     // The pond and corpse controls start disabled; their check boxes enable them.
-    for (QWidget* c : std::initializer_list<QWidget*>{LightText, LightUpDn, Gradient, GradientUpDn, GradientLabel,
-                                                      DecayText, DecayUpDn[0], DecayUpDn[1], FrequencyText,
-                                                      DecayOption[0], DecayOption[1], DecayOption[2]})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             LightText, LightUpDn, Gradient, GradientUpDn, GradientLabel, DecayText, DecayUpDn[0],
+             DecayUpDn[1], FrequencyText, DecayOption[0], DecayOption[1], DecayOption[2]})
         c->setEnabled(false);
     grid->addWidget(pond, 2, 1);
     g->setRowStretch(11, 1);
@@ -366,8 +368,9 @@ QWidget* SettingsDialog::BuildMutationsTab() {
     auto* grid = new QGridLayout(tab);
     auto* mult = Frame("Current Multiplier");
     auto* mg = new QGridLayout(mult);
-    auto* explain = Label("Here you can set a multiplier of the global mutation rates. Useful to increase genetic "
-                          "variability (rate high) or to reduce it via selection (rate low)");
+    auto* explain =
+        Label("Here you can set a multiplier of the global mutation rates. Useful to increase genetic "
+              "variability (rate high) or to reduce it via selection (rate low)");
     explain->setWordWrap(true);
     mg->addWidget(explain, 0, 0, 1, 3);
     MutSlide = Slider("MutSlide", -5, 5);
@@ -489,7 +492,7 @@ QWidget* SettingsDialog::BuildInternetTab() {
     FtpSrv = Edit("FtpSrv", "", 180);
     Loginname = Edit("Loginname", "", 180);
     password = Edit("password", "", 180);
-    password->setMaxLength(15);
+    // The box is never typed into; a length limit would only cut a stored password short.
     password->setEchoMode(QLineEdit::Password);
     IntFolder = Edit("IntFolder", "", 180);
     for (QLineEdit* e : {FtpSrv, Loginname, password, IntFolder})
@@ -526,7 +529,8 @@ QWidget* SettingsDialog::BuildRecordingTab() {
     g->addWidget(Label("File name"), 1, 0);
     g->addWidget(AutoSimPath, 1, 1);
     g->addWidget(Label("Specify name only, without path/ extension"), 1, 2);
-    DeleteOldFiles = Check("DeleteOldFiles", "Keep only the last 10 saves    (Avoid filling up your hard drive!)");
+    DeleteOldFiles =
+        Check("DeleteOldFiles", "Keep only the last 10 saves    (Avoid filling up your hard drive!)");
     StripMutationsCheck = Check("StripMutationsCheck", "Reduce file size by saving without Mutation Details");
     g->addWidget(DeleteOldFiles, 2, 0, 1, 3);
     g->addWidget(StripMutationsCheck, 3, 0, 1, 3);
@@ -538,7 +542,8 @@ QWidget* SettingsDialog::BuildRecordingTab() {
     g->addWidget(Label("minutes"), 4, 2);
     g->addWidget(Label("File name"), 5, 0);
     g->addWidget(AutoRobPath, 5, 1);
-    DeleteOldBotFilesCheck = Check("DeleteOldBotFilesCheck", "Keep only the last 10 bots    (Avoid filling up your hard drive)");
+    DeleteOldBotFilesCheck =
+        Check("DeleteOldBotFilesCheck", "Keep only the last 10 bots    (Avoid filling up your hard drive)");
     g->addWidget(DeleteOldBotFilesCheck, 6, 0, 1, 3);
     v->addWidget(autosave);
 
@@ -585,7 +590,8 @@ SettingsDialog::SettingsDialog(Program& p) : QDialog(nullptr), p_(p) {
     SSTab1 = new QTabWidget;
     SSTab1->setObjectName("SSTab1");
     speciesTab_ = CreateSpeciesTab(p_, SSTab1);
-    speciesTab_->setObjectName(speciesTab_->objectName().isEmpty() ? "SpeciesTab" : speciesTab_->objectName());
+    speciesTab_->setObjectName(speciesTab_->objectName().isEmpty() ? "SpeciesTab"
+                                                                   : speciesTab_->objectName());
     SSTab1->addTab(speciesTab_, "Species");
     SSTab1->addTab(BuildGeneralTab(), "General");
     SSTab1->addTab(BuildPhysicsTab(), "Physics and Costs");

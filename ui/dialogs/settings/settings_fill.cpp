@@ -85,8 +85,10 @@ void SettingsDialog::SettingsToDialog() {
     Prop->setText(Text(st.ShotExchangeProportion * 100));
     Fixed->setText(Text(long(st.ShotExchangeFixed)));
     FixUpDn->setValue(st.ShotExchangeFixed);
-    if (st.ShotExchangeProportional) ExchangeProp->setChecked(true);
-    else ExchangeFix->setChecked(true);
+    if (st.ShotExchangeProportional)
+        ExchangeProp->setChecked(true);
+    else
+        ExchangeFix->setChecked(true);
     AutoSimPath->setText(QString::fromStdString(st.AutoSimPath));
     AutoSimTxt->setText(Text(long(st.AutoSimMinutes)));
     AutoSimUpDn->setValue(st.AutoSimMinutes);

@@ -128,7 +128,8 @@ void SettingsDialog::WireHandlers() {
     OnText(RepopAmountText, [this] { s().RepopAmount = RoundedMod32000(Num(RepopAmountText)); });
     OnText(RepopCooldownText, [this] { s().RepopCooldown = RoundedMod32000(Num(RepopCooldownText)); });
     OnText(MaxNRGText, [this] { s().VegEnergyPerCycle = RoundedMod32000(Num(MaxNRGText)); });
-    connect(BodyNrgDist, &QSlider::valueChanged, this, [this](int v) { s().VegBodyFraction = float(v) / 100; });
+    connect(BodyNrgDist, &QSlider::valueChanged, this,
+            [this](int v) { s().VegBodyFraction = float(v) / 100; });
     for (QLineEdit* box : {LightText, Gradient, Prop, Fixed})
         box->installEventFilter(this);
 
@@ -137,8 +138,10 @@ void SettingsDialog::WireHandlers() {
     OnText(ContestsText, [this] { w().ContestRounds = RoundToInt16(Num(ContestsText)); });
     connect(ContestsUpDn, &UpDown::valueChanged, this, [this](int v) { ContestsUpDn_Change(v); });
     OnClick(LeagueCheck, [this] { LeagueCheck_Click(); });
-    const std::pair<QPushButton*, const char*> names[] = {
-        {LeagueF1Option, "F1"}, {LeagueF2Option, "F2"}, {LeageSBOption, "Shortbot"}, {LeagueMBOption, "Multibot"}};
+    const std::pair<QPushButton*, const char*> names[] = {{LeagueF1Option, "F1"},
+                                                          {LeagueF2Option, "F2"},
+                                                          {LeageSBOption, "Shortbot"},
+                                                          {LeagueMBOption, "Multibot"}};
     for (auto [button, name] : names)
         connect(button, &QPushButton::clicked, this, [this, n = QString(name)] {
             LeaguenameControl->setText(n);
@@ -161,10 +164,14 @@ void SettingsDialog::WireHandlers() {
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
-        if (watched == LightText) LightText_LostFocus();
-        else if (watched == Gradient) Gradient_LostFocus();
-        else if (watched == Prop) s().ShotExchangeProportion = float(Num(Prop) / 100);
-        else if (watched == Fixed) Fixed_LostFocus();
+        if (watched == LightText)
+            LightText_LostFocus();
+        else if (watched == Gradient)
+            Gradient_LostFocus();
+        else if (watched == Prop)
+            s().ShotExchangeProportion = float(Num(Prop) / 100);
+        else if (watched == Fixed)
+            Fixed_LostFocus();
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -301,7 +308,8 @@ void SettingsDialog::CorpseCheck_Click() {
 void SettingsDialog::Pondcheck_Click() {
     const bool on = Pondcheck->isChecked();
     s().PondMode = Truth(on);
-    for (QWidget* c : std::initializer_list<QWidget*>{LightText, LightUpDn, Gradient, GradientUpDn, GradientLabel})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{LightText, LightUpDn, Gradient, GradientUpDn, GradientLabel})
         c->setEnabled(on);
 }
 
@@ -342,8 +350,8 @@ void SettingsDialog::VEGNrgType_Click(int index) {
 
 void SettingsDialog::DrawLightStrata() {
     if (Num(EnergyScalingFactor) == 0) EnergyScalingFactor->setText("1");
-    LightStrataView->SetLevels(LightStrataLevels(s().LightIntensity, s().SedimentLevel, s().FieldHeight,
-                                                 Num(EnergyScalingFactor)));
+    LightStrataView->SetLevels(
+        LightStrataLevels(s().LightIntensity, s().SedimentLevel, s().FieldHeight, Num(EnergyScalingFactor)));
     LightFrame->update();
 }
 
@@ -404,8 +412,8 @@ void SettingsDialog::DBName_Change() {
 }
 
 void SettingsDialog::DBBrowse_Click() {
-    const std::string name = p_.prompter().SaveFile("Select a name for the DataBase.", "Text Database (*.txt)|*.txt",
-                                                    w().MainDir + "/database");
+    const std::string name = p_.prompter().SaveFile("Select a name for the DataBase.",
+                                                    "Text Database (*.txt)|*.txt", w().MainDir + "/database");
     if (!name.empty()) DBName->setText(QString::fromStdString(name));
 }
 

@@ -104,7 +104,8 @@ const std::array<FrictionPreset, 4> kFrictionPresets{{{"Sandpaper", 4, 0.9f, 0.7
                                                       {"Metal", 2, 0.6f, 0.4f},
                                                       {"Teflon", 1, 0.05f, 0.05f},
                                                       {"No Surface Friction", 0, 0, 0}}};
-const std::array<ValuePreset, 3> kEfficiencyPresets{{{"Ideal", 1}, {"Biological", 0.66f}, {"Mechanical", 0.33f}}};
+const std::array<ValuePreset, 3> kEfficiencyPresets{
+    {{"Ideal", 1}, {"Biological", 0.66f}, {"Mechanical", 0.33f}}};
 const std::array<ValuePreset, 3> kGravityPresets{{{"None", 0}, {"Moon", 0.05f}, {"Earth", 0.2f}}};
 const std::array<ValuePreset, 2> kBrownianPresets{{{"Bacteria", 0.5f}, {"Animal", 0}}};
 
@@ -150,7 +151,8 @@ std::array<int, 16> LightStrataLevels(double light, double sediment, double fiel
     out[15] = level(lightAt(1));
     out[0] = level(lightAt(fieldHeight / 16 / 2000 + 1));
     for (int i = 1; i <= 14; ++i)
-        out[i] = level((lightAt(fieldHeight * i / 16 / 2000 + 1) + lightAt(fieldHeight * (i + 1) / 16 / 2000 + 1)) / 2);
+        out[i] = level(
+            (lightAt(fieldHeight * i / 16 / 2000 + 1) + lightAt(fieldHeight * (i + 1) / 16 / 2000 + 1)) / 2);
     return out;
 }
 

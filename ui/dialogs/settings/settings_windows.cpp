@@ -60,6 +60,20 @@ SettingsDialog& LoadDialog(Program& p) {
     return *a.dialog;
 }
 
+// The simulation window's coordinate scale: the field's size (a field of no size keeps the
+// scale it has, which every drawing divides by).
+void FitScale(Program& p, const SimSettings& s) {
+    if (s.FieldWidth > 0) p.view().ScaleWidth = float(s.FieldWidth);
+    if (s.FieldHeight > 0) p.view().ScaleHeight = float(s.FieldHeight);
+}
+
+// Blanks off both ends, as the nickname is kept.
+std::string TrimBlanks(const std::string& t) {
+    const size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
 } // namespace
 
 // --- opening -------------------------------------------------------------------------------
@@ -70,7 +84,7 @@ void SettingsDialog::FormLoad() {
     world.settings.PullFromActive();
     CurrSpec(p_) = -1;
     LocalizeForm(this);
-    p_.view().ShowWholeField(float(world.A().FieldWidth), float(world.A().FieldHeight));
+    FitScale(p_, world.A());
     if (s().FieldWidth == 0) s().FieldWidth = 16000;
     if (s().FieldHeight == 0) s().FieldHeight = 12000;
     FillSpeciesTab(p_, speciesTab_);
@@ -119,7 +133,8 @@ void SettingsDialog::ReadCommitBoxes() {
 
 void SettingsDialog::StoreInternetSettings(bool trimNickname) {
     World& world = w();
-    world.NetNickname = (trimNickname ? IntName->text().trimmed() : IntName->text()).toStdString();
+    const std::string nick = IntName->text().toStdString();
+    world.NetNickname = trimNickname ? TrimBlanks(nick) : nick;
     world.NetServer = FtpSrv->text().toStdString();
     world.NetFolder = IntFolder->text().toStdString();
     world.NetPassword = password->text().toStdString();
@@ -134,9 +149,10 @@ void SettingsDialog::OKButton_Click() {
     world.RestartCount = 0;
     RefillInsertionList();
     if (s().F1Conditions) {
-        p_.prompter().Ask("You cannot change settings in the middle of a contest. Please restart the SIM or disable "
-                          "F1 mode if you wish to continue.",
-                          Buttons::Ok, "", MessageIcon::None);
+        p_.prompter().Ask(
+            "You cannot change settings in the middle of a contest. Please restart the SIM or disable "
+            "F1 mode if you wish to continue.",
+            Buttons::Ok, "", MessageIcon::None);
         return;
     }
     Area(p_).canc = false;
@@ -156,7 +172,11 @@ void SettingsDialog::OKButton_Click() {
 
     const SimSettings& a = world.A();
     if (world.NetModeOn) ResizeInternetTeleporter(world, float(a.FieldHeight) / 150);
-    p_.view().ShowWholeField(float(a.FieldWidth), float(a.FieldHeight));
+    FitScale(p_, a);
+    if (a.FieldWidth > 0 && a.FieldHeight > 0) {
+        p_.view().visiblew = float(a.FieldWidth);
+        p_.view().visibleh = a.FieldHeight;
+    }
     world.visiblew = float(a.FieldWidth);
     world.visibleh = float(a.FieldHeight);
     world.SecTimerOn = kTrue;
@@ -169,8 +189,8 @@ void SettingsDialog::StartNew_Click() {
     World& world = w();
     EndPlacementDrag(p_, speciesTab_);
     if (SimulationWindowVisible(p_) &&
-        p_.prompter().Ask("Are you sure?", Buttons::YesNo, "About to start a new simulation", MessageIcon::Warning) ==
-            Answer::No)
+        p_.prompter().Ask("Are you sure?", Buttons::YesNo, "About to start a new simulation",
+                          MessageIcon::Warning) == Answer::No)
         return;
     world.ContestRound = 0;
     world.RestartCount = 0;
