@@ -209,9 +209,9 @@ TEST_F(Fixture, FillsEveryControlFromTheWorkingCopy) {
     EXPECT_EQ(Get<QSlider>("BodyNrgDist")->value(), 25);
     EXPECT_EQ(Get<QSlider>("Elasticity")->value(), 7);
     EXPECT_EQ(Get<QLabel>("ElasticityText")->text(), "0.7");
-    EXPECT_EQ(Get<UpDown>("FixUpDn")->value(), 120);
-    EXPECT_EQ(Get<UpDown>("AutoSimUpDn")->value(), 15);
-    EXPECT_EQ(Get<UpDown>("ContestsUpDn")->value(), 5);
+    EXPECT_EQ(Get<BoxUpDown>("FixUpDn")->value(), 120);
+    EXPECT_EQ(Get<BoxUpDown>("AutoSimUpDn")->value(), 15);
+    EXPECT_EQ(Get<BoxUpDown>("ContestsUpDn")->value(), 5);
     EXPECT_EQ(Button("PauseButton")->text(), "Unpaused");
     EXPECT_EQ(Get<QLabel>("VegNRGTypeText")->text(), "Veggy nrg is independant of reproduction methods.");
     EXPECT_EQ(Get<QComboBox>("GravityCombo")->currentText(), "Moon");
@@ -482,13 +482,26 @@ TEST_F(StartNewFixture, ContestPresetMakesTheFirstSpeciesTheVegetable) {
 }
 
 TEST_F(StartNewFixture, KeepsOnlyTheListedNativeSpecies) {
-    A().Specie[0].Native = kFalse;
-    A().Specie[0].Comment = "Species arrived from the Internet";
-    const std::string second = A().Specie[1].Name;
+    for (int i = 0; i < A().SpeciesCount; ++i)
+        if (A().Specie[i].Name == "Sprout.txt") A().Specie[i].Native = kFalse;
     Open(0);
     Click("StartNew");
-    EXPECT_EQ(A().SpeciesCount, 2);
-    EXPECT_EQ(A().Specie[0].Name, second);
+    // The list shows the native entries, sorted by name; exactly those stay.
+    ASSERT_EQ(A().SpeciesCount, 2);
+    EXPECT_EQ(A().Specie[0].Name, "Grazer.txt");
+    EXPECT_EQ(A().Specie[1].Name, "Stalker.txt");
+    EXPECT_EQ(A().Specie[1].Native, kTrue);
+}
+
+TEST_F(StartNewFixture, KeepsEverySpeciesWhenTheListShowsThemAll) {
+    A().Specie[0].Native = kFalse;
+    Open(0);
+    Click("NativeSpeciesButton");
+    Click("StartNew");
+    ASSERT_EQ(A().SpeciesCount, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(A().Specie[i].Native, kTrue);
+    EXPECT_EQ(RobotsInUse(w()), 9);
 }
 
 TEST_F(StartNewFixture, AsksOnlyOverAVisibleSimulationAndNoStopsIt) {

@@ -22,7 +22,7 @@
 #include "engine/world.h"
 #include "storage/secret_store.h"
 #include "storage/settings.h"
-#include "ui/dialogs/settings/up_down.h"
+#include "ui/dialogs/settings/box_up_down.h"
 #include "ui/main/windows.h"
 #include "ui_fixtures.h"
 

@@ -25,7 +25,7 @@ namespace ostrel {
 class Program;
 struct SimSettings;
 struct World;
-class UpDown;
+class BoxUpDown;
 
 // The sixteen lines of the pond-mode light preview.
 class LightStrata : public QWidget {
@@ -133,12 +133,12 @@ class SettingsDialog : public QDialog {
     QLineEdit* UserSeedText;
     QCheckBox *ToroidCheck, *TopDownCheck, *RightLeftCheck;
     QLineEdit* CustomWaste;
-    UpDown* WasteThresholdUpDown;
+    BoxUpDown* WasteThresholdUpDown;
     QCheckBox* FixBotRadius;
     QLineEdit* ChartInterval;
-    UpDown *UpDown4, *ChartingUpDown5;
+    BoxUpDown *UpDown4, *ChartingUpDown5;
     QLineEdit *MaxPopText, *MinVegText, *RepopAmountText, *RepopCooldownText;
-    UpDown *MaxPopUpDn, *MinVegUpDn, *RepopAmountUpDown, *RepopCooldownUpDown;
+    BoxUpDown *MaxPopUpDn, *MinVegUpDn, *RepopAmountUpDown, *RepopCooldownUpDown;
     QLineEdit* MaxNRGText;
     std::array<QRadioButton*, 3> VEGNrgType{};
     QButtonGroup* vegNrgGroup_;
@@ -158,15 +158,15 @@ class SettingsDialog : public QDialog {
     QPushButton* ToCosts;
     QRadioButton *ExchangeProp, *ExchangeFix;
     QLineEdit *Prop, *Fixed;
-    UpDown* FixUpDn;
+    BoxUpDown* FixUpDn;
     QCheckBox* CorpseCheck;
     std::array<QRadioButton*, 3> DecayOption{};
     QButtonGroup* decayGroup_;
     QLineEdit *DecayText, *FrequencyText;
-    std::array<UpDown*, 2> DecayUpDn{};
+    std::array<BoxUpDown*, 2> DecayUpDn{};
     QCheckBox* Pondcheck;
     QLineEdit *LightText, *Gradient, *EnergyScalingFactor;
-    UpDown *LightUpDn, *GradientUpDn, *EnergyScalingFactorUpDown;
+    BoxUpDown *LightUpDn, *GradientUpDn, *EnergyScalingFactorUpDown;
     QLabel* GradientLabel;
     QGroupBox* LightFrame;
     LightStrata* LightStrataView;
@@ -176,17 +176,17 @@ class SettingsDialog : public QDialog {
     QLabel* MutLab;
     QCheckBox* MutOscill;
     QLineEdit *CyclesHi, *CyclesLo;
-    UpDown *CycLoUpDn, *CycHiUpDn;
+    BoxUpDown *CycLoUpDn, *CycHiUpDn;
     QCheckBox* DisableMutationsCheck;
 
     // Restart and League
     QCheckBox* RestartSimCheck;
     QCheckBox* F1Check;
     QLineEdit* ContestsText;
-    UpDown* ContestsUpDn;
+    BoxUpDown* ContestsUpDn;
     QLineEdit *MaxRoundsToDrawText, *MaxCyclesText;
     std::array<QLineEdit*, 2> MaxhoursTxt{};
-    UpDown* FrequencyCheckUpDn;
+    BoxUpDown* FrequencyCheckUpDn;
     QCheckBox* LeagueCheck;
     QPushButton *LeagueF1Option, *LeagueF2Option, *LeageSBOption, *LeagueMBOption;
     QLineEdit* LeaguenameControl;
@@ -199,7 +199,7 @@ class SettingsDialog : public QDialog {
 
     // Recording: autosave, database
     QLineEdit *AutoSimTxt, *AutoSimPath, *AutoRobTxt, *AutoRobPath;
-    UpDown *AutoSimUpDn, *AutoRobUpDn;
+    BoxUpDown *AutoSimUpDn, *AutoRobUpDn;
     QCheckBox *DeleteOldFiles, *StripMutationsCheck, *DeleteOldBotFilesCheck;
     QCheckBox *DBEnable, *DBExcludeVegs;
     QLineEdit* DBName;

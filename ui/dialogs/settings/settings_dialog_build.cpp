@@ -15,9 +15,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/settings/box_up_down.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
-#include "ui/dialogs/settings/up_down.h"
 #include "ui/main/program.h"
 #include "ui/main/windows.h"
 
@@ -75,8 +75,8 @@ QLabel* Label(const char* text, const char* name = nullptr) {
     return l;
 }
 
-UpDown* Spin(const char* name, int min, int max, int step, int value, QLineEdit* box) {
-    auto* u = new UpDown(min, max, step, value);
+BoxUpDown* Spin(const char* name, int min, int max, int step, int value, QLineEdit* box) {
+    auto* u = new BoxUpDown(min, max, step, value);
     u->setObjectName(name);
     if (box) u->bindTo(box);
     return u;
@@ -92,7 +92,7 @@ QSlider* Slider(const char* name, int min, int max) {
 }
 
 // A box with its up-down beside it.
-QWidget* Pair(QLineEdit* box, UpDown* up) {
+QWidget* Pair(QLineEdit* box, BoxUpDown* up) {
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);

@@ -15,9 +15,9 @@
 
 #include "engine/numeric.h"
 #include "engine/world.h"
+#include "ui/dialogs/settings/box_up_down.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
-#include "ui/dialogs/settings/up_down.h"
 #include "ui/main/program.h"
 #include "ui/main/windows.h"
 
@@ -28,7 +28,7 @@ QString Text(long v) {
     return QString::number(v);
 }
 QString Text(float v) {
-    return QString::fromStdString(NumberText(v));
+    return QString::fromStdString(ShortestText(v));
 }
 bool On(int16_t truth) {
     return truth != 0;

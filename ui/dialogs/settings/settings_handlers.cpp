@@ -18,9 +18,9 @@
 #include "engine/world.h"
 #include "storage/database.h"
 #include "storage/paths.h"
+#include "ui/dialogs/settings/box_up_down.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
-#include "ui/dialogs/settings/up_down.h"
 #include "ui/main/program.h"
 #include "ui/main/windows.h"
 
@@ -28,7 +28,7 @@ namespace ostrel {
 
 namespace {
 double Num(const QLineEdit* box) {
-    return BoxNumber(box->text().toStdString());
+    return TypedNumber(box->text().toStdString());
 }
 int16_t Tick(const QAbstractButton* b) {
     return Truth(b->isChecked());
@@ -74,7 +74,7 @@ void SettingsDialog::WireHandlers() {
     connect(MaxVelSlider, &QSlider::valueChanged, this, [this](int v) { s().MaxVelocity = float(v); });
     connect(Elasticity, &QSlider::valueChanged, this, [this](int v) {
         s().Elasticity = float(v) / 10;
-        ElasticityText->setText(QString::fromStdString(NumberText(s().Elasticity)));
+        ElasticityText->setText(QString::fromStdString(ShortestText(s().Elasticity)));
     });
     for (int i = 0; i < 3; ++i) {
         OnSelect(FluidSolidRadio[i], [this, i] { FluidSolidRadio_Click(i); });
@@ -121,7 +121,7 @@ void SettingsDialog::WireHandlers() {
         s().SedimentLevel = float(Num(Gradient));
         DrawLightStrata();
     });
-    connect(GradientUpDn, &UpDown::valueChanged, this, [this](int v) { GradientUpDn_Change(v); });
+    connect(GradientUpDn, &BoxUpDown::valueChanged, this, [this](int v) { GradientUpDn_Change(v); });
     OnText(EnergyScalingFactor, [this] { EnergyScalingFactor_Change(); });
     OnText(MaxPopText, [this] { s().MaxVegPopulation = RoundedMod32000(Num(MaxPopText)); });
     OnText(MinVegText, [this] { s().RepopThreshold = RoundedMod32000(Num(MinVegText)); });
@@ -136,7 +136,7 @@ void SettingsDialog::WireHandlers() {
     // --- contest, league, shot exchange, multiplier, database
     OnClick(F1Check, [this] { s().F1Conditions = Tick(F1Check); });
     OnText(ContestsText, [this] { w().ContestRounds = RoundToInt16(Num(ContestsText)); });
-    connect(ContestsUpDn, &UpDown::valueChanged, this, [this](int v) { ContestsUpDn_Change(v); });
+    connect(ContestsUpDn, &BoxUpDown::valueChanged, this, [this](int v) { ContestsUpDn_Change(v); });
     OnClick(LeagueCheck, [this] { LeagueCheck_Click(); });
     const std::pair<QPushButton*, const char*> names[] = {{LeagueF1Option, "F1"},
                                                           {LeagueF2Option, "F2"},
@@ -150,7 +150,7 @@ void SettingsDialog::WireHandlers() {
     OnClick(RerunCheck, [this] { w().LeagueRerun = Tick(RerunCheck); });
     OnSelect(ExchangeProp, [this] { s().ShotExchangeProportional = kTrue; });
     OnSelect(ExchangeFix, [this] { s().ShotExchangeProportional = kFalse; });
-    connect(FixUpDn, &UpDown::valueChanged, this, [this](int v) { s().ShotExchangeFixed = int16_t(v); });
+    connect(FixUpDn, &BoxUpDown::valueChanged, this, [this](int v) { s().ShotExchangeFixed = int16_t(v); });
     connect(MutSlide, &QSlider::valueChanged, this, [this](int v) { MutSlide_Scroll(v); });
     OnClick(MutOscill, [this] { s().MutationOscillation = Tick(MutOscill); });
     OnText(CyclesHi, [this] { s().OscillationCyclesHigh = RoundToInt32(Num(CyclesHi)); });
@@ -330,7 +330,7 @@ void SettingsDialog::Gradient_LostFocus() {
 
 void SettingsDialog::GradientUpDn_Change(int value) {
     const float x = float(value) / 5;
-    Gradient->setText(QString::fromStdString(NumberText(x)));
+    Gradient->setText(QString::fromStdString(ShortestText(x)));
     s().SedimentLevel = x;
     DrawLightStrata();
 }

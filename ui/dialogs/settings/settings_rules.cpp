@@ -157,23 +157,23 @@ std::array<int, 16> LightStrataLevels(double light, double sediment, double fiel
 }
 
 std::string MultiplierLabel(double multiplier, int position) {
-    if (multiplier > 1) return NumberText(multiplier) + " X";
-    return "1/" + NumberText(std::pow(2.0, -position)) + " X";
+    if (multiplier > 1) return ShortestText(multiplier) + " X";
+    return "1/" + ShortestText(std::pow(2.0, -position)) + " X";
 }
 
-std::string NumberText(float v) {
+std::string ShortestText(float v) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
-std::string NumberText(double v) {
+std::string ShortestText(double v) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
-double BoxNumber(const std::string& text) {
+double TypedNumber(const std::string& text) {
     return ParseLeadingNumber(text);
 }
 

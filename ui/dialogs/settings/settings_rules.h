@@ -57,11 +57,11 @@ std::array<int, 16> LightStrataLevels(double light, double sediment, double fiel
 std::string MultiplierLabel(double multiplier, int position);
 
 // Texts written into boxes: the shortest decimal text that reads back as the same value.
-std::string NumberText(float v);
-std::string NumberText(double v);
+std::string ShortestText(float v);
+std::string ShortestText(double v);
 
 // The value of a typed number: its leading number.
-double BoxNumber(const std::string& text);
+double TypedNumber(const std::string& text);
 
 // The rounded remainder that keeps the number's sign, as the vegetable boxes store it.
 int16_t RoundedMod32000(double v);

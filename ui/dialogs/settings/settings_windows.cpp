@@ -123,7 +123,7 @@ void SettingsDialog::RefillInsertionList() {
 }
 
 void SettingsDialog::ReadCommitBoxes() {
-    auto number = [](const QLineEdit* box) { return RoundToInt16(BoxNumber(box->text().toStdString())); };
+    auto number = [](const QLineEdit* box) { return RoundToInt16(TypedNumber(box->text().toStdString())); };
     s().AutoSimMinutes = number(AutoSimTxt);
     s().AutoRobMinutes = number(AutoRobTxt);
     s().AutoSimPath = AutoSimPath->text().toStdString();
@@ -144,7 +144,7 @@ void SettingsDialog::StoreInternetSettings(bool trimNickname) {
 
 void SettingsDialog::OKButton_Click() {
     World& world = w();
-    EndPlacementDrag(p_, speciesTab_);
+    SpeciesDragEnd(p_);
     world.ContestRound = 0;
     world.RestartCount = 0;
     RefillInsertionList();
@@ -187,7 +187,7 @@ void SettingsDialog::OKButton_Click() {
 
 void SettingsDialog::StartNew_Click() {
     World& world = w();
-    EndPlacementDrag(p_, speciesTab_);
+    SpeciesDragEnd(p_);
     if (SimulationWindowVisible(p_) &&
         p_.prompter().Ask("Are you sure?", Buttons::YesNo, "About to start a new simulation",
                           MessageIcon::Warning) == Answer::No)
@@ -205,7 +205,7 @@ void SettingsDialog::StartNew_Click() {
     world.LeagueName = LeaguenameControl->text().toStdString();
     CloseDatabaseFile(world);
     RefillInsertionList();
-    KeepListedSpecies(s(), ListedSpecies(p_, speciesTab_));
+    KeepListedSpecies(s(), SpeciesListEntries(p_));
     if (s().F1Conditions == kTrue) ApplyContestPreset(s());
     for (int i = 0; i < s().SpeciesCount; ++i) {
         SpeciesEntry& e = s().Specie[i];

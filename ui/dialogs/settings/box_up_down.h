@@ -8,10 +8,10 @@ class QLineEdit;
 
 namespace ostrel {
 
-class UpDown : public QWidget {
+class BoxUpDown : public QWidget {
     Q_OBJECT
   public:
-    UpDown(int min, int max, int step, int value, QWidget* parent = nullptr);
+    BoxUpDown(int min, int max, int step, int value, QWidget* parent = nullptr);
     int value() const { return value_; }
     int minimum() const { return min_; }
     int maximum() const { return max_; }

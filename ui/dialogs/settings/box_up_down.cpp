@@ -1,4 +1,4 @@
-#include "ui/dialogs/settings/up_down.h"
+#include "ui/dialogs/settings/box_up_down.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -6,7 +6,7 @@
 
 namespace ostrel {
 
-UpDown::UpDown(int min, int max, int step, int value, QWidget* parent)
+BoxUpDown::BoxUpDown(int min, int max, int step, int value, QWidget* parent)
     : QWidget(parent), min_(min), max_(max), step_(step), value_(value) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +27,7 @@ UpDown::UpDown(int min, int max, int step, int value, QWidget* parent)
     connect(down, &QToolButton::clicked, this, [this] { stepDown(); });
 }
 
-bool UpDown::setValue(int v) {
+bool BoxUpDown::setValue(int v) {
     if (v < min_ || v > max_) return false;
     if (v == value_) return true;
     value_ = v;
