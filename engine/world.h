@@ -144,6 +144,9 @@ struct World {
     int16_t LeagueMode = 0;
     int32_t RestartCount = 0;
     int16_t LeaguePatchCount = 0;
+    int16_t DrawRoundLimit = 0; // rounds after which a drawn league contest goes to the defender; 0 none
+    std::string LeagueName;
+    int16_t LeagueRerun = 0;
 
     // --- internet mode
     int16_t NetModeOn = 0;

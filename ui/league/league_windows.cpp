@@ -7,4 +7,8 @@ void ShowLeagueTable(Program& p) {
     (void)p;
 }
 
+void StartLeagueFromSpecies(Program& p) {
+    (void)p;
+}
+
 } // namespace ostrel

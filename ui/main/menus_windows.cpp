@@ -66,4 +66,9 @@ void SetInternetButtonPicture(Program& p, NetPicture picture) {
     (void)picture;
 }
 
+void SetSpeciesBox(Program& p, const std::vector<std::string>& entries) {
+    (void)p;
+    (void)entries;
+}
+
 } // namespace ostrel

@@ -39,6 +39,8 @@ void HideToTray(Program& p);
 void SetInternetMenuChecked(Program& p, bool checked);
 void SetInternetButtonValue(Program& p, bool checked);
 void SetInternetButtonPicture(Program& p, NetPicture picture);
+// Combo1, the species for robot insertion: "(none)" and the given names, in order.
+void SetSpeciesBox(Program& p, const std::vector<std::string>& entries);
 
 // --- settings dialog (ui/dialogs/settings)
 // Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.
@@ -49,6 +51,8 @@ void HideSettingsDialog(Program& p);
 void DBOptsEnable(Program& p, bool enable);
 // The index of the species entry being edited, -1 for none.
 int& CurrSpec(Program& p);
+// "Start new" as the league window's reset runs it: a dialog not open is filled first.
+void SettingsStartNew(Program& p);
 
 // --- species tab of the settings dialog (ui/dialogs/species)
 QWidget* CreateSpeciesTab(Program& p, QWidget* parent);
@@ -87,6 +91,9 @@ bool InternetModeChecked(Program& p);
 
 // --- contests and leagues (ui/league)
 void ShowLeagueTable(Program& p);
+// "Run League on Start": challengers from the species, the first match, the table shown
+// (LoadChallengersFromSpecies, StartLeague, F1ChallengeOption_Click).
+void StartLeagueFromSpecies(Program& p);
 
 // --- statistics and help (ui/stats)
 void NewGraph(Program& p, int kind, const std::string& title);
