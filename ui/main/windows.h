@@ -31,6 +31,13 @@ void SetInternetGraphEntriesEnabled(Program& p, bool enabled);
 void SetContestPictureVisible(Program& p, bool visible); // F1Piccy
 void ScreenSaverMode(Program& p);
 void HideToTray(Program& p);
+// The mouse selection picks a shape (enable) or nothing (disable).
+void SetDeleteShapeMenuEnabled(Program& p, bool enabled);
+// A click on the field ends screen-saver mode: no background picture, maximised again.
+void EndScreenSaverMode(Program& p);
+// The toolbar's insertion mode and the species chosen for it ("" for "(none)").
+bool InsertModeOn(Program& p);
+std::string InsertSpeciesName(Program& p);
 
 // --- settings dialog (ui/dialogs/settings)
 // Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.
