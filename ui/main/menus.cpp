@@ -249,6 +249,7 @@ void MainCommands::StartUpMarks() {
     actions_["DontDecayNrgShots"]->setChecked(false);
     actions_["DisableTies"]->setChecked(false);
     ShowInternetState(false);
+    SetPressed("Novideo", !p_.world().visualize);
 }
 
 void MainCommands::enablesim() {
@@ -256,6 +257,8 @@ void MainCommands::enablesim() {
     menus_["popup"]->menuAction()->setEnabled(true);
     czin_->setEnabled(true);
     czo_->setEnabled(true);
+    // A start switches the video on again.
+    SetPressed("Novideo", !p_.world().visualize);
 }
 
 void MainCommands::EnableRobotsMenu(bool enabled) {
