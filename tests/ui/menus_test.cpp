@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <QWidgetAction>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "engine/lineage.h"
@@ -505,6 +507,46 @@ TEST(Menus, InternetSwitchMarksMenuButtonAndGraphs) {
     EXPECT_FALSE(s.c().F1InternetButton()->isChecked());
     EXPECT_FALSE(s.c().GraphEntry("internetpopulation")->isEnabled());
     EXPECT_EQ(s.p().window().windowTitle().toStdString(), "OstrelRude 2.44");
+}
+
+TEST(Menus, BackgroundPictureInAndOut) {
+    Started s(true);
+    World& w = s.w();
+    Program& p = s.p();
+    const std::string file = s.root.path + "/back.png";
+    QImage pic(40, 30, QImage::Format_RGB32);
+    pic.fill(Qt::darkGreen);
+    ASSERT_TRUE(pic.save(QString::fromStdString(file)));
+    const std::string bad = s.root.path + "/bad.jpg";
+    std::ofstream(bad) << "no picture";
+
+    s.sp.prompter->files = {file};
+    s.a("LoadPiccy")->trigger();
+    EXPECT_EQ(w.BackPic, file);
+    EXPECT_TRUE(p.switches().PiccyMode);
+    EXPECT_EQ(p.painter().BackgroundPicture().size(), pic.size());
+    ASSERT_FALSE(s.sp.prompter->fileAsked.empty());
+    EXPECT_EQ(s.sp.prompter->fileAsked.back().title, "Load a Background picture file");
+    EXPECT_EQ(s.sp.prompter->fileAsked.back().filter, "*.bmp|*.jpg");
+
+    // A bad file and a cancel end quietly; the frames after them draw as before.
+    s.sp.prompter->files = {bad};
+    s.a("LoadPiccy")->trigger();
+    s.a("LoadPiccy")->trigger();
+    EXPECT_TRUE(s.sp.prompter->asked.empty());
+    EXPECT_EQ(p.painter().BackgroundPicture().size(), pic.size());
+    RunLoopPass(w);
+    EXPECT_EQ(s.sp.endCalls, 0);
+
+    s.a("removepiccy")->trigger();
+    EXPECT_EQ(w.BackPic, "");
+    EXPECT_FALSE(p.switches().PiccyMode);
+    EXPECT_TRUE(p.painter().BackgroundPicture().isNull());
+    // With no picture named, a cancelled dialog leaves nothing for the next frame to fail on.
+    s.a("LoadPiccy")->trigger();
+    RunLoopPass(w);
+    EXPECT_EQ(s.sp.endCalls, 0);
+    EXPECT_TRUE(RunLoopActive(w));
 }
 
 // --- toolbar --------------------------------------------------------------------------------

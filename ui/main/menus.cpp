@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -371,14 +372,13 @@ void MainCommands::MenuClick(const std::string& e) {
             p_.prompter().OpenFile("Load a Background picture file", "*.bmp|*.jpg", QDir::rootPath().toStdString());
         if (!file.empty()) w.BackPic = file;
         p_.switches().PiccyMode = true;
-        p_.switches().Newpic = true;
-        try {
-            RedrawIfShown();
-        } catch (const std::exception&) {
-            // A picture that cannot be read ends the command without a word.
-            p_.switches().Newpic = false;
-            p_.switches().PiccyMode = false;
-        }
+        // The picture is read here rather than at the next frame: a name that cannot be read
+        // (none chosen, a bad file) ends the command quietly instead of failing a frame later.
+        QImage pic;
+        if (!w.BackPic.empty() && w.BackPic != "ScreenSaver" && pic.load(QString::fromStdString(w.BackPic)))
+            p_.painter().SetBackgroundPicture(pic);
+        p_.switches().Newpic = false;
+        RedrawIfShown();
     } else if (e == "removepiccy") {
         w.BackPic.clear();
         p_.painter().ClearBackgroundPicture();
