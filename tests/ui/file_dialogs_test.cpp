@@ -161,7 +161,8 @@ TEST(FileDialogs, BadSimulationFileIsReportedAndLeavesTheWorld) {
     r.sp.prompter->files = {file};
     r.c().Action("loadsim")->trigger();
     ASSERT_EQ(r.sp.prompter->asked.size(), 1u);
-    EXPECT_TRUE(StartsWith(r.sp.prompter->asked[0].text, "An Error Occurred.  Ostrelbots cannot continue.  Sorry.  "));
+    EXPECT_TRUE(StartsWith(r.sp.prompter->asked[0].text,
+                           "An Error Occurred.  Ostrelbots cannot continue.  Sorry.  "));
     EXPECT_EQ(r.sp.prompter->asked[0].buttons, Buttons::Ok);
     EXPECT_EQ(r.sp.prompter->asked[0].title, "");
     EXPECT_EQ(r.sp.RobotsInUse(), robots);

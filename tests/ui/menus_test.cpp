@@ -79,30 +79,31 @@ TEST(Menus, EightMenusInOrderWithTheirSeparators) {
     std::vector<std::string> titles;
     for (QAction* a : s.p().window().menuBar()->actions())
         titles.push_back(a->text().toStdString());
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Robot", "Objects", "E-Grid", "Internet",
-                                                "Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Robot", "Objects", "E-Grid",
+                                                "Internet", "Help"}));
     using L = std::vector<std::string>;
-    EXPECT_EQ(Layout(s.c().Menu("file")),
-              (L{"newsim", "loadsim", "SaveSim", "SaveSimWithoutMutations", "pause", "-", "AutoS", "-", "quit"}));
+    EXPECT_EQ(Layout(s.c().Menu("file")), (L{"newsim", "loadsim", "SaveSim", "SaveSimWithoutMutations",
+                                             "pause", "-", "AutoS", "-", "quit"}));
     EXPECT_EQ(Layout(s.c().Menu("edit")),
               (L{"inssp", "-", "Species", "fisica", "costi", "moltiplicatore", "Leagues", "Recording"}));
     EXPECT_EQ(Layout(s.c().Menu("Backgrounds")),
               (L{"LoadPiccy", "removepiccy", "ScreenSaverMode", "-", "ShowVisionGrid", "DisplayShotImpacts",
                  "DisplayMovementVectors", "DisplayResourceGuages"}));
     EXPECT_EQ(Layout(s.c().Menu("popup")),
-              (L{"robinf", "par", "mutrat", "col", "-", "cons", "genact", "-", "ucci", "sdna", "makenewspecies", "-",
-                 "selorg", "saveorg", "killorg", "-", "fittest"}));
+              (L{"robinf", "par", "mutrat", "col", "-", "cons", "genact", "-", "ucci", "sdna",
+                 "makenewspecies", "-", "selorg", "saveorg", "killorg", "-", "fittest"}));
     EXPECT_EQ(Layout(s.c().Menu("Objects")),
               (L{">SpeciesObjects", ">Shots", ">Ties", ">Teleporters", ">Shapes", ">Mazes"}));
     EXPECT_EQ(Layout(s.c().Menu("Teleporters")), (L{"NewTeleportMenu", "HighLightTeleportersMenu",
-                                                   "DeleteTeleporterMenu", "DeleteTeleportersMenu"}));
+                                                    "DeleteTeleporterMenu", "DeleteTeleportersMenu"}));
     EXPECT_EQ(Layout(s.c().Menu("Shapes")),
               (L{"shapes", "AddTenObstacles", "DeleteTenObstacles", "DeleteShape", "DeleteAllShapes"}));
-    EXPECT_EQ(Layout(s.c().Menu("Mazes")),
-              (L{"HorizontalMaze", "VerticaMaze", "DrawSpiral", "CheckerMaze", "PolarIce", "TrashCompactor"}));
+    EXPECT_EQ(Layout(s.c().Menu("Mazes")), (L{"HorizontalMaze", "VerticaMaze", "DrawSpiral", "CheckerMaze",
+                                              "PolarIce", "TrashCompactor"}));
     EXPECT_EQ(Layout(s.c().Menu("EGrid")), (L{"EGridEnabled", ">GridSize"}));
     EXPECT_EQ(Layout(s.c().Menu("GridSize")), (L{"EGridLarge", "EGridMedium", "EGridSmall"}));
-    EXPECT_EQ(Layout(s.c().Menu("icqtrans")), (L{"F1Internet", "AdHocInternet", "-", "listcont", "showlogs"}));
+    EXPECT_EQ(Layout(s.c().Menu("icqtrans")),
+              (L{"F1Internet", "AdHocInternet", "-", "listcont", "showlogs"}));
     EXPECT_EQ(Layout(s.c().Menu("help")), (L{"about", "DNAexp"}));
 }
 
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EntryCase{"newsim", "New Simulation", "F1", true, false},
                       EntryCase{"loadsim", "Load Simulation", "F2", true, false},
                       EntryCase{"SaveSim", "Save Simulation", "F3", true, false},
-                      EntryCase{"SaveSimWithoutMutations", "Save Sim Without Mutations", "Ctrl+F3", true, false},
+                      EntryCase{"SaveSimWithoutMutations", "Save Sim Without Mutations", "Ctrl+F3", true,
+                                false},
                       EntryCase{"pause", "Pause Simulation", "F12", true, false},
                       EntryCase{"AutoS", "Autosave...", "F4", true, false},
                       EntryCase{"quit", "Quit", "Ctrl+Q", true, false},
@@ -271,9 +273,12 @@ struct EgridCase {
 TEST(Menus, SetEgridMenuChecksOneSize) {
     Started s(false);
     const EgridCase cases[] = {
-        {2500, "EGridSmall", 2500}, {4000, "EGridMedium", 4000}, {10000, "EGridLarge", 10000},
+        {2500, "EGridSmall", 2500},
+        {4000, "EGridMedium", 4000},
+        {10000, "EGridLarge", 10000},
         // Any other size becomes the medium one.
-        {5000, "EGridMedium", 4000}, {0, "EGridMedium", 4000},
+        {5000, "EGridMedium", 4000},
+        {0, "EGridMedium", 4000},
     };
     for (const EgridCase& c : cases) {
         s.w().A().EGridSize = int16_t(c.width);
@@ -317,8 +322,8 @@ TEST(Menus, EgridOffKeepsTheGridOnRebuildsWithTheActiveSize) {
     EXPECT_FALSE(s.c().Menu("GridSize")->menuAction()->isEnabled());
 }
 
-const char* const kRobotEntries[] = {"robinf", "par", "mutrat", "col", "cons", "genact",
-                                     "ucci", "sdna", "selorg", "saveorg", "killorg"};
+const char* const kRobotEntries[] = {"robinf", "par",  "mutrat", "col",     "cons",   "genact",
+                                     "ucci",   "sdna", "selorg", "saveorg", "killorg"};
 
 TEST(Menus, RobotEntriesFollowTheSelection) {
     Started s(true);
@@ -356,7 +361,9 @@ TEST(Menus, RobotCommandsWithoutASelectionDoNothing) {
     EXPECT_TRUE(s.sp.prompter->filePrompts.empty());
     EXPECT_TRUE(s.sp.prompter->asked.empty());
     for (int n = 1; n <= w.HighestRobot; ++n)
-        if (w.InUse(n)) EXPECT_EQ(w.R(n).highlight, 0);
+        if (w.InUse(n)) {
+            EXPECT_EQ(w.R(n).highlight, 0);
+        }
 }
 
 TEST(Menus, OrganismCommandsActOnTheSelectedRobot) {
@@ -468,7 +475,8 @@ TEST(Menus, ShapeCommandsAndMazes) {
     EXPECT_EQ(w.ObstacleCount, 10);
     s.a("DeleteTenObstacles")->trigger();
     EXPECT_EQ(w.ObstacleCount, 0);
-    for (const char* maze : {"HorizontalMaze", "VerticaMaze", "DrawSpiral", "CheckerMaze", "PolarIce", "TrashCompactor"}) {
+    for (const char* maze :
+         {"HorizontalMaze", "VerticaMaze", "DrawSpiral", "CheckerMaze", "PolarIce", "TrashCompactor"}) {
         s.a("DeleteAllShapes")->trigger();
         ASSERT_EQ(w.ObstacleCount, 0);
         s.a(maze)->trigger();
@@ -728,6 +736,19 @@ TEST(Toolbar, PlayStopAndInsertMode) {
     EXPECT_EQ(InsertSpeciesName(s.p()), "");
     c.Combo1()->setCurrentIndex(1);
     EXPECT_EQ(InsertSpeciesName(s.p()), c.Combo1()->itemText(1).toStdString());
+}
+
+TEST(Toolbar, BusyPointerGivesBackTheModesPointer) {
+    Started s(false);
+    QWidget* field = s.p().window().simView();
+    SetBusyPointer(s.p(), true);
+    EXPECT_EQ(field->cursor().shape(), Qt::WaitCursor);
+    SetBusyPointer(s.p(), false);
+    EXPECT_EQ(field->cursor().shape(), Qt::ArrowCursor);
+    s.c().ToolbarButton("insert")->trigger();
+    SetBusyPointer(s.p(), true);
+    SetBusyPointer(s.p(), false);
+    EXPECT_EQ(field->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST(Toolbar, SunButtonSetsDaytime) {

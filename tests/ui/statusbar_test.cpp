@@ -67,8 +67,8 @@ TEST(StatusPanels, NumbersInTheirShortestForm) {
         int decimals;
         const char* text;
     } cases[] = {
-        {30, 3, "30"}, {12.5, 3, "12.5"}, {0.0004, 3, "0"}, {-0.0004, 3, "0"}, {2.0625, 3, "2.062"}, {2.1875, 3, "2.188"},
-        {1234567, 5, "1234567"}, {-3.25, 1, "-3.2"},
+        {30, 3, "30"},        {12.5, 3, "12.5"},    {0.0004, 3, "0"},        {-0.0004, 3, "0"},
+        {2.0625, 3, "2.062"}, {2.1875, 3, "2.188"}, {1234567, 5, "1234567"}, {-3.25, 1, "-3.2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PanelNumber(c.value, c.decimals), c.text) << c.value;
@@ -92,7 +92,8 @@ TEST(StatusBar, EmptyFieldKeepsThePanels) {
     for (int i = 1; i <= 13; ++i)
         EXPECT_EQ(c.Panel(i)->toolTip().toStdString(), PanelTooltip(i)) << i;
     EXPECT_EQ(c.Panel(10)->toolTip().toStdString(), "The number of shots in the sim this cycle");
-    EXPECT_EQ(c.Panel(13)->toolTip().toStdString(), "The multiple by which costs are multipled when using autocosting");
+    EXPECT_EQ(c.Panel(13)->toolTip().toStdString(),
+              "The multiple by which costs are multipled when using autocosting");
 
     // The one-second timer's figure refreshes the bar from the world's counters.
     World& w = sp.program->world();

@@ -147,13 +147,25 @@ TEST(Stealth, WithoutANotificationAreaTheWindowStaysReachable) {
 TEST(ScreenSaver, WaitEndsAfterASecondOrAtMidnight) {
     std::deque<double> readings = {100.0, 100.2, 100.9, 101.0, 500};
     int yields = 0;
-    WaitOneSecond([&] { double v = readings.front(); readings.pop_front(); return v; }, [&] { ++yields; });
+    WaitOneSecond(
+        [&] {
+            double v = readings.front();
+            readings.pop_front();
+            return v;
+        },
+        [&] { ++yields; });
     EXPECT_EQ(yields, 2);
     EXPECT_EQ(readings.size(), 1u);
 
     readings = {86399.6, 86399.9, 0.3, 7};
     yields = 0;
-    WaitOneSecond([&] { double v = readings.front(); readings.pop_front(); return v; }, [&] { ++yields; });
+    WaitOneSecond(
+        [&] {
+            double v = readings.front();
+            readings.pop_front();
+            return v;
+        },
+        [&] { ++yields; });
     EXPECT_EQ(yields, 1);
     EXPECT_EQ(readings.size(), 1u);
 }

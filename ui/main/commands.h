@@ -140,7 +140,8 @@ class MainCommands : public WindowArea {
     std::map<std::string, QAction*> graphEntries_;
     QToolBar* toolbar_ = nullptr;
     QComboBox* combo_ = nullptr;
-    QToolButton *zoomLock_ = nullptr, *sun_ = nullptr, *f1Button_ = nullptr, *czin_ = nullptr, *czo_ = nullptr;
+    QToolButton *zoomLock_ = nullptr, *sun_ = nullptr, *f1Button_ = nullptr, *czin_ = nullptr,
+                *czo_ = nullptr;
     QLabel* piccy_ = nullptr;
     QAction* piccyAction_ = nullptr;
     QStatusBar* status_ = nullptr;

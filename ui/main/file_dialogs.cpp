@@ -63,7 +63,8 @@ void SaveOrganismDialog(Program& p) {
 void SaveDnaDialog(Program& p) {
     World& w = p.world();
     if (!HaveFocus(p)) return;
-    const std::string path = p.prompter().SaveFile(p.texts().TxtSaveDna, "DNA file(*.txt)|*.txt", w.MainDir + "\\robots");
+    const std::string path =
+        p.prompter().SaveFile(p.texts().TxtSaveDna, "DNA file(*.txt)|*.txt", w.MainDir + "\\robots");
     if (path.empty() || !HaveFocus(p)) return;
     if (!SaveDnaTextFile(w, w.FocusRobot, path, false)) Tell(p, p.texts().TxtDnaNotSaved);
 }

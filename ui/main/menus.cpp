@@ -94,7 +94,7 @@ const EntrySpec kRobot[] = {
     {"fittest", "Find Best", "Ctrl+B", false},
 };
 
-const char* const kRobotEntries[] = {"robinf", "par",  "mutrat", "col",    "cons",   "genact",
+const char* const kRobotEntries[] = {"robinf", "par",  "mutrat", "col",     "cons",   "genact",
                                      "ucci",   "sdna", "selorg", "saveorg", "killorg"};
 
 struct SubmenuSpec {
@@ -243,7 +243,8 @@ QMenu* MainCommands::Menu(const std::string& name) const {
 void MainCommands::StartUpMarks() {
     actions_["F1Internet"]->setChecked(false);
     actions_["AdHocInternet"]->setEnabled(false);
-    for (const char* v : {"ShowVisionGrid", "DisplayShotImpacts", "DisplayMovementVectors", "DisplayResourceGuages"})
+    for (const char* v :
+         {"ShowVisionGrid", "DisplayShotImpacts", "DisplayMovementVectors", "DisplayResourceGuages"})
         actions_[v]->setChecked(true);
     actions_["DeleteShape"]->setEnabled(false);
     actions_["HighLightTeleportersMenu"]->setChecked(true);
@@ -326,7 +327,8 @@ void MainCommands::MenuClick(const std::string& e) {
     QAction* a = Action(e);
     const bool checked = a && a->isChecked();
     // The Edit and Robot menus are off until a simulation starts, shortcuts included.
-    if (QMenu* m = a ? qobject_cast<QMenu*>(a->parent()) : nullptr; m && !m->menuAction()->isEnabled()) return;
+    if (QMenu* m = a ? qobject_cast<QMenu*>(a->parent()) : nullptr; m && !m->menuAction()->isEnabled())
+        return;
 
     // File
     if (e == "newsim") {
@@ -368,8 +370,8 @@ void MainCommands::MenuClick(const std::string& e) {
     // View
     else if (e == "LoadPiccy") {
         HideSettingsDialog(p_);
-        const std::string file =
-            p_.prompter().OpenFile("Load a Background picture file", "*.bmp|*.jpg", QDir::rootPath().toStdString());
+        const std::string file = p_.prompter().OpenFile("Load a Background picture file", "*.bmp|*.jpg",
+                                                        QDir::rootPath().toStdString());
         if (!file.empty()) w.BackPic = file;
         p_.switches().PiccyMode = true;
         // The picture is read here rather than at the next frame: a name that cannot be read

@@ -167,9 +167,10 @@ Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
 
 Program::~Program() {
     StopEverything();
-    // The families' windows go before the main window they may be parented to.
-    for (auto& a : areas_)
-        a.reset();
+    // The families' windows go before the main window they may be parented to; the menus go
+    // last, since the others' windows may still reach them on their way out.
+    for (auto it = areas_.rbegin(); it != areas_.rend(); ++it)
+        it->reset();
     w_.host = &NullHost();
     delete info_;
     delete window_;

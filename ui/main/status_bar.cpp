@@ -72,11 +72,16 @@ std::array<std::string, 13> StatusPanelTexts(const World& w, const SharedTexts& 
 
 const char* PanelTooltip(int panel) {
     switch (panel) {
-    case 10: return "The number of shots in the sim this cycle";
-    case 11: return "The total energy present in the simulation";
-    case 12: return "The ratio of the energy this cycle to the average";
-    case 13: return "The multiple by which costs are multipled when using autocosting";
-    default: return "";
+    case 10:
+        return "The number of shots in the sim this cycle";
+    case 11:
+        return "The total energy present in the simulation";
+    case 12:
+        return "The ratio of the energy this cycle to the average";
+    case 13:
+        return "The multiple by which costs are multipled when using autocosting";
+    default:
+        return "";
     }
 }
 

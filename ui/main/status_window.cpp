@@ -120,7 +120,8 @@ void MainCommands::ScreenSaverMode() {
     w.ScaleHeight = float(s.FieldHeight);
     p_.window().simView()->resize(px);
     // 500 and 100 twips for the frame, the menus and the strips.
-    win.resize(px.width() + RoundToInt32(100 / kTwipsPerPixel), px.height() + RoundToInt32(500 / kTwipsPerPixel));
+    win.resize(px.width() + RoundToInt32(100 / kTwipsPerPixel),
+               px.height() + RoundToInt32(500 / kTwipsPerPixel));
     win.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     win.show();
     screenSaver_ = true;

@@ -290,7 +290,8 @@ void MainCommands::BuildToolbar() {
         return b;
     };
     toolbar_->addSeparator();
-    zoomLock_ = pictureButton("ZoomLock", "Locks and unlocks being able to lock at areas outside of the arena.", true);
+    zoomLock_ = pictureButton("ZoomLock",
+                              "Locks and unlocks being able to lock at areas outside of the arena.", true);
     QObject::connect(zoomLock_, &QToolButton::clicked, [this] { ZoomLock_Click(); });
     sun_ = pictureButton("SunButton", "Toggles the Sun", true);
     // Setting the state from the vegetable feeding raises the same handler.
@@ -405,8 +406,8 @@ void MainCommands::Toolbar1_ButtonClick(const std::string& key) {
 
 void MainCommands::Toolbar1_ButtonMenuClick(const std::string& key) {
     if (key == "resgraph") {
-        if (p_.prompter().Ask("Are you sure you want to reset graphs?", Buttons::OkCancel, "", MessageIcon::None) ==
-            Answer::Ok) {
+        if (p_.prompter().Ask("Are you sure you want to reset graphs?", Buttons::OkCancel, "",
+                              MessageIcon::None) == Answer::Ok) {
             ResetGraphs(p_);
             FeedGraph(p_, 0);
         }

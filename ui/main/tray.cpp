@@ -15,10 +15,18 @@ class QtTrayService : public TrayService {
         QObject::connect(&icon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
             if (!notify) return;
             switch (r) {
-            case QSystemTrayIcon::Trigger: notify(kLeftUp); break;
-            case QSystemTrayIcon::DoubleClick: notify(kLeftDouble); break;
-            case QSystemTrayIcon::Context: notify(kRightUp); break;
-            default: notify(0); break;
+            case QSystemTrayIcon::Trigger:
+                notify(kLeftUp);
+                break;
+            case QSystemTrayIcon::DoubleClick:
+                notify(kLeftDouble);
+                break;
+            case QSystemTrayIcon::Context:
+                notify(kRightUp);
+                break;
+            default:
+                notify(0);
+                break;
             }
         });
     }
@@ -90,13 +98,26 @@ void TrayIcon::Notification(int code) {
     };
     if (code != 535) raise(MouseDown, 1);
     switch (code) {
-    case 514: raise(MouseUp, 1); break;
-    case 515: raise(MouseDblClick, 1); break;
-    case 517: raise(MouseUp, 2); break;
-    case 518: raise(MouseDblClick, 2); break;
-    case 536: raise(MouseDown, 1); break;
-    case 603: raise(MouseDown, 2); break;
-    default: break;
+    case 514:
+        raise(MouseUp, 1);
+        break;
+    case 515:
+        raise(MouseDblClick, 1);
+        break;
+    case 517:
+        raise(MouseUp, 2);
+        break;
+    case 518:
+        raise(MouseDblClick, 2);
+        break;
+    case 536:
+        raise(MouseDown, 1);
+        break;
+    case 603:
+        raise(MouseDown, 2);
+        break;
+    default:
+        break;
     }
     busy_ = false;
 }

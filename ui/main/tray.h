@@ -19,7 +19,7 @@ struct NotifyRecord {
     int32_t size = 88;
     QWidget* owner = nullptr;
     int32_t id = 1;
-    int32_t flags = 7;     // callback message, icon and tip are valid
+    int32_t flags = 7;      // callback message, icon and tip are valid
     int32_t callback = 512; // the owner's mouse-move message
     QIcon icon;
     std::string tip; // exactly 64 characters
@@ -49,7 +49,9 @@ class TrayIcon {
     QWidget* OwnerForm = nullptr;
     QIcon Icon;
     void SetTooltip(const std::string& text) { tooltip_ = text + '\0'; }
-    std::string Tooltip() const { return tooltip_.empty() ? std::string() : tooltip_.substr(0, tooltip_.size() - 1); }
+    std::string Tooltip() const {
+        return tooltip_.empty() ? std::string() : tooltip_.substr(0, tooltip_.size() - 1);
+    }
     int32_t State() const { return state_; }
 
     void Add();

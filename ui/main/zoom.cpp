@@ -47,7 +47,8 @@ bool ZoomOutStep(FieldView& v, bool locked, int32_t fieldWidth, int32_t fieldHei
     v.ScaleTop = float(double(v.yc) - double(v.visibleh) / 2);
     v.ScaleLeft = float(double(v.xc) - double(v.visiblew) / 2);
     if (!locked) {
-        if (double(v.ScaleLeft) + v.visiblew > fieldWidth) v.ScaleLeft = float(double(fieldWidth) - v.visiblew);
+        if (double(v.ScaleLeft) + v.visiblew > fieldWidth)
+            v.ScaleLeft = float(double(fieldWidth) - v.visiblew);
         // The view moves up only when its own bottom passes the field's.
         if (double(v.ScaleTop) + v.visibleh > fieldHeight) v.ScaleTop = float(fieldHeight - v.visibleh);
         if (v.ScaleLeft < 0) v.ScaleLeft = 0;
