@@ -3,12 +3,18 @@
 // and the engine commands.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -426,6 +432,32 @@ TEST(Menus, MutationRatesEditTheRobotAndLeaveSlotFiftyAsItWas) {
     EXPECT_EQ(w.settings.pending.Specie[50].Name, before.Name);
     EXPECT_EQ(w.settings.pending.Specie[50].Quantity, before.Quantity);
     EXPECT_EQ(CurrSpec(s.p()), 9);
+}
+
+TEST(Menus, MutationRatesThroughTheRealDialog) {
+    Started s(true);
+    World& w = s.w();
+    const int n = s.FirstRobot();
+    w.FocusRobot = int16_t(n);
+    SetRobotMenusEnabled(s.p(), true);
+    const SpeciesEntry before = w.settings.pending.Specie[50];
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        seen = d->objectName() == "MutationsProbability";
+        if (auto* box = d->findChild<QLineEdit*>("Probs(0)")) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, "777");
+        }
+        if (auto* ok = d->findChild<QAbstractButton*>("Command1(1)")) ok->click();
+        if (d->isVisible()) d->reject(); // never leave the test waiting
+    });
+    s.a("mutrat")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(w.R(n).Mutables.Rate[0], 777);
+    EXPECT_EQ(w.settings.pending.Specie[50].Mutables, before.Mutables);
 }
 
 TEST(Menus, DeleteShapeNeedsAPickedShape) {
