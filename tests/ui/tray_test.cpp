@@ -120,6 +120,7 @@ TEST(Stealth, HidesToTheIconAndAnyMouseActionRestores) {
     EXPECT_FALSE(win.isVisible());
     EXPECT_EQ(s.c().Tray().State(), 1);
     EXPECT_EQ(s.c().Tray().Tooltip(), "Ostrelbots");
+    EXPECT_FALSE(s.c().Tray().Record().icon.isNull()); // the main window's icon
     ASSERT_EQ(rec->calls.size(), 1u);
     // A mere movement over the icon brings the window back.
     s.c().Tray().Notification(512);

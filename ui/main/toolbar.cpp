@@ -214,6 +214,13 @@ QIcon ButtonPicture(const std::string& key) {
         g.setPen(QPen(ink, 1.6));
         g.drawLine(5, 7, 10, 7);
         if (key == "czin") g.drawLine(7, 5, 7, 10);
+    } else if (key == "program") {
+        // The program's own icon: a robot with its eye.
+        g.setBrush(QColor(30, 40, 110));
+        g.drawEllipse(QRectF(2, 2, 16, 16));
+        g.setBrush(QColor(240, 200, 40));
+        g.setPen(Qt::NoPen);
+        g.drawEllipse(QRectF(11, 6, 5, 5));
     } else if (key == "F1Piccy") {
         text("F1", accent);
     }
@@ -315,6 +322,7 @@ void MainCommands::BuildToolbar() {
     piccyAction_->setVisible(false);
 
     SetPressed("Novideo", !p_.world().visualize);
+    if (win.windowIcon().isNull()) win.setWindowIcon(ButtonPicture("program"));
 }
 
 QAction* MainCommands::ToolbarButton(int place) const {
