@@ -20,6 +20,9 @@ struct FieldView {
     // The visible size that zooming and panning set.
     float visiblew = 16000;
     int32_t visibleh = 12000;
+    // The centre of the last zoom step.
+    int32_t xc = 0;
+    int32_t yc = 0;
     // The drawing surface in pixels.
     int pixelWidth = 800;
     int pixelHeight = 600;

@@ -20,6 +20,7 @@
 #include "storage/paths.h"
 #include "storage/settings_file.h"
 #include "storage/simulation_file.h"
+#include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/sim_view.h"
 
@@ -159,14 +160,17 @@ Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
         // The shut-down may run inside a cycle's yield: end here, so that no loop runs again.
         std::exit(code);
     };
-    settingsDialogVisible = [] { return false; };
+    settingsDialogVisible = [this] { return SettingsDialogVisible(*this); };
+    // The menus, the toolbar and the status bar.
+    Commands(*this);
 }
 
 Program::~Program() {
     StopEverything();
-    // The families' windows go before the main window they may be parented to.
-    for (auto& a : areas_)
-        a.reset();
+    // The families' windows go before the main window they may be parented to; the menus go
+    // last, since the others' windows may still reach them on their way out.
+    for (auto it = areas_.rbegin(); it != areas_.rend(); ++it)
+        it->reset();
     w_.host = &NullHost();
     delete info_;
     delete window_;
@@ -212,6 +216,7 @@ void Program::StartUp(const std::string& commandLine, const std::string& mainDir
     w_.MazeWall = 50;
     pending.ShapesSeeThrough = kFalse;
     HighlightAllTeleporters(w_);
+    Commands(*this).StartUpMarks();
     SetBuiltInDefaults(pending);
     w_.host->RobotMenusEnabled(true);
 
@@ -334,11 +339,14 @@ void Program::FillSpeciesBox() {
         }
         if (s.Specie[i].Native) speciesBox_.push_back(s.Specie[i].Name);
     }
+    Commands(*this).RefillCombo1();
 }
 
 void Program::F1Internet_Click() {
     handlingMenuItem_ = true;
     InternetModeSwitch(*this);
+    // The menu mark, the toolbar button and the internet graphs follow the switch.
+    Commands(*this).ShowInternetState(w_.NetModeOn != 0);
     handlingMenuItem_ = false;
 }
 
@@ -354,6 +362,14 @@ void Program::SimulationStarted(bool loaded) {
     view_.SetSurface(window_->simView()->width(), window_->simView()->height());
     view_.ShowWholeField(w_.visiblew, w_.visibleh);
     window_->simView()->show();
+    Commands(*this).enablesim();
+    w_.ScaleWidth = view_.ScaleWidth;
+    w_.ScaleHeight = view_.ScaleHeight;
+}
+
+void Program::ShowCycleRate(float cyclesPerSecond) {
+    cyclesPerSecond_ = cyclesPerSecond;
+    if (!ended_) Commands(*this).RefreshStatus();
 }
 
 void Program::Redraw() {

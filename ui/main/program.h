@@ -91,7 +91,7 @@ class Program {
     void Redraw();
     void SimulationStarted(bool loaded);
     // The one-second timer's figure; the status bar shows it once it exists.
-    void ShowCycleRate(float cyclesPerSecond) { cyclesPerSecond_ = cyclesPerSecond; }
+    void ShowCycleRate(float cyclesPerSecond);
     // Ends at once, without the exit files.
     void EndProgram(int code = 1);
     // Arms the run loop's timer when a loop waits for passes.
@@ -113,6 +113,8 @@ class Program {
     int endCode() const { return endCode_; }
     float cyclesPerSecond() const { return cyclesPerSecond_; }
     int& modalDepth() { return modalDepth_; }
+    // True while the internet switch runs (its re-entry guard).
+    bool handlingMenuItem() const { return handlingMenuItem_; }
     // The state and windows of one window family, made on first use from the program.
     template <class T> T& Area(AreaId id) {
         auto& a = areas_[static_cast<int>(id)];

@@ -145,7 +145,13 @@ Answer ScriptedPrompter::Ask(const std::string& text, Buttons buttons, const std
     return a;
 }
 
-std::string ScriptedPrompter::OpenFile(const std::string& title, const std::string&, const std::string&) {
+std::string ScriptedPrompter::OpenFile(const std::string& title, const std::string& filter,
+                                       const std::string& folder) {
+    fileAsked.push_back({title, filter, folder, false});
+    return Answered(title);
+}
+
+std::string ScriptedPrompter::Answered(const std::string& title) {
     filePrompts.push_back(title);
     if (files.empty()) return {};
     std::string f = files.front();
@@ -155,7 +161,8 @@ std::string ScriptedPrompter::OpenFile(const std::string& title, const std::stri
 
 std::string ScriptedPrompter::SaveFile(const std::string& title, const std::string& filter,
                                        const std::string& folder) {
-    return OpenFile(title, filter, folder);
+    fileAsked.push_back({title, filter, folder, true});
+    return Answered(title);
 }
 
 std::deque<Answer> ScriptedPrompter::ParseAnswers(const std::string& list) {

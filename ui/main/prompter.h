@@ -58,6 +58,11 @@ class ScriptedPrompter : public Prompter {
     std::deque<std::string> files;
     std::vector<Asked> asked;
     std::vector<std::string> filePrompts; // titles of the file prompts shown
+    struct FileAsked {
+        std::string title, filter, folder;
+        bool save;
+    };
+    std::vector<FileAsked> fileAsked; // every file prompt in full
     // Called with each question before it is answered (tests look at the world then).
     std::function<void(const Asked&)> onAsk;
 
@@ -70,6 +75,9 @@ class ScriptedPrompter : public Prompter {
     // "Yes,No,Ok" and the like; unknown words are skipped.
     static std::deque<Answer> ParseAnswers(const std::string& list);
     bool AskedText(const std::string& text) const;
+
+  private:
+    std::string Answered(const std::string& title);
 };
 
 // "Simulation(*.sim)|*.sim" as Qt's "Simulation(*.sim) (*.sim)".

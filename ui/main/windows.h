@@ -41,6 +41,13 @@ void SetInternetButtonValue(Program& p, bool checked);
 void SetInternetButtonPicture(Program& p, NetPicture picture);
 // Combo1, the species for robot insertion: "(none)" and the given names, in order.
 void SetSpeciesBox(Program& p, const std::vector<std::string>& entries);
+// The mouse selection picks a shape (enable) or nothing (disable).
+void SetDeleteShapeMenuEnabled(Program& p, bool enabled);
+// A click on the field ends screen-saver mode: no background picture, maximised again.
+void EndScreenSaverMode(Program& p);
+// The toolbar's insertion mode and the species chosen for it ("" for "(none)").
+bool InsertModeOn(Program& p);
+std::string InsertSpeciesName(Program& p);
 
 // --- settings dialog (ui/dialogs/settings)
 // Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.

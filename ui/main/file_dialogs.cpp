@@ -1,0 +1,72 @@
+#include "ui/main/file_dialogs.h"
+
+#include "engine/cycle.h"
+#include "engine/random.h"
+#include "storage/dna_writer.h"
+#include "storage/organism_file.h"
+#include "storage/simulation_file.h"
+#include "ui/main/program.h"
+
+namespace ostrel {
+
+namespace {
+
+void Tell(Program& p, const std::string& text) {
+    p.prompter().Ask(text, Buttons::Ok, "", MessageIcon::None);
+}
+
+bool HaveFocus(Program& p) {
+    const World& w = p.world();
+    return w.FocusRobot >= 1 && w.InUse(w.FocusRobot);
+}
+
+constexpr const char* kSimFilter = "Simulation(*.sim)|*.sim";
+constexpr const char* kOrganismFilter = "Organism file(*.ogn)|*.ogn";
+
+} // namespace
+
+void SaveSimDialog(Program& p) {
+    World& w = p.world();
+    const std::string path = p.prompter().SaveFile(p.texts().TxtSaveSim, kSimFilter, w.MainDir + "\\saves");
+    if (path.empty()) return;
+    if (!SaveSimulationFile(w, path)) Tell(p, "Saving sim failed.  " + w.StorageError);
+}
+
+void InsertOrganismDialog(Program& p) {
+    World& w = p.world();
+    const std::string path = p.prompter().OpenFile("Load organism", kOrganismFilter, w.MainDir + "\\robots");
+    if (path.empty()) return;
+    // New robots take slots: not under a cycle suspended in a yield.
+    RunWhenIdle(w, [&p, path](World& w) {
+        // A random point of the visible field, as InsertOrganismInView picks it, with its failure.
+        float left = 0, top = 0;
+        float width = float(w.A().FieldWidth), height = float(w.A().FieldHeight);
+        w.host->VisibleField(left, top, width, height);
+        const float x = float(RandomInRange(w.rng, left, left + width));
+        const float y = float(RandomInRange(w.rng, top, top + height));
+        if (LoadOrganismFile(w, path, x, y) < 0) {
+            Tell(p, "Organism not inserted");
+            return;
+        }
+        if (p.simulationExists() && w.visualize) p.Redraw();
+    });
+}
+
+void SaveOrganismDialog(Program& p) {
+    World& w = p.world();
+    if (!HaveFocus(p)) return;
+    const std::string path = p.prompter().SaveFile("Save organism", kOrganismFilter, w.MainDir + "\\robots");
+    if (path.empty() || !HaveFocus(p)) return;
+    if (!SaveOrganismFile(w, path, w.FocusRobot)) Tell(p, "Organism not saved");
+}
+
+void SaveDnaDialog(Program& p) {
+    World& w = p.world();
+    if (!HaveFocus(p)) return;
+    const std::string path =
+        p.prompter().SaveFile(p.texts().TxtSaveDna, "DNA file(*.txt)|*.txt", w.MainDir + "\\robots");
+    if (path.empty() || !HaveFocus(p)) return;
+    if (!SaveDnaTextFile(w, w.FocusRobot, path, false)) Tell(p, p.texts().TxtDnaNotSaved);
+}
+
+} // namespace ostrel
