@@ -41,6 +41,8 @@ void HideSettingsDialog(Program& p);
 void DBOptsEnable(Program& p, bool enable);
 // The index of the species entry being edited, -1 for none.
 int& CurrSpec(Program& p);
+// The dialog's "Start new" (StartNew_Click); the league window's Reset runs it.
+void StartNewSimulation(Program& p);
 
 // --- species tab of the settings dialog (ui/dialogs/species)
 QWidget* CreateSpeciesTab(Program& p, QWidget* parent);
@@ -70,7 +72,13 @@ void InternetBackPressure(Program& p);
 void LeaveInternetOnQuit(Program& p);
 
 // --- contests and leagues (ui/league)
-void ShowLeagueTable(Program& p);
+void ShowLeagueTable(Program& p); // "Start new" in league mode shows the "League Table" window
+// "Start new" with "Run League on Start": league mode on, the challengers taken from the
+// species, the league table read and the first match set up, the places shown.
+void StartLeagueOnStart(Program& p);
+// The "Contest Results" and "League Table" windows draw World's ContestWindow and LeagueWindow
+// again (QtHost forwards the core's ContestWindowsChanged here).
+void ContestWindowsChanged(Program& p);
 
 // --- statistics and help (ui/stats)
 void NewGraph(Program& p, int kind, const std::string& title);

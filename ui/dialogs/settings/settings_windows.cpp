@@ -34,4 +34,8 @@ int& CurrSpec(Program& p) {
     return value;
 }
 
+void StartNewSimulation(Program& p) {
+    (void)p;
+}
+
 } // namespace ostrel
