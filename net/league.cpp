@@ -151,10 +151,15 @@ void StartLeague(World& w) {
             w.host->Message("Can't rerun league.  Not enough league entrants.", Buttons::Ok);
             w.LeagueRerun = kFalse;
         } else {
+            // In the order of the places; an empty place leaves no gap, which would end the
+            // list there.
+            int next = 0;
             for (int k = 0; k < kLeaguePlaces; ++k) {
-                w.ChallengerTable[k] = w.LeagueTable[k];
+                if (!IsEmptyLeagueName(w.LeagueTable[k].species.Name)) w.ChallengerTable[next++] = w.LeagueTable[k];
                 w.LeagueTable[k].species.Name.clear();
             }
+            for (; next < kLeaguePlaces; ++next)
+                w.ChallengerTable[next] = World::LeagueEntry{};
         }
     }
     SetupLeagueMatch(w);
