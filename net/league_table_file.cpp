@@ -123,15 +123,19 @@ void ClearLeagueEntrant(World& w, int place) {
 
 int16_t LoadLeagueTable(World& w, const std::string& league) {
     const std::string stored = LeagueTableFile(w, league);
-    std::vector<std::string> lines;
-    if (!LeagueNameUsable(league) || !ReadLines(Native(w, stored), lines) || lines.empty()) {
-        w.host->Message(stored + " doesn't exist.", Buttons::Ok, "League File Not Found");
-        return -1;
-    }
     auto readError = [&] {
         w.host->Message("Error reading from " + stored + ".  Abandoning attempt.", Buttons::Ok, "File Reading Error");
         return int16_t(-5);
     };
+    std::vector<std::string> lines;
+    const std::string native = Native(w, stored);
+    std::error_code ec;
+    if (LeagueNameUsable(league) && fs::is_regular_file(native, ec) && fs::file_size(native, ec) > kMaxTableBytes)
+        return readError();
+    if (!LeagueNameUsable(league) || !ReadLines(native, lines) || lines.empty()) {
+        w.host->Message(stored + " doesn't exist.", Buttons::Ok, "League File Not Found");
+        return -1;
+    }
 
     // Everything is checked before anything changes.
     bool preset = false;
