@@ -88,7 +88,8 @@ void SetupContestRound(World& w) {
         w.host->ContestPictureVisible(false);
         w.ContestWindow.visible = false;
         w.host->ContestWindowsChanged();
-        w.host->Message("You have only selected one species for combat. Formula 1 mode disabled", Buttons::Ok);
+        w.host->Message("You have only selected one species for combat. Formula 1 mode disabled",
+                        Buttons::Ok);
         return;
     }
     FillRows(w);

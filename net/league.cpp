@@ -31,8 +31,8 @@ void FinishLeague(World& w) {
     w.ContestMode = kFalse;
     w.Active = kFalse;
     w.SecTimerOn = kFalse;
-    if (w.host->Message("The league has finished running.  Simulation paused.  Save league file?", Buttons::YesNo,
-                        "League Finished.") == Answer::Yes)
+    if (w.host->Message("The league has finished running.  Simulation paused.  Save league file?",
+                        Buttons::YesNo, "League Finished.") == Answer::Yes)
         SaveLeagueTable(w, w.LeagueName);
     w.LeagueWindow.visible = false;
     w.ContestWindow.visible = false;
@@ -127,8 +127,9 @@ void LoadChallengersFromSpecies(World& w) {
             if (i > 2) a.Specie[i] = SpeciesEntry{};
         }
         if (i - v > 29) {
-            w.host->Message("Not enough challenger slots to accomodate so many.  Only running the first 30 bots.",
-                            Buttons::Ok, "Too Many Challengers");
+            w.host->Message(
+                "Not enough challenger slots to accomodate so many.  Only running the first 30 bots.",
+                Buttons::Ok, "Too Many Challengers");
             break;
         }
     }
@@ -136,8 +137,8 @@ void LoadChallengersFromSpecies(World& w) {
 
 void StartLeague(World& w) {
     if (LoadLeagueTable(w, w.LeagueName) == -1) {
-        if (w.host->Message("League file does not exist.  Make a new one?", Buttons::YesNo, "League Undetected") ==
-            Answer::No)
+        if (w.host->Message("League file does not exist.  Make a new one?", Buttons::YesNo,
+                            "League Undetected") == Answer::No)
             return;
     }
     w.LeagueWindow.caption = w.LeagueName + " Challenge League";
@@ -155,7 +156,8 @@ void StartLeague(World& w) {
             // list there.
             int next = 0;
             for (int k = 0; k < kLeaguePlaces; ++k) {
-                if (!IsEmptyLeagueName(w.LeagueTable[k].species.Name)) w.ChallengerTable[next++] = w.LeagueTable[k];
+                if (!IsEmptyLeagueName(w.LeagueTable[k].species.Name))
+                    w.ChallengerTable[next++] = w.LeagueTable[k];
                 w.LeagueTable[k].species.Name.clear();
             }
             for (; next < kLeaguePlaces; ++next)
@@ -227,8 +229,9 @@ void SetupLeagueMatch(World& w) {
             if (a.Specie[1].Name == a.Specie[2].Name) {
                 if (!challenger) continue;
                 if (defender &&
-                    w.host->Message("Challenger and Defender are the same bot.  Continue with this Challenger?",
-                                    Buttons::YesNo, "Identical Rude") == Answer::No) {
+                    w.host->Message(
+                        "Challenger and Defender are the same bot.  Continue with this Challenger?",
+                        Buttons::YesNo, "Identical Rude") == Answer::No) {
                     // No: this challenger makes way for the next one.
                     NextChallenger(w);
                     if (!w.LeagueMode) return;
@@ -290,7 +293,8 @@ void LeagueStep(World& w, const std::string& winner) {
         w.ChallengerRef = -1;
         w.DefenderPlace = 29;
         NextChallenger(w);
-    } else if (w.ChallengerRef < 0 && ListIndex(w) <= 31 && name == w.ChallengerTable[ListIndex(w)].species.Name) {
+    } else if (w.ChallengerRef < 0 && ListIndex(w) <= 31 &&
+               name == w.ChallengerTable[ListIndex(w)].species.Name) {
         const int s = ListIndex(w);
         if (!(defender.species.Name == "EMPTY.TXT" || defender.species.Name.empty()))
             std::swap(defender, w.ChallengerTable[s]);

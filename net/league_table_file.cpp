@@ -124,13 +124,15 @@ void ClearLeagueEntrant(World& w, int place) {
 int16_t LoadLeagueTable(World& w, const std::string& league) {
     const std::string stored = LeagueTableFile(w, league);
     auto readError = [&] {
-        w.host->Message("Error reading from " + stored + ".  Abandoning attempt.", Buttons::Ok, "File Reading Error");
+        w.host->Message("Error reading from " + stored + ".  Abandoning attempt.", Buttons::Ok,
+                        "File Reading Error");
         return int16_t(-5);
     };
     std::vector<std::string> lines;
     const std::string native = Native(w, stored);
     std::error_code ec;
-    if (LeagueNameUsable(league) && fs::is_regular_file(native, ec) && fs::file_size(native, ec) > kMaxTableBytes)
+    if (LeagueNameUsable(league) && fs::is_regular_file(native, ec) &&
+        fs::file_size(native, ec) > kMaxTableBytes)
         return readError();
     if (!LeagueNameUsable(league) || !ReadLines(native, lines) || lines.empty()) {
         w.host->Message(stored + " doesn't exist.", Buttons::Ok, "League File Not Found");

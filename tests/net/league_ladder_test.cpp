@@ -51,8 +51,9 @@ struct LadderWorld {
     std::vector<std::string> Places() const {
         std::vector<std::string> out;
         for (int i = 0; i < kLeaguePlaces; ++i)
-            out.push_back(IsEmptyLeagueName(w.LeagueTable[i].species.Name) ? ""
-                                                                             : ContestName(w.LeagueTable[i].species.Name));
+            out.push_back(IsEmptyLeagueName(w.LeagueTable[i].species.Name)
+                              ? ""
+                              : ContestName(w.LeagueTable[i].species.Name));
         while (!out.empty() && out.back().empty())
             out.pop_back();
         return out;
@@ -143,9 +144,17 @@ TEST_F(Ladder, FullLadderMovesAsATableOfCases) {
     const StepCase cases[] = {
         {"X meets place 30 first", {}, full, "X", "X.txt", "P30.txt"},
         {"X beats place 30: the old holder waits at the head, X meets place 29",
-         {"X"}, with({{30, "X"}}), "P30", "X.txt", "P29.txt"},
+         {"X"},
+         with({{30, "X"}}),
+         "P30",
+         "X.txt",
+         "P29.txt"},
         {"X then loses: the old holder of place 30 leaves, Y comes",
-         {"X", "P29"}, with({{30, "X"}}), "Y", "Y.txt", "X.txt"},
+         {"X", "P29"},
+         with({{30, "X"}}),
+         "Y",
+         "Y.txt",
+         "X.txt"},
         {"X beats two places", {"X", "X"}, with({{30, "P29"}, {29, "X"}}), "P30", "X.txt", "P28.txt"},
         {"X loses at once: Y is next", {"P30"}, full, "Y", "Y.txt", "P30.txt"},
         {"a winner that is neither changes nothing", {"Nobody"}, full, "X", "X.txt", "P30.txt"},
@@ -196,9 +205,11 @@ TEST_F(Ladder, TheLastChallengerEndsTheLeague) {
         EXPECT_FALSE(w.ContestWindow.visible);
         EXPECT_EQ(w.settings.pending.FieldWidth, 1234);
         const auto texts = host.Texts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(),
-                            "League Finished.|The league has finished running.  Simulation paused.  Save league file?"),
-                  texts.end());
+        EXPECT_NE(
+            std::find(
+                texts.begin(), texts.end(),
+                "League Finished.|The league has finished running.  Simulation paused.  Save league file?"),
+            texts.end());
         EXPECT_EQ(std::filesystem::exists(L.dir.path() + "/Leagues/Tleaguetable.txt"), save == Answer::Yes);
     }
 }
@@ -206,8 +217,10 @@ TEST_F(Ladder, TheLastChallengerEndsTheLeague) {
 TEST_F(Ladder, NoEntrantAnywhereEndsTheSetUp) {
     SetupLeagueMatch(w);
     EXPECT_FALSE(w.LeagueMode);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{
-                                "League Finished.|The league has finished running.  Simulation paused.  Save league file?"});
+    EXPECT_EQ(
+        host.Texts(),
+        std::vector<std::string>{
+            "League Finished.|The league has finished running.  Simulation paused.  Save league file?"});
 }
 
 TEST_F(Ladder, IdenticalChallengerAndDefender) {
@@ -223,7 +236,8 @@ TEST_F(Ladder, IdenticalChallengerAndDefender) {
         SetupLeagueMatch(w);
         ASSERT_FALSE(host.asked.empty());
         EXPECT_EQ(host.asked[0].title, "Identical Rude");
-        EXPECT_EQ(host.asked[0].text, "Challenger and Defender are the same bot.  Continue with this Challenger?");
+        EXPECT_EQ(host.asked[0].text,
+                  "Challenger and Defender are the same bot.  Continue with this Challenger?");
         if (answer == Answer::Yes) {
             EXPECT_EQ(L.Challenger(), "Q.txt");
             EXPECT_EQ(L.Defender(), "Q.txt");
@@ -261,7 +275,7 @@ TEST_F(Ladder, DrawLimitGivesTheDefenderTheMatch) {
         RemoveRobot(w, 2);          // X survives the last round
         EvaluateContestRound(w);
         if (c.defenderWins) {
-            EXPECT_EQ(w.ContestWindow.winner1, "");  // the league step reset the window
+            EXPECT_EQ(w.ContestWindow.winner1, ""); // the league step reset the window
             // X keeps the place it entered; Y enters the place below it.
             EXPECT_EQ(L.Places(), (std::vector<std::string>{"D", "X", "Y"}));
             EXPECT_EQ(L.Challenger(), "Y.txt");
@@ -332,8 +346,9 @@ TEST_F(Ladder, ThirtyChallengersAtMost) {
     for (int i = 1; i <= 33; ++i)
         AddSpecies("S" + std::to_string(i), i == 5);
     LoadChallengersFromSpecies(w);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Too Many Challengers|Not enough challenger slots to accomodate "
-                                                     "so many.  Only running the first 30 bots."});
+    EXPECT_EQ(host.Texts(),
+              std::vector<std::string>{"Too Many Challengers|Not enough challenger slots to accomodate "
+                                       "so many.  Only running the first 30 bots."});
     EXPECT_EQ(ContestName(w.ChallengerTable[0].species.Name), "S1");
     EXPECT_EQ(ContestName(w.ChallengerTable[4].species.Name), "S6"); // the vegetable S5 is skipped
     EXPECT_EQ(ContestName(w.ChallengerTable[30].species.Name), "S32");
@@ -345,7 +360,8 @@ TEST_F(Ladder, AMissingFileAndNoNewLeagueSetsUpNothing) {
     w.ChallengerTable[0] = Entry("X");
     host.answers = {Answer::Ok, Answer::No};
     StartLeague(w);
-    EXPECT_EQ(host.Texts()[0], "League File Not Found|" + w.MainDir + "\\Leagues\\Tleaguetable.txt doesn't exist.");
+    EXPECT_EQ(host.Texts()[0],
+              "League File Not Found|" + w.MainDir + "\\Leagues\\Tleaguetable.txt doesn't exist.");
     EXPECT_EQ(host.asked.size(), 2u);
     EXPECT_EQ(w.A().SpeciesCount, 1);
 }

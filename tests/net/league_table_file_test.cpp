@@ -146,7 +146,8 @@ TEST_F(TableFile, TheF1DirectiveForcesTheContestSettings) {
 TEST_F(TableFile, AThirtyFirstLineIsKeptButNotWritten) {
     std::string text;
     for (int p = 1; p <= 33; ++p)
-        text += (p < 10 ? std::to_string(p) + " - " : std::to_string(p) + "- ") + "E" + std::to_string(p) + "\r\n";
+        text += (p < 10 ? std::to_string(p) + " - " : std::to_string(p) + "- ") + "E" + std::to_string(p) +
+                "\r\n";
     Write(text);
     ASSERT_EQ(LoadLeagueTable(w, "T"), 0);
     EXPECT_EQ(Name(29), "E30.txt");
@@ -216,7 +217,11 @@ TEST_F(TableFile, BadFilesFailCleanlyAndChangeNothing) {
         {"a name with a backslash", "1 - ..\\..\\evil\r\n", false, -5},
         {"a name with a slash", "1 - A\r\n2 - sub/x\r\n", false, -5},
         {"a name that climbs", "1 - ..\r\n", false, -5},
-        {"a name with a control character", std::string("1 - a\x07" "b\r\n", 9), false, -5},
+        {"a name with a control character",
+         std::string("1 - a\x07"
+                     "b\r\n",
+                     9),
+         false, -5},
         {"a name with a drive", "#F1\r\n1 - C:evil\r\n", false, -5},
         {"far too large", "'" + std::string(2 << 20, 'x') + "\r\n1 - A\r\n", false, -5},
     };
@@ -242,8 +247,8 @@ TEST_F(TableFile, BadFilesFailCleanlyAndChangeNothing) {
             EXPECT_EQ(host.asked[0].text, w.MainDir + "\\Leagues\\Tleaguetable.txt doesn't exist.");
         } else {
             EXPECT_EQ(host.asked[0].title, "File Reading Error");
-            EXPECT_EQ(host.asked[0].text,
-                      "Error reading from " + w.MainDir + "\\Leagues\\Tleaguetable.txt.  Abandoning attempt.");
+            EXPECT_EQ(host.asked[0].text, "Error reading from " + w.MainDir +
+                                              "\\Leagues\\Tleaguetable.txt.  Abandoning attempt.");
         }
     }
 }

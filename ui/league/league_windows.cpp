@@ -227,13 +227,14 @@ void LeagueForm::Render() {
 
 void LeagueForm::Save_Click() {
     World& w = p_.world();
-    if (SaveLeagueTable(w, w.LeagueName) != -1) Ask(p_, "League file saved successfully.", Buttons::Ok, "Saving league...");
+    if (SaveLeagueTable(w, w.LeagueName) != -1)
+        Ask(p_, "League file saved successfully.", Buttons::Ok, "Saving league...");
     Render();
 }
 
 void LeagueForm::Reset_Click() {
-    if (Ask(p_, "This will reload all league settings, losing current results.  Are you sure?", Buttons::YesNo,
-            "Reset League") == Answer::Yes)
+    if (Ask(p_, "This will reload all league settings, losing current results.  Are you sure?",
+            Buttons::YesNo, "Reset League") == Answer::Yes)
         StartNewSimulation(p_);
 }
 
