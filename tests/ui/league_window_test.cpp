@@ -75,7 +75,9 @@ TEST_F(LeagueWindow, ListsThePlacesAndMarksTheMatch) {
         EXPECT_EQ(number->text().toStdString(), std::to_string(i + 1));
         EXPECT_EQ(name->isVisible(), i < 13); // 12 places and the challenger who entered place 13
         EXPECT_EQ(number->isVisible(), i < 13);
-        if (i < 12) EXPECT_EQ(name->text().toStdString(), "Bot" + std::to_string(i + 1));
+        if (i < 12) {
+            EXPECT_EQ(name->text().toStdString(), "Bot" + std::to_string(i + 1));
+        }
     }
     EXPECT_EQ(Label(f, "Robname1(12)")->text(), "Stalker");
     // The defender (place 12) and the challenger (place 13) are highlighted in dark red.
