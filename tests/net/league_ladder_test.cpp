@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_loop.h"
+#include "engine/start.h"
 #include "net/contest.h"
 #include "net/league.h"
 #include "net/league_fixtures.h"
@@ -414,6 +416,70 @@ TEST_F(Ladder, ChallengerViewHighlightsTheHeadWhileItChallenges) {
     LeaguePlacesView(w);
     EXPECT_TRUE(v.names[29].highlighted); // the defender, place 30
     EXPECT_FALSE(v.names[0].highlighted);
+}
+
+} // namespace
+} // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// A whole league run headless as "Start new" runs it: two of our robots as challengers on an
+// empty ladder, the match played in rounds through the run loop, the table saved at the end.
+TEST(HeadlessLeague, TwoChallengersPlayTheirMatchAndTheTableIsSaved) {
+    World w;
+    test::UseDefaults(w);
+    test::LeagueHost host;
+    w.host = &host;
+    test::TempDir dir;
+    w.MainDir = dir.path();
+    w.Active = kTrue;
+    SimSettings& s = w.A();
+    s.UserSeedEnabled = kTrue;
+    s.UserSeedNumber = 5;
+    s.FieldWidth = 3000;
+    s.FieldHeight = 2000;
+    s.Costs[CostCondition] = 0.004f;
+    s.Costs[CostStores] = 0.04f;
+    s.Costs[CostMove] = 0.05f;
+    s.Costs[CostShot] = 2;
+    s.Costs[CostAge] = 0.01f;
+    s.Costs[CostMultiplier] = 1;
+    test::ShippedSpecies(w, "Sprout.txt", 0, true); // the food of every match: none here
+    s.RepopAmount = 0;
+    test::ShippedSpecies(w, "Stalker.txt", 3);
+    test::ShippedSpecies(w, "Grazer.txt", 3).StartEnergy = 300;
+    w.ContestMode = kTrue;
+    w.ContestRounds = 5;
+    w.RoundInterval = 10;
+    w.LeagueName = "H";
+    w.LeagueMode = kTrue;
+    LoadChallengersFromSpecies(w);
+    StartLeague(w); // no table: a new one; Stalker takes place 1, Grazer meets it
+    ASSERT_EQ(w.A().Specie[1].Name, "Grazer.txt");
+    ASSERT_EQ(w.A().Specie[2].Name, "Stalker.txt");
+    StartSimul(w, RunOrigin::StartNew);
+    EXPECT_EQ(w.A().TotalCycles, -1); // a league counts no cycles before its first
+    for (int k = 0; k < 20000 && w.LeagueMode; ++k)
+        RunLoopPass(w);
+    ASSERT_FALSE(w.LeagueMode);
+    EXPECT_FALSE(w.ContestMode);
+    EXPECT_FALSE(w.Active);
+    EXPECT_EQ(w.LeagueTable[0].species.Name, "Stalker.txt"); // the defender kept place 1
+    EXPECT_EQ(w.LeagueTable[1].species.Name, "Grazer.txt");
+    const std::string leagues = dir.path() + "/Leagues/";
+    std::ifstream in(leagues + "Hleaguetable.txt", std::ios::binary);
+    std::string first, second, third, fourth;
+    std::getline(in, first);
+    std::getline(in, second);
+    std::getline(in, third);
+    std::getline(in, fourth);
+    EXPECT_EQ(first, "'New league created by program.\r");
+    EXPECT_EQ(second, "#F1\r");
+    EXPECT_EQ(third, "1 - Stalker\r");
+    EXPECT_EQ(fourth, "2 - Grazer\r");
+    EXPECT_TRUE(std::filesystem::exists(leagues + "Hleague/Stalker.txt"));
+    EXPECT_TRUE(std::filesystem::exists(leagues + "Hleague/Grazer.txt"));
 }
 
 } // namespace
