@@ -106,13 +106,16 @@ public:
     virtual void CycleStep(const char* step) { (void)step; }
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
-    virtual void SetupContestRound() {}
-    virtual void EvaluateContestRound() {}
     // The internet exchange of internet teleporter t (FTP), once per cycle.
     virtual void InternetExchange(int teleporter) { (void)teleporter; }
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}
+    // The contest and league windows draw themselves again from World's ContestWindow and
+    // LeagueWindow, shown or hidden as those say.
+    virtual void ContestWindowsChanged() {}
+    // The main window's contest picture F1Piccy.
+    virtual void ContestPictureVisible(bool visible) { (void)visible; }
 
     // --- settings dialog
     // The database controls are enabled while no database stream is open.

@@ -21,6 +21,7 @@
 #include "engine/upkeep.h"
 #include "engine/world.h"
 #include "genome/mutation.h"
+#include "net/contest.h"
 #include "storage/organism_file.h"
 
 namespace ostrel {
@@ -199,7 +200,7 @@ void RobotsCycle(World& w) {
     if (w.ContestMode) {
         w.RoundCycles += 1;
         if (w.RoundCycles == float(w.RoundInterval) && w.ContestRound <= w.ContestRounds)
-            w.host->EvaluateContestRound();
+            EvaluateContestRound(w);
     }
 
     Step(w, "pass-a");

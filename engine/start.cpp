@@ -17,6 +17,7 @@
 #include "genome/genes.h"
 #include "genome/robot_file.h"
 #include "genome/sysvars.h"
+#include "net/contest.h"
 #include "storage/database.h"
 #include "storage/paths.h"
 
@@ -103,7 +104,7 @@ void StartSimulSteps(World& w) {
         OpenDatabaseForAppend(w, s.DatabaseName);
     }
     if (w.ContestMode) {
-        w.host->SetupContestRound();
+        SetupContestRound(w);
         w.RoundCycles = 0;
     }
     if (w.LeagueMode) w.A().TotalCycles = -1;

@@ -144,9 +144,56 @@ struct World {
     int16_t LeagueMode = 0;
     int32_t RestartCount = 0;
     int16_t LeaguePatchCount = 0;
-    int16_t DrawRoundLimit = 0; // rounds after which a drawn league contest goes to the defender; 0 none
+    // One contestant species: its name without ".txt", robots alive at the last evaluation,
+    // rounds won, and the colour of the first robot the round set-up met.
+    struct ContestSlot {
+        std::string robname;
+        int16_t pop = 0;
+        int16_t wins = 0;
+        int16_t alive = 0;
+        int32_t color = 0;
+    };
+    std::array<ContestSlot, 21> ContestTable{}; // slots 1..20
+    int16_t ContestEntrants = 0;
+    int16_t DrawRoundLimit = 0; // 0: no limit
+    // What the "Contest Results" window shows; the window draws itself from it.
+    struct ContestWindowState {
+        bool visible = false;
+        std::string round, maxRounds; // Contests, Maxrounds
+        std::string winner1, winner;  // Winner1 (bold), Winner
+        struct Row {
+            std::string name, wins, pop;
+            int32_t color = 0;
+            bool button = false; // the row's InstaWin button
+        };
+        std::array<Row, 6> rows{}; // rows 1..5
+    };
+    ContestWindowState ContestWindow;
+    // A place of the ladder or an entry of the challenger list, with the comment of its line
+    // in the league table file.
+    struct LeagueEntry {
+        SpeciesEntry species;
+        std::string SpareComment;
+    };
+    std::array<LeagueEntry, 31> LeagueTable{};     // entry 0 is place 1; entry 30 a spare
+    std::array<LeagueEntry, 32> ChallengerTable{}; // entry 0 the head; 0..29 are played
+    int16_t DefenderPlace = 29;
+    int16_t ChallengerRef = -1; // < 0: list entry -1 - ChallengerRef; else a league entry
     std::string LeagueName;
     int16_t LeagueRerun = 0;
+    // What the "League Table" window shows; the window draws itself from it.
+    struct LeagueWindowState {
+        bool visible = false;
+        bool placesView = true; // F1ChallengeOption selected, else ChallengersOption
+        std::string caption = "F1 Challange League";
+        struct Label {
+            std::string text;
+            bool visible = true;
+            bool highlighted = false;
+        };
+        std::array<Label, 31> names{}; // Robname1(0..29) with their numbers; 30 the challenger
+    };
+    LeagueWindowState LeagueWindow;
 
     // --- internet mode
     int16_t NetModeOn = 0;

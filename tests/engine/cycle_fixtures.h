@@ -20,8 +20,6 @@ struct TraceHost : EngineHost {
     int yields = 0;
     int redraws = 0;
     int feeds = 0;
-    int contestEvaluations = 0;
-    int contestSetups = 0;
     int endProgram = 0;
     Answer answer = Answer::Ok; // for OK/Cancel questions
     Answer yesNo = Answer::Yes;
@@ -44,8 +42,6 @@ struct TraceHost : EngineHost {
         ++feeds;
         if (onFeed) onFeed();
     }
-    void EvaluateContestRound() override { ++contestEvaluations; }
-    void SetupContestRound() override { ++contestSetups; }
     void EndProgram() override { ++endProgram; }
     void CycleStep(const char* step) override { steps.push_back(step); }
 

@@ -264,14 +264,18 @@ TEST_F(RobotPassTest, ContestRoundIsEvaluatedAtTheInterval) {
     w.RoundInterval = 3;
     w.ContestRound = 1;
     w.ContestRounds = 2;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 2; ++k)
         RobotsCycle(w);
-    EXPECT_EQ(host.contestEvaluations, 1);
-    EXPECT_FLOAT_EQ(w.RoundCycles, 3);
+    EXPECT_FLOAT_EQ(w.RoundCycles, 2);
+    EXPECT_EQ(w.ContestWindow.maxRounds, "");
+    RobotsCycle(w);
+    EXPECT_FLOAT_EQ(w.RoundCycles, 0); // evaluated: the count starts again
+    EXPECT_EQ(w.ContestWindow.maxRounds, "2");
     w.RoundCycles = 2;
     w.ContestRound = 3; // past the last round
     RobotsCycle(w);
-    EXPECT_EQ(host.contestEvaluations, 1);
+    EXPECT_FLOAT_EQ(w.RoundCycles, 3);
+    EXPECT_EQ(w.ContestWindow.maxRounds, "2");
 }
 
 } // namespace

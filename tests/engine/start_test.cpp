@@ -103,7 +103,8 @@ TEST_F(StartTest, LeagueAndContest) {
     w.RoundCycles = 12;
     StartSimul(w);
     EXPECT_EQ(w.A().TotalCycles, -1);
-    EXPECT_EQ(host.contestSetups, 1);
+    EXPECT_TRUE(w.ContestWindow.visible); // the round was set up
+    EXPECT_EQ(w.ContestWindow.round, "0");
     EXPECT_FLOAT_EQ(w.RoundCycles, 0);
 }
 

@@ -1,14 +1,278 @@
-// Stand-in entry points of the contests and leagues until its windows exist.
-#include "ui/main/windows.h"
+#include "ui/league/league_windows.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+#include "engine/numeric.h"
+#include "net/contest.h"
+#include "net/league.h"
+#include "net/league_table_file.h"
+#include "ui/main/program.h"
+#include "ui/main/prompter.h"
 
 namespace ostrel {
 
-void ShowLeagueTable(Program& p) {
-    (void)p;
+namespace {
+
+// Twips at the screen's 96 dots per inch.
+constexpr int Px(int twips) {
+    return twips / 15;
 }
 
-void StartLeagueFromSpecies(Program& p) {
-    (void)p;
+QColor FromStored(int32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+const QColor kLightText = FromStored(0x00C0E0FF);
+const QColor kHighlight = FromStored(0x00000080);
+const QColor kBrown = FromStored(0x00004080);
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect where) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    return l;
+}
+
+void SetBackground(QWidget* wdg, const QColor* colour, const QColor& text) {
+    QPalette pal = wdg->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::ButtonText, text);
+    if (colour) {
+        pal.setColor(QPalette::Window, *colour);
+        pal.setColor(QPalette::Button, *colour);
+    }
+    wdg->setPalette(pal);
+    wdg->setAutoFillBackground(colour != nullptr);
+}
+
+Answer Ask(Program& p, const std::string& text, Buttons b, const std::string& title) {
+    return p.prompter().Ask(text, b, title, IconFor(b));
+}
+
+} // namespace
+
+// --- Contest Results
+
+ContestForm::ContestForm(Program& p) : QWidget(nullptr), p_(p) {
+    setObjectName("Contest_Form");
+    setWindowTitle("Contest Results");
+    setFixedSize(Px(5000), Px(2700));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, FromStored(0x00E0E0E0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    MakeLabel(this, "Label2", "Round", QRect(8, 6, 44, 18));
+    contests_ = MakeLabel(this, "Contests", "", QRect(54, 6, 30, 18));
+    MakeLabel(this, "Label1", "of", QRect(86, 6, 16, 18));
+    maxrounds_ = MakeLabel(this, "Maxrounds", "", QRect(104, 6, 30, 18));
+    winner1_ = MakeLabel(this, "Winner1", "", QRect(140, 6, 80, 18));
+    QFont bold = font();
+    bold.setBold(true);
+    winner1_->setFont(bold);
+    winner_ = MakeLabel(this, "Winner", "", QRect(140, 24, 190, 18));
+
+    MakeLabel(this, "RoName", "Robot Name", QRect(8, 46, 130, 18));
+    MakeLabel(this, "Wins", "Wins", QRect(150, 46, 50, 18));
+    MakeLabel(this, "PopLabel", "Population", QRect(200, 46, 70, 18));
+    QLabel* insta = MakeLabel(this, "Label3", "InstaWin", QRect(274, 46, 56, 18));
+    insta->setToolTip("Give this round to this robot.");
+
+    for (int i = 1; i <= 5; ++i) {
+        const int y = 46 + i * 20;
+        const QString n = QString::number(i);
+        names_[i] = MakeLabel(this, "Robname" + n, "", QRect(8, y, 140, 18));
+        names_[i]->setFont(bold);
+        wins_[i] = MakeLabel(this, i == 1 ? QString("wins1") : "Wins" + n, "", QRect(150, y, 50, 18));
+        pops_[i] = MakeLabel(this, "Pop" + n, "", QRect(200, y, 70, 18));
+        auto* b = new QPushButton("W", this);
+        b->setObjectName("Option1(" + n + ")");
+        b->setGeometry(284, y, 24, 18);
+        b->setToolTip("Give this round to this robot.");
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            ContestInstaWin(p_.world(), i);
+            Render();
+        });
+        buttons_[i] = b;
+    }
+}
+
+void ContestForm::Render() {
+    const World::ContestWindowState& s = p_.world().ContestWindow;
+    contests_->setText(QString::fromStdString(s.round));
+    maxrounds_->setText(QString::fromStdString(s.maxRounds));
+    winner1_->setText(QString::fromStdString(s.winner1));
+    winner_->setText(QString::fromStdString(s.winner));
+    for (int i = 1; i <= 5; ++i) {
+        const auto& row = s.rows[i];
+        names_[i]->setText(QString::fromStdString(row.name));
+        QPalette pal = names_[i]->palette();
+        pal.setColor(QPalette::WindowText, FromStored(row.color));
+        names_[i]->setPalette(pal);
+        wins_[i]->setText(QString::fromStdString(row.wins));
+        pops_[i]->setText(QString::fromStdString(row.pop));
+        buttons_[i]->setVisible(row.button);
+    }
+    if (s.visible && !isVisible()) show();
+    if (!s.visible && isVisible()) hide();
+}
+
+void ContestForm::closeEvent(QCloseEvent* e) {
+    p_.world().ContestWindow.visible = false;
+    QWidget::closeEvent(e);
+}
+
+// --- League Table
+
+LeagueForm::LeagueForm(Program& p) : QWidget(nullptr), p_(p) {
+    setObjectName("LeagueForm");
+    setWindowTitle("League Table");
+    setFixedSize(Px(9240), Px(6500));
+
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName("menuBar");
+    QMenu* file = bar->addMenu("File");
+    file->setObjectName("File");
+    QAction* save = file->addAction("Save");
+    save->setObjectName("Save");
+    QAction* reset = file->addAction("Reset");
+    reset->setObjectName("Reset");
+    connect(save, &QAction::triggered, this, [this] { Save_Click(); });
+    connect(reset, &QAction::triggered, this, [this] { Reset_Click(); });
+    bar->setGeometry(0, 0, width(), 22);
+
+    const int top = 30;
+    f1Option_ = new QPushButton("F1 Challange League", this);
+    f1Option_->setObjectName("F1ChallengeOption");
+    challengersOption_ = new QPushButton("Challengers", this);
+    challengersOption_->setObjectName("ChallengersOption");
+    for (QPushButton* b : {f1Option_, challengersOption_}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setFlat(true);
+        SetBackground(b, &kBrown, kLightText);
+    }
+    f1Option_->setGeometry(10, top, 260, 28);
+    challengersOption_->setGeometry(width() - 170, top, 160, 28);
+    f1Option_->setChecked(true);
+    connect(f1Option_, &QPushButton::clicked, this, [this] {
+        LeaguePlacesView(p_.world());
+        Render();
+    });
+    connect(challengersOption_, &QPushButton::clicked, this, [this] {
+        LeagueChallengersView(p_.world());
+        Render();
+    });
+
+    const int colWidth = (width() - 20) / 3;
+    for (int i = 0; i < 30; ++i) {
+        const int x = 10 + (i / 10) * colWidth;
+        const int y = top + 44 + (i % 10) * 28;
+        const QString n = QString::number(i);
+        numbers_[i] = MakeLabel(this, "Label2(" + n + ")", QString::number(i + 1), QRect(x, y, 26, 22));
+        numbers_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        names_[i] = MakeLabel(this, "Robname1(" + n + ")", "", QRect(x + 32, y, colWidth - 44, 22));
+        SetBackground(numbers_[i], nullptr, kLightText);
+        SetBackground(names_[i], nullptr, kLightText);
+    }
+    const int bottom = top + 44 + 10 * 28 + 12;
+    QLabel* label1 = MakeLabel(this, "Label1", "Current Challenger:", QRect(10, bottom, 150, 24));
+    SetBackground(label1, nullptr, kLightText);
+    names_[30] = MakeLabel(this, "Robname1(30)", "", QRect(164, bottom, 240, 24));
+    SetBackground(names_[30], &kBrown, kLightText);
+    QFont f = font();
+    f.setBold(true);
+    for (QWidget* wdg : {static_cast<QWidget*>(f1Option_), static_cast<QWidget*>(challengersOption_),
+                         static_cast<QWidget*>(label1), static_cast<QWidget*>(names_[30])})
+        wdg->setFont(f);
+}
+
+void LeagueForm::paintEvent(QPaintEvent*) {
+    // The picture behind the labels: a night field with the lanes of the ladder.
+    QPainter g(this);
+    QLinearGradient sky(0, 0, 0, height());
+    sky.setColorAt(0, QColor(20, 24, 48));
+    sky.setColorAt(1, QColor(60, 30, 20));
+    g.fillRect(rect(), sky);
+    g.setPen(QPen(QColor(90, 70, 50), 1));
+    const int colWidth = (width() - 20) / 3;
+    for (int c = 1; c < 3; ++c)
+        g.drawLine(10 + c * colWidth - 4, 70, 10 + c * colWidth - 4, 70 + 10 * 28);
+    g.setPen(QPen(QColor(80, 60, 40), 1, Qt::DotLine));
+    for (int r = 0; r <= 10; ++r)
+        g.drawLine(10, 72 + r * 28, width() - 10, 72 + r * 28);
+}
+
+void LeagueForm::Render() {
+    const World::LeagueWindowState& s = p_.world().LeagueWindow;
+    f1Option_->setText(QString::fromStdString(s.caption));
+    (s.placesView ? f1Option_ : challengersOption_)->setChecked(true);
+    for (int i = 0; i <= 30; ++i) {
+        const auto& l = s.names[i];
+        names_[i]->setText(QString::fromStdString(l.text));
+        if (i < 30) {
+            names_[i]->setVisible(l.visible);
+            numbers_[i]->setVisible(l.visible);
+            SetBackground(names_[i], l.highlighted ? &kHighlight : nullptr, kLightText);
+        }
+    }
+    if (s.visible && !isVisible()) show();
+    if (!s.visible && isVisible()) hide();
+}
+
+void LeagueForm::Save_Click() {
+    World& w = p_.world();
+    if (SaveLeagueTable(w, w.LeagueName) != -1)
+        Ask(p_, "League file saved successfully.", Buttons::Ok, "Saving league...");
+    Render();
+}
+
+void LeagueForm::Reset_Click() {
+    if (Ask(p_, "This will reload all league settings, losing current results.  Are you sure?",
+            Buttons::YesNo, "Reset League") == Answer::Yes)
+        SettingsStartNew(p_);
+}
+
+void LeagueForm::closeEvent(QCloseEvent* e) {
+    p_.world().LeagueWindow.visible = false;
+    QWidget::closeEvent(e);
+}
+
+// --- the family's area and entry points
+
+LeagueArea::LeagueArea(Program& p) : contest(new ContestForm(p)), league(new LeagueForm(p)) {}
+
+LeagueArea::~LeagueArea() {
+    delete contest;
+    delete league;
+}
+
+void LeagueArea::Render() {
+    contest->Render();
+    league->Render();
+}
+
+void ShowLeagueTable(Program& p) {
+    p.world().LeagueWindow.visible = true;
+    p.Area<LeagueArea>(AreaId::League).Render();
+}
+
+void StartLeagueOnStart(Program& p) {
+    World& w = p.world();
+    w.LeagueMode = kTrue;
+    LoadChallengersFromSpecies(w);
+    StartLeague(w);
+    LeaguePlacesView(w);
+    p.Area<LeagueArea>(AreaId::League).Render();
+}
+
+void ContestWindowsChanged(Program& p) {
+    p.Area<LeagueArea>(AreaId::League).Render();
 }
 
 } // namespace ostrel

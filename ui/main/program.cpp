@@ -128,6 +128,12 @@ void QtHost::InternetBackPressure() {
 void QtHost::DBOptsEnable(bool enable) {
     ::ostrel::DBOptsEnable(p_, enable);
 }
+void QtHost::ContestWindowsChanged() {
+    ::ostrel::ContestWindowsChanged(p_);
+}
+void QtHost::ContestPictureVisible(bool visible) {
+    SetContestPictureVisible(p_, visible);
+}
 
 // --- the program -------------------------------------------------------------------------
 

@@ -58,6 +58,8 @@ class QtHost : public EngineHost {
     void AddLog(const std::string& text) override;
     void InternetBackPressure() override;
     void DBOptsEnable(bool enable) override;
+    void ContestWindowsChanged() override;
+    void ContestPictureVisible(bool visible) override;
 
   private:
     Program& p_;

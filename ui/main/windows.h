@@ -97,10 +97,13 @@ void InternetButtonClicked(Program& p);
 bool InternetModeChecked(Program& p);
 
 // --- contests and leagues (ui/league)
-void ShowLeagueTable(Program& p);
-// "Run League on Start": challengers from the species, the first match, the table shown
-// (LoadChallengersFromSpecies, StartLeague, F1ChallengeOption_Click).
-void StartLeagueFromSpecies(Program& p);
+void ShowLeagueTable(Program& p); // "Start new" in league mode shows the "League Table" window
+// "Start new" with "Run League on Start": league mode on, the challengers taken from the
+// species, the league table read and the first match set up, the places shown.
+void StartLeagueOnStart(Program& p);
+// The "Contest Results" and "League Table" windows draw World's ContestWindow and LeagueWindow
+// again (QtHost forwards the core's ContestWindowsChanged here).
+void ContestWindowsChanged(Program& p);
 
 // --- statistics and help (ui/stats)
 void NewGraph(Program& p, int kind, const std::string& title);

@@ -226,7 +226,7 @@ void SettingsDialog::StartNew_Click() {
     world.settings.CommitAll();
     if (world.A().LeagueOnStart == kTrue) {
         world.LeagueMode = kTrue;
-        StartLeagueFromSpecies(p_);
+        StartLeagueOnStart(p_);
     }
     if (world.Active) world.SecTimerOn = kTrue;
     // The switch toggles: the new simulation starts with internet mode off.
