@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 #include "engine/world.h"
 #include "genome/dna_text.h"
 #include "genome/genes.h"
@@ -82,6 +84,7 @@ TEST_F(Activations, TheDnaPassShowsTheSelectedRobotsGenes) {
     w().R(n).disableDNA = -1;
     ExecuteAllRobots(w());
     EXPECT_EQ(a.ActivityLevel(), (std::vector<int16_t>{0, 36, 0, 36}));
+    if (const char* dir = std::getenv("OSTREL_GRAB_DIR")) a.grab().save(QString(dir) + "/gene_activations.png");
 }
 
 TEST_F(Activations, LevelsRiseAndFall) {

@@ -44,8 +44,8 @@ DnaHelpWindow::DnaHelpWindow()
     lblTitle_->setObjectName("lblTitle");
     lblTitle_->setGeometry(Px(1050), Px(240), Px(3885), Px(480));
     QFont titleFont = lblTitle_->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     titleFont.setBold(true);
+    titleFont.setPointSizeF(12);
     lblTitle_->setFont(titleFont);
 
     help_ = new QPlainTextEdit(this);
@@ -75,6 +75,12 @@ void DnaHelpWindow::Load() {
     const QString caption = QString::fromStdString("OstrelRude " + ProgramVersion() + " DNA Help");
     setWindowTitle(caption);
     lblTitle_->setText(caption);
+    // The title keeps to its label: a long version text gets a smaller font.
+    QFont f = lblTitle_->font();
+    while (f.pointSizeF() > 6 && QFontMetricsF(f).horizontalAdvance(caption) > lblTitle_->width()) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    lblTitle_->setFont(f);
     help_->clear();
     // The box keeps its lines as paragraphs; the text's CR LF endings are its own.
     QStringList lines;
