@@ -18,8 +18,9 @@ namespace ostrel {
 
 namespace {
 
-const char* const kCostSeries[7] = {"",           "Cost Multiplier", "Population / Target", "Upper Range",
-                                    "Lower Range", "Zero Level",      "Reinstatement Level"};
+const char* const kCostSeries[7] = {
+    "",           "Cost Multiplier",    "Population / Target", "Upper Range", "Lower Range",
+    "Zero Level", "Reinstatement Level"};
 
 fs::path ReportsFolder(const World& w) {
     return fs::path(w.MainDir) / "Transfers" / "F1";
@@ -111,7 +112,8 @@ void FeedGraph(World& w, GraphSlots& slots, int n) {
             if (k == 12) {
                 g->SetValues(w, w.NetGraphNames[j], values[j][12]);
             } else if (k == 10) {
-                for (int row = 1; row <= 6; ++row) g->SetValues(w, kCostSeries[row], values[row][10]);
+                for (int row = 1; row <= 6; ++row)
+                    g->SetValues(w, kCostSeries[row], values[row][10]);
             } else {
                 g->SetValues(w, names[j], values[j][k]);
             }

@@ -44,7 +44,8 @@ std::string GeneralNumber(float v) {
 namespace {
 
 std::string WithoutTxt(const std::string& name) {
-    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0) return name.substr(0, name.size() - 4);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+        return name.substr(0, name.size() - 4);
     return name;
 }
 
@@ -86,7 +87,8 @@ void GraphModel::ResetGraph() {
 void GraphModel::SetValues(World& w, const std::string& name, float value) {
     if (value == 0) return;
     int i = 0;
-    while (i < seriesCount && i < kGraphMaxSeries && rows[i].seriesName != name) ++i;
+    while (i < seriesCount && i < kGraphMaxSeries && rows[i].seriesName != name)
+        ++i;
     if (i < kGraphMaxSeries && i < seriesCount) {
         Value(currentPoint, i) = value;
         return;
@@ -138,7 +140,8 @@ void GraphModel::DelSeries(int n) {
     if (n < 0 || n >= seriesCount) return;
     if (n < seriesCount - 1) {
         for (int a = n; a <= seriesCount - 1; ++a) {
-            for (int p = 0; p < kGraphPoints; ++p) Value(p, a) = Value(p, a + 1);
+            for (int p = 0; p < kGraphPoints; ++p)
+                Value(p, a) = Value(p, a + 1);
             rows[a].label = rows[a + 1].label;
             rows[a].seriesColor = rows[a + 1].seriesColor;
             rows[a].value = rows[a + 1].value;
@@ -173,7 +176,8 @@ void GraphModel::ReorderSeries() {
 
 void GraphModel::NewPoints(int16_t chartInterval) {
     currentPoint = static_cast<int16_t>(currentPoint >= kGraphPoints - 1 ? 0 : currentPoint + 1);
-    for (int s = 0; s < kGraphMaxSeries; ++s) Value(currentPoint, s) = 0;
+    for (int s = 0; s < kGraphMaxSeries; ++s)
+        Value(currentPoint, s) = 0;
     RedrawGraph(chartInterval);
     SaveGeometry();
 }
@@ -234,7 +238,8 @@ void GraphModel::RedrawGraph(int16_t chartInterval) {
         }
 
         const int newest = NewestPoint();
-        for (int s = 0; s < drawn; ++s) rows[s].value = GeneralNumber(Value(newest, s));
+        for (int s = 0; s < drawn; ++s)
+            rows[s].value = GeneralNumber(Value(newest, s));
 
         if (drawn > 10)
             for (int s = seriesCount - 1; s >= 0; --s)
@@ -253,7 +258,8 @@ void GraphModel::RedrawGraph(int16_t chartInterval) {
 }
 
 void GraphModel::Load(int16_t chartInterval) {
-    for (GraphRow& r : rows) r.visible = false;
+    for (GraphRow& r : rows)
+        r.visible = false;
     if (savedHeight == 0) savedHeight = 4000;
     if (savedWidth == 0) savedWidth = 6500;
     xLabel = std::to_string(chartInterval) + " cycles per data point";

@@ -13,7 +13,8 @@ int16_t FindOrAddName(const std::string& name, GraphNames& list) {
     const int ub = static_cast<int>(list.size()) - 1;
     if (ub < 1) return 0;
     int i = 1;
-    while (i < ub && !list[i].empty() && list[i] != name) ++i;
+    while (i < ub && !list[i].empty() && list[i] != name)
+        ++i;
     if (i < ub || list[i] == name) {
         list[i] = name;
         return static_cast<int16_t>(i);
@@ -23,7 +24,8 @@ int16_t FindOrAddName(const std::string& name, GraphNames& list) {
 
 int16_t CountNames(const GraphNames& list) {
     int i = 1;
-    while (i < static_cast<int>(list.size()) && !list[i].empty() && i <= kGraphFedNames) ++i;
+    while (i < static_cast<int>(list.size()) && !list[i].empty() && i <= kGraphFedNames)
+        ++i;
     return static_cast<int16_t>(i - 1);
 }
 
@@ -42,7 +44,8 @@ struct Wanted {
 Wanted KindsOf(int n) {
     Wanted k;
     if (n == 0) {
-        for (int i = 1; i <= kGraphKinds; ++i) k.kind[i] = true;
+        for (int i = 1; i <= kGraphKinds; ++i)
+            k.kind[i] = true;
     } else if (n >= 1 && n <= kGraphKinds) {
         k.kind[n] = true;
         // The averages need the count of their own pass.
@@ -120,8 +123,8 @@ void CalcGraphData(World& w, GraphNames& names, GraphValues& values, int n) {
         const int count = CountNames(names);
         for (int j = 1; j <= count; ++j)
             if (values[j][1] != 0)
-                values[j][kind] = static_cast<float>(
-                    RoundDecimals(static_cast<double>(values[j][kind]) / values[j][1], 1));
+                values[j][kind] =
+                    static_cast<float>(RoundDecimals(static_cast<double>(values[j][kind]) / values[j][1], 1));
     }
 
     const auto& costs = w.A().Costs;
@@ -130,8 +133,8 @@ void CalcGraphData(World& w, GraphNames& names, GraphValues& values, int n) {
         if (costs[CostIncludeVegsFlag] != 0) pop += w.VegsPopLast;
         const float target = costs[CostTargetPop];
         const auto ratio = [&](float x) { return target == 0 ? x : x / target; };
-        values[1][10] = allKinds ? costs[CostMultiplier]
-                                 : static_cast<float>(RoundDecimals(costs[CostMultiplier], 4));
+        values[1][10] =
+            allKinds ? costs[CostMultiplier] : static_cast<float>(RoundDecimals(costs[CostMultiplier], 4));
         values[2][10] = ratio(pop);
         values[3][10] = 1 + costs[CostUpperRange] * 0.01f;
         values[4][10] = 1 - costs[CostLowerRange] * 0.01f;
@@ -149,7 +152,8 @@ void CalcGraphData(World& w, GraphNames& names, GraphValues& values, int n) {
 
     if (k.kind[13]) {
         const int count = std::min<int>(w.NetSimCount, static_cast<int>(w.NetSimTable.size()) - 1);
-        for (int i = 1; i <= count; ++i) values[i][13] = w.NetSimTable[i].number;
+        for (int i = 1; i <= count; ++i)
+            values[i][13] = w.NetSimTable[i].number;
     }
 }
 

@@ -23,8 +23,12 @@ using GraphNames = std::vector<std::string>;
 // values[i][k]: the statistic of name slot i for kind k.
 using GraphValues = std::vector<std::array<float, kGraphKinds + 1>>;
 
-inline GraphNames EmptyGraphNames() { return GraphNames(kGraphNameSlots); }
-inline GraphValues EmptyGraphValues() { return GraphValues(kGraphNameSlots); }
+inline GraphNames EmptyGraphNames() {
+    return GraphNames(kGraphNameSlots);
+}
+inline GraphValues EmptyGraphValues() {
+    return GraphValues(kGraphNameSlots);
+}
 
 // The slot of `name` in a list used from slot 1, filling the first empty slot when it is
 // absent; 0 when there is no room (the last slot never receives a new name).

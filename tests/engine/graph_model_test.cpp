@@ -27,7 +27,9 @@ struct Recorder : GraphCanvas {
         lines.clear();
         dots.clear();
     }
-    void Line(float x1, float y1, float x2, float y2, int32_t color) override { lines.push_back({x1, y1, x2, y2, color}); }
+    void Line(float x1, float y1, float x2, float y2, int32_t color) override {
+        lines.push_back({x1, y1, x2, y2, color});
+    }
     void Dot(float x, float y, int32_t color) override { dots.push_back({x, y, x, y, color}); }
     void RedrawDone() override { ++done; }
 };
@@ -104,7 +106,8 @@ TEST_F(Graph, LegendCaptions) {
 }
 
 TEST_F(Graph, The66thNameTakesOverSeries64AndItsValues) {
-    for (int i = 0; i < 65; ++i) g.SetValues(w, "s" + std::to_string(i), static_cast<float>(i + 1));
+    for (int i = 0; i < 65; ++i)
+        g.SetValues(w, "s" + std::to_string(i), static_cast<float>(i + 1));
     ASSERT_EQ(g.seriesCount, 65);
     g.SetValues(w, "late", 99);
     EXPECT_EQ(g.seriesCount, 65);
@@ -135,7 +138,8 @@ TEST_F(Graph, NewPointsOrdersByTheNewestValue) {
 
 TEST_F(Graph, ZeroSumSeriesGoOnlyAboveTen) {
     // Ten silent series stay; an eleventh makes every silent one go after the drawing.
-    for (int i = 0; i < 10; ++i) g.AddSeries("quiet" + std::to_string(i), 0);
+    for (int i = 0; i < 10; ++i)
+        g.AddSeries("quiet" + std::to_string(i), 0);
     g.NewPoints(200);
     EXPECT_EQ(g.seriesCount, 10);
     g.AddSeries("loud", 0);
@@ -151,14 +155,17 @@ TEST_F(Graph, AboveFiftySeriesTheNewestZerosGo) {
         g.SetValues(w, "s" + std::to_string(i), 1);
     }
     g.NewPoints(200);
-    for (int i = 0; i < 51; i += 2) g.SetValues(w, "s" + std::to_string(i), 3);
+    for (int i = 0; i < 51; i += 2)
+        g.SetValues(w, "s" + std::to_string(i), 3);
     g.NewPoints(200);
     EXPECT_EQ(g.seriesCount, 26);
-    for (int i = 0; i < g.seriesCount; ++i) EXPECT_EQ(g.Value(g.NewestPoint(), i), 3);
+    for (int i = 0; i < g.seriesCount; ++i)
+        EXPECT_EQ(g.Value(g.NewestPoint(), i), 3);
 }
 
 TEST_F(Graph, TheRingWrapsAfterThe1001stPoint) {
-    for (int i = 0; i < 1000; ++i) g.NewPoints(200);
+    for (int i = 0; i < 1000; ++i)
+        g.NewPoints(200);
     EXPECT_EQ(g.currentPoint, 1000);
     g.SetValues(w, "abc.txt", 1);
     g.SetValues(w, "def.txt", 2);
@@ -222,7 +229,8 @@ TEST_F(Graph, ResetEmptiesSeriesButKeepsScaleAndGeometry) {
 }
 
 TEST(GraphCaptions, KindsFromCaptions) {
-    for (int k = 1; k <= 15; ++k) EXPECT_EQ(GraphKindFromCaption(kGraphCaptions[k]), k);
+    for (int k = 1; k <= 15; ++k)
+        EXPECT_EQ(GraphKindFromCaption(kGraphCaptions[k]), k);
     EXPECT_EQ(GraphKindFromCaption("Internet Populations"), 0);
     EXPECT_EQ(GraphKindFromCaption(""), 0);
 }
@@ -245,7 +253,8 @@ struct Feed : ::testing::Test {
         w.MainDir = dir.path();
         w.A().ChartInterval = 200;
         ResetRobotTable(w, 100);
-        for (int k = 1; k <= 15; ++k) graphs[k].caption = kGraphCaptions[k];
+        for (int k = 1; k <= 15; ++k)
+            graphs[k].caption = kGraphCaptions[k];
         Robots("a.txt", 3);
         Robots("b.txt", 2);
     }
@@ -279,9 +288,11 @@ TEST_F(Feed, OneKindGetsItsPoint) {
 }
 
 TEST_F(Feed, AllKindsFeedEveryHeldSlot) {
-    for (int k : {1, 5, 10, 13}) slots[k] = &graphs[k];
+    for (int k : {1, 5, 10, 13})
+        slots[k] = &graphs[k];
     FeedGraph(w, slots, 0);
-    for (int k : {1, 5, 10, 13}) EXPECT_EQ(graphs[k].currentPoint, 1) << k;
+    for (int k : {1, 5, 10, 13})
+        EXPECT_EQ(graphs[k].currentPoint, 1) << k;
     EXPECT_EQ(graphs[5].Value(0, Find(graphs[5], "a.txt")), 100);
     // The six fixed series, each fed once; a zero figure adds no series.
     EXPECT_NE(Find(graphs[10], "Upper Range"), -1);
@@ -301,7 +312,8 @@ TEST_F(Feed, HeldGraphsAreFedInSlotOrder) {
 
 TEST_F(Feed, The77thSpeciesIsNeverFed) {
     ResetRobotTable(w, 100);
-    for (int i = 1; i <= 77; ++i) Robots("s" + std::to_string(i) + ".txt", 1);
+    for (int i = 1; i <= 77; ++i)
+        Robots("s" + std::to_string(i) + ".txt", 1);
     slots[1] = &graphs[1];
     FeedGraph(w, slots, 1);
     EXPECT_EQ(graphs[1].seriesCount, 65); // 76 names fed into 65 columns

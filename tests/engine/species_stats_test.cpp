@@ -51,7 +51,8 @@ struct StatsTable : ::testing::Test {
         r.subSpecies = static_cast<int16_t>(subSpecies);
     }
     // Ancestors oldest first, each {id, newMutations}; the newest lands at ancestorHead.
-    void Ancestry(int n, int32_t id, int32_t newMutations, std::initializer_list<std::pair<int32_t, int32_t>> line) {
+    void Ancestry(int n, int32_t id, int32_t newMutations,
+                  std::initializer_list<std::pair<int32_t, int32_t>> line) {
         Robot& r = w.R(n);
         r.uniqueId = id;
         r.simId = 7;
@@ -92,18 +93,18 @@ TEST_F(StatsTable, EveryKindPerSpecies) {
         float all;
     };
     const Case cases[] = {
-        {1, "a.txt", 3, 3},          {1, "veg.txt", 1, 1},       {1, "Corpse", 2, 2},
-        {2, "a.txt", 3, 3},          // (4 + 5 + 0) / 3
-        {2, "b.txt", 64000, 64000},  {3, "a.txt", 1.3f, 1.3f},   {3, "veg.txt", 10, 10},
-        {3, "Corpse", 0.1f, 0.1f},   {3, "b.txt", 0.2f, 0.2f},   // 0.25: the half goes to the even digit
-        {4, "a.txt", 1, 1},          {5, "a.txt", 10.3f, 10.3f}, // 10, 10 and 11
-        {5, "b.txt", 10.2f, 10.2f},  {6, "a.txt", 11.7f, 11.7f}, {6, "Corpse", 4, 4},
-        {7, "a.txt", 3, 3},          {8, "a.txt", 0.2f, 0.2f},   // (4/10 + 5/20 + 0) / 3
+        {1, "a.txt", 3, 3},           {1, "veg.txt", 1, 1},       {1, "Corpse", 2, 2},
+        {2, "a.txt", 3, 3}, // (4 + 5 + 0) / 3
+        {2, "b.txt", 64000, 64000},   {3, "a.txt", 1.3f, 1.3f},   {3, "veg.txt", 10, 10},
+        {3, "Corpse", 0.1f, 0.1f},    {3, "b.txt", 0.2f, 0.2f},   // 0.25: the half goes to the even digit
+        {4, "a.txt", 1, 1},           {5, "a.txt", 10.3f, 10.3f}, // 10, 10 and 11
+        {5, "b.txt", 10.2f, 10.2f},   {6, "a.txt", 11.7f, 11.7f}, {6, "Corpse", 4, 4},
+        {7, "a.txt", 3, 3},           {8, "a.txt", 0.2f, 0.2f}, // (4/10 + 5/20 + 0) / 3
         {8, "b.txt", 640, 640},      // 64000 mutations over 100 places, not a 16-bit overflow
         {9, "a.txt", 1.531f, 1.53f}, // 1.01 + 0.51 + 0.011, rounded after each addition in all kinds
-        {9, "veg.txt", 10.5f, 10.5f},{9, "Corpse", 4, 4},  {11, "a.txt", 2, 2},
-        {11, "veg.txt", 1, 1},       {11, "Corpse", 1, 1},       {14, "a.txt", 9, 9},
-        {14, "Corpse", 0, 0},        {15, "a.txt", 3, 3},        {15, "Corpse", 0, 0},
+        {9, "veg.txt", 10.5f, 10.5f}, {9, "Corpse", 4, 4},        {11, "a.txt", 2, 2},
+        {11, "veg.txt", 1, 1},        {11, "Corpse", 1, 1},       {14, "a.txt", 9, 9},
+        {14, "Corpse", 0, 0},         {15, "a.txt", 3, 3},        {15, "Corpse", 0, 0},
         {14, "veg.txt", 0, 0},
     };
     GraphNames allNames = EmptyGraphNames();
@@ -128,7 +129,8 @@ TEST_F(StatsTable, AKindAloneComputesOnlyItselfAndTheCountItsAverageNeeds) {
     GraphValues values = EmptyGraphValues();
     CalcGraphData(w, names, values, 5);
     EXPECT_FLOAT_EQ(values[1][1], 3);
-    for (int k : {2, 3, 4, 6, 7, 8, 9, 10, 11, 14, 15}) EXPECT_EQ(values[1][k], 0) << k;
+    for (int k : {2, 3, 4, 6, 7, 8, 9, 10, 11, 14, 15})
+        EXPECT_EQ(values[1][k], 0) << k;
     GraphNames n9 = EmptyGraphNames();
     GraphValues v9 = EmptyGraphValues();
     CalcGraphData(w, n9, v9, 9);
@@ -160,7 +162,7 @@ TEST_F(StatsTable, DynamicCostRows) {
     const Case cases[] = {
         {100, 0, 10, {0, 1.2346f, 0.3f, 1.1f, 0.8f, 0.5f, 0.7f}},
         {100, 1, 10, {0, 1.2346f, 0.4f, 1.1f, 0.8f, 0.5f, 0.7f}},
-        {0, 0, 10, {0, 1.2346f, 30, 1.1f, 0.8f, 50, 70}},      // no target: the figures themselves
+        {0, 0, 10, {0, 1.2346f, 30, 1.1f, 0.8f, 50, 70}},          // no target: the figures themselves
         {100, 0, 0, {0, 1.234567f, 0.3f, 1.1f, 0.8f, 0.5f, 0.7f}}, // all kinds: unrounded multiplier
     };
     for (const Case& k : cases) {
@@ -169,7 +171,8 @@ TEST_F(StatsTable, DynamicCostRows) {
         GraphNames names = EmptyGraphNames();
         GraphValues values = EmptyGraphValues();
         CalcGraphData(w, names, values, k.kind);
-        for (int row = 1; row <= 6; ++row) EXPECT_FLOAT_EQ(values[row][10], k.row[row]) << k.kind << " row " << row;
+        for (int row = 1; row <= 6; ++row)
+            EXPECT_FLOAT_EQ(values[row][10], k.row[row]) << k.kind << " row " << row;
     }
 }
 
@@ -202,7 +205,8 @@ TEST(GraphNameList, FindOrAddAndCount) {
     EXPECT_EQ(FindOrAddName("b", list), 2);
     EXPECT_EQ(FindOrAddName("a", list), 1);
     EXPECT_EQ(FindOrAddName("A", list), 3); // exact, case-sensitive
-    for (int i = 4; i <= 499; ++i) EXPECT_EQ(FindOrAddName("n" + std::to_string(i), list), i);
+    for (int i = 4; i <= 499; ++i)
+        EXPECT_EQ(FindOrAddName("n" + std::to_string(i), list), i);
     EXPECT_EQ(FindOrAddName("one too many", list), 0);
     EXPECT_TRUE(list[500].empty());
     EXPECT_EQ(FindOrAddName("n499", list), 499);

@@ -41,7 +41,8 @@ TEST(DnaHelpText, LineKindsAndCounts) {
     const std::vector<std::string> lines = DnaHelpLines("2.44");
     ASSERT_EQ(lines.size(), 297u);
     std::map<Kind, int> count;
-    for (const std::string& l : lines) ++count[KindOf(l)];
+    for (const std::string& l : lines)
+        ++count[KindOf(l)];
     EXPECT_EQ(count[Kind::Title], 1);
     EXPECT_EQ(count[Kind::Heading], 22);
     EXPECT_EQ(count[Kind::Entry], 137);
@@ -61,16 +62,18 @@ TEST(DnaHelpText, LineKindsAndCounts) {
 TEST(DnaHelpText, EveryWordHasOneRowAndIsAWordOfTheLanguage) {
     BuildSysvarTable();
     std::set<std::string> sysvars;
-    for (int i = 1; i <= kSysvarCount; ++i) sysvars.insert(SysvarTable()[i].label);
+    for (int i = 1; i <= kSysvarCount; ++i)
+        sysvars.insert(SysvarTable()[i].label);
     const std::vector<std::string> lines = DnaHelpLines("2.44");
-    const std::vector<std::string> commands = {"add", "sub", "mult", "div", "rnd", "inc", "dec", "store", "angle",
-                                               "=",   "%=",  "!=",   "!%=", ">",   "<"};
+    const std::vector<std::string> commands = {"add",   "sub", "mult", "div", "rnd", "inc", "dec", "store",
+                                               "angle", "=",   "%=",   "!=",  "!%=", ">",   "<"};
     std::vector<std::string> words;
     for (const std::string& l : lines)
         if (KindOf(l) == Kind::Entry) words.push_back(WordOf(l));
     ASSERT_EQ(words.size(), 137u);
     // The commands and comparisons come first, in this order.
-    for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(words[i], commands[i]);
+    for (size_t i = 0; i < commands.size(); ++i)
+        EXPECT_EQ(words[i], commands[i]);
     std::set<std::string> seen;
     int eyeRows = 0;
     for (size_t i = commands.size(); i < words.size(); ++i) {
@@ -85,7 +88,8 @@ TEST(DnaHelpText, EveryWordHasOneRowAndIsAWordOfTheLanguage) {
     EXPECT_EQ(seen.size(), 121u);
     for (const std::string& c : commands) {
         bool known = false;
-        for (int kind : {kTokBasic, kTokAdvanced, kTokCondition, kTokStore}) known = known || KeywordCode(kind, c) != 0;
+        for (int kind : {kTokBasic, kTokAdvanced, kTokCondition, kTokStore})
+            known = known || KeywordCode(kind, c) != 0;
         EXPECT_TRUE(known) << c << " is not a word of the language";
     }
 }
@@ -98,14 +102,16 @@ TEST(DnaHelpText, QuotedLines) {
              "\tSyntax.\t(15 25 sub) subtracts 25 from 15 and leaves -10 on the stack",
              "\tSyntax.\t(25 .up store) will store a value of 25 in my memory location 1 (.up)",
              "\t\tI will rotate by this amount. The input value must be in the range of 1 to 1256.",
-             "\t-1\tForces the target robot to fire a -2 (containing some of his energy) shot back toward the first robot",
+             "\t-1\tForces the target robot to fire a -2 (containing some of his energy) shot back toward "
+             "the first robot",
              "\t-6\tAs -1 but specifically targets body points rather than energy points.",
              "robage\t-----\tHow old am I? Returns my own age.",
              "refup\t-----\tHow many .up commands do you have in your DNA? Returns the number to me",
              "trefaim\t-----\tExactly like .refaim but reads through the tie specified in .readtie.",
              "\t!!TIES!!. These things are cool. I can do so much with them.",
              "\t\tBut I can also read your most closely guarded secrets if I really want to.",
-             "!%=\t-----\tCompares the top two values on the stack. Returns TRUE when they are NOT almost equal. +/- 10%",
+             "!%=\t-----\tCompares the top two values on the stack. Returns TRUE when they are NOT almost "
+             "equal. +/- 10%",
          })
         EXPECT_TRUE(all.count(quoted)) << quoted;
 }

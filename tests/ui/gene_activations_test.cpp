@@ -49,7 +49,8 @@ struct Activations : ::testing::Test {
     // The colour in the middle of cell g of n in the area starting at `top` twips.
     static QColor CellColor(const Win& a, int g, int n, float top, float height) {
         const float w = Win::kWidth / n;
-        return a.surface().pixelColor(static_cast<int>(((g - 0.5f) * w) / 15), static_cast<int>((top + height / 2) / 15));
+        return a.surface().pixelColor(static_cast<int>(((g - 0.5f) * w) / 15),
+                                      static_cast<int>((top + height / 2) / 15));
     }
 };
 
@@ -73,7 +74,9 @@ TEST_F(Activations, TheDnaPassShowsTheSelectedRobotsGenes) {
     EXPECT_EQ(CellColor(a, 3, 3, Win::kStripTop, Win::kStripHeight), green);
     // Level bars: cyan grows from the bottom, blue above it; gene 2 is all blue.
     const float w3 = Win::kWidth / 3;
-    const auto at = [&](int g, float y) { return a.surface().pixelColor(static_cast<int>((g - 0.5f) * w3 / 15), static_cast<int>(y / 15)); };
+    const auto at = [&](int g, float y) {
+        return a.surface().pixelColor(static_cast<int>((g - 0.5f) * w3 / 15), static_cast<int>(y / 15));
+    };
     EXPECT_EQ(at(1, Win::kBarsHeight - 30), QColor(0, 255, 255));
     EXPECT_EQ(at(1, 60), QColor(0, 0, 255));
     EXPECT_EQ(at(2, Win::kBarsHeight - 30), QColor(0, 0, 255));
@@ -84,7 +87,8 @@ TEST_F(Activations, TheDnaPassShowsTheSelectedRobotsGenes) {
     w().R(n).disableDNA = -1;
     ExecuteAllRobots(w());
     EXPECT_EQ(a.ActivityLevel(), (std::vector<int16_t>{0, 36, 0, 36}));
-    if (const char* dir = std::getenv("OSTREL_GRAB_DIR")) a.grab().save(QString(dir) + "/gene_activations.png");
+    if (const char* dir = std::getenv("OSTREL_GRAB_DIR"))
+        a.grab().save(QString(dir) + "/gene_activations.png");
 }
 
 TEST_F(Activations, LevelsRiseAndFall) {
@@ -100,7 +104,8 @@ TEST_F(Activations, LevelsRiseAndFall) {
         a.DrawGrid(off, 2);
         fall.push_back(a.ActivityLevel()[1]);
     }
-    EXPECT_EQ(rise, (std::vector<int>{36, 49, 59, 67, 74, 79, 83, 86, 89, 91, 93, 94, 95, 96, 97, 98, 98, 98, 98}));
+    EXPECT_EQ(rise,
+              (std::vector<int>{36, 49, 59, 67, 74, 79, 83, 86, 89, 91, 93, 94, 95, 96, 97, 98, 98, 98, 98}));
     EXPECT_EQ(fall, (std::vector<int>{78, 62, 50, 40, 32, 26, 21, 17, 14, 11, 9, 7, 6, 5, 4, 3, 2, 2, 2}));
 }
 
@@ -133,7 +138,8 @@ TEST_F(Activations, GeneNumbersAndTicks) {
     for (int k : {5, 10, 15, 20}) {
         const int x = static_cast<int>(k * c / 15);
         bool tick = false;
-        for (int dx = -1; dx <= 1 && !tick; ++dx) tick = img.pixelColor(x + dx, 2) == QColor(0, 0, 0);
+        for (int dx = -1; dx <= 1 && !tick; ++dx)
+            tick = img.pixelColor(x + dx, 2) == QColor(0, 0, 0);
         EXPECT_TRUE(tick) << k;
     }
     // Nothing is written over the first five genes.

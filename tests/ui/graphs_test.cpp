@@ -21,7 +21,7 @@
 namespace ostrel {
 namespace {
 
-constexpr int32_t kRed = 0x0000FF;  // red in the low byte
+constexpr int32_t kRed = 0x0000FF; // red in the low byte
 constexpr int32_t kBlue = 0xFF0000;
 
 struct Graphs : ::testing::Test {
@@ -54,7 +54,8 @@ struct Graphs : ::testing::Test {
         return *g;
     }
     static void Settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
 };
 
@@ -124,7 +125,8 @@ bool Near(const QImage& img, int x, int y, QColor color) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             const int px = x + dx, py = y + dy;
-            if (px >= 0 && py >= 0 && px < img.width() && py < img.height() && img.pixelColor(px, py) == color)
+            if (px >= 0 && py >= 0 && px < img.width() && py < img.height() &&
+                img.pixelColor(px, py) == color)
                 return true;
         }
     return false;
@@ -139,7 +141,8 @@ TEST_F(Graphs, DrawnGraphPixelsAndLegend) {
     const GraphBox& box = g.model().box;
     EXPECT_FLOAT_EQ(box.height, g.height() * 15.0f - 850);
     EXPECT_FLOAT_EQ(box.width, g.width() * 15.0f - 3400);
-    for (int i = 0; i < 3; ++i) FeedGraph(*sp.program, 1);
+    for (int i = 0; i < 3; ++i)
+        FeedGraph(*sp.program, 1);
     Settle();
     const QImage& img = g.surface();
     const float scale = g.model().scaleMax; // the scale of the next drawing: 3
@@ -224,7 +227,8 @@ TEST_F(RunningGraphs, TheRunLoopFeedsAtTheChartInterval) {
     nrg.close();
     w().A().ChartInterval = 4;
     w().A().TotalCycles = 0;
-    for (int i = 0; i < 10; ++i) RunLoopPass(w());
+    for (int i = 0; i < 10; ++i)
+        RunLoopPass(w());
     // Cycles 4 and 8 of the ten gave points, to the shown and the closed window alike.
     EXPECT_EQ(w().A().TotalCycles, 10);
     EXPECT_EQ(pop.model().currentPoint, 1 + 2);
@@ -252,9 +256,11 @@ TEST(GraphAfterARun, PopulationsOfTheShippedRobots) {
     EXPECT_GE(g->model().currentPoint, 60);
     EXPECT_GE(g->model().seriesCount, 1);
     EXPECT_TRUE(g->nameLabel(0)->isVisible());
-    if (const char* dir = std::getenv("OSTREL_GRAB_DIR")) g->grab().save(QString(dir) + "/graph_populations.png");
+    if (const char* dir = std::getenv("OSTREL_GRAB_DIR"))
+        g->grab().save(QString(dir) + "/graph_populations.png");
     NewGraph(*sp.program, 5, "Energy (Species Average)");
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (const char* dir = std::getenv("OSTREL_GRAB_DIR"))
         GraphOfSlot(*sp.program, 5)->grab().save(QString(dir) + "/graph_energy.png");
 }

@@ -16,7 +16,9 @@ namespace ostrel {
 
 namespace {
 
-int Px(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int Px(float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
 
 } // namespace
 
@@ -84,7 +86,8 @@ void DnaHelpWindow::Load() {
     help_->clear();
     // The box keeps its lines as paragraphs; the text's CR LF endings are its own.
     QStringList lines;
-    for (const std::string& line : DnaHelpLines(ProgramVersion())) lines << QString::fromStdString(line);
+    for (const std::string& line : DnaHelpLines(ProgramVersion()))
+        lines << QString::fromStdString(line);
     help_->setPlainText(lines.join('\n'));
     help_->moveCursor(QTextCursor::Start);
 }

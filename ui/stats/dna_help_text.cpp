@@ -6,11 +6,21 @@ namespace ostrel {
 
 namespace {
 
-std::string E(const std::string& word, const std::string& text) { return word + "\t-----\t" + text; }
-std::string C(const std::string& text) { return "\t\t" + text; }
-std::string S(const std::string& text) { return "\tSyntax.\t" + text; }
-std::string V(const std::string& value, const std::string& text) { return "\t" + value + "\t" + text; }
-std::string T(const std::string& text) { return "\t" + text; }
+std::string E(const std::string& word, const std::string& text) {
+    return word + "\t-----\t" + text;
+}
+std::string C(const std::string& text) {
+    return "\t\t" + text;
+}
+std::string S(const std::string& text) {
+    return "\tSyntax.\t" + text;
+}
+std::string V(const std::string& value, const std::string& text) {
+    return "\t" + value + "\t" + text;
+}
+std::string T(const std::string& text) {
+    return "\t" + text;
+}
 const std::string B;
 
 } // namespace
@@ -61,18 +71,21 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         B,
         E("angle", "Calculates the angle between my co-ordinates and two other co-ordinates."),
         C("The #2 value is the x co-ordinate and the #1 value is the y co-ordinate."),
-        S("(1000 1000 angle) leaves the angle from where the robot is to the co-ordinates 1000, 1000 on the stack"),
+        S("(1000 1000 angle) leaves the angle from where the robot is to the co-ordinates 1000, 1000 on the "
+          "stack"),
         C("The angle comes back in the same units as .aim, so I can store it straight into .setaim"),
         C("and turn to face the spot. Very handy for chasing things!"),
         B,
         B,
         // Comparisons
-        "And here are the Boolean comparisson functions which can also be used in the condition step of the DNA",
+        "And here are the Boolean comparisson functions which can also be used in the condition step of the "
+        "DNA",
         B,
         E("=", "Compares the top two values on the stack. Returns TRUE when they are exactly equal."),
         E("%=", "Compares the top two values on the stack. Returns TRUE when they are almost equal. +/- 10%"),
         E("!=", "Compares the top two values on the stack. Returns TRUE when they are NOT equal."),
-        E("!%=", "Compares the top two values on the stack. Returns TRUE when they are NOT almost equal. +/- 10%"),
+        E("!%=",
+          "Compares the top two values on the stack. Returns TRUE when they are NOT almost equal. +/- 10%"),
         E(">", "Compares the top two values on the stack. Returns TRUE when #2 is greater than #1."),
         E("<", "Compares the top two values on the stack. Returns TRUE when #2 is less than #1."),
         B,
@@ -107,9 +120,11 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         E("backshot", "Fires my shot from my back instead of my front, when I store a value here."),
         S("(50 .shoot store) will store a value of 50 in my memory location 7 (.shoot)"),
         C("The value stored in .shoot defines the memory location in which it will strike its target."),
-        C("The value stored in .shootval will be transferred into that memory location when the shot hits another robot"),
+        C("The value stored in .shootval will be transferred into that memory location when the shot hits "
+          "another robot"),
         C("A number of specific negative numbers can be used with .shoot."),
-        V("-1", "Forces the target robot to fire a -2 (containing some of his energy) shot back toward the first robot"),
+        V("-1", "Forces the target robot to fire a -2 (containing some of his energy) shot back toward the "
+                "first robot"),
         C("A -1 shot does not require a value to be stored in .shootval."),
         V("-2", "Fires a shot containing some of the robot's energy."),
         V("-3", "Fires a venom shot."),
@@ -119,7 +134,8 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         B,
         // 4
         C("I can brew my poison and my venom to order."),
-        C("They strike a memory location of my choice in the robot they reach, and write a value of my choice."),
+        C("They strike a memory location of my choice in the robot they reach, and write a value of my "
+          "choice."),
         C("Nasty, I know. But a robot has to eat."),
         E("ploc", "The memory location that my poison strikes in the robot that shot me."),
         C("When nothing is stored here my poison goes for the usual place."),
@@ -166,7 +182,8 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         E("depth", "How deep am I? Returns my depth below the top of the world."),
         E("daytime", "Is the sun up? Returns true by day and zero by night."),
         E("ypos", "Where am I from top to bottom? Returns my own vertical position."),
-        C("Haven't we seen that before somewhere? No matter. Ypos and depth share the same memory address anyway."),
+        C("Haven't we seen that before somewhere? No matter. Ypos and depth share the same memory address "
+          "anyway."),
         E("xpos", "Where am I from left to right? Returns my own horizontal position."),
         B,
         // 10
@@ -235,7 +252,8 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         C("Then my friends and I move, turn and live as one."),
         B,
         // 14
-        T("The reference variables! This is where I read information about the robot in my eye5 cell. (or even the last one"),
+        T("The reference variables! This is where I read information about the robot in my eye5 cell. (or "
+          "even the last one"),
         T("who used to be in it, as these refvars are never cleared aftr use.)"),
         B,
         E("refup", "How many .up commands do you have in your DNA? Returns the number to me"),
@@ -317,7 +335,8 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         C("Vegetables love this one."),
         B,
         // 20
-        T("The Tie reference variables! This is where I read information about the robot on the other end of my tie."),
+        T("The Tie reference variables! This is where I read information about the robot on the other end of "
+          "my tie."),
         B,
         E("readtie", "Chooses which of my ties the tie reference variables read through."),
         C("Store the number I gave the tie when I shot it."),
@@ -337,14 +356,16 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         B,
         B,
         // Closing
-        T("Well that is all the stuff that they have given me so far. Maybe I will get more stuff to play with in later versions!"),
+        T("Well that is all the stuff that they have given me so far. Maybe I will get more stuff to play "
+          "with in later versions!"),
         T("See You later"),
     };
 }
 
 std::string DnaHelpText(const std::string& version) {
     std::string text;
-    for (const std::string& line : DnaHelpLines(version)) text += line + "\r\n";
+    for (const std::string& line : DnaHelpLines(version))
+        text += line + "\r\n";
     return text;
 }
 

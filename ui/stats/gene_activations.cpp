@@ -13,7 +13,9 @@ namespace ostrel {
 
 namespace {
 
-int Px(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int Px(float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
 
 const QColor kForeground = Qt::black;
 

@@ -15,7 +15,9 @@ namespace ostrel {
 
 namespace {
 
-int Px(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int Px(float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
 
 QFont SmallFont() {
     QFont f("Small Fonts");
@@ -94,8 +96,10 @@ void GraphWindow::SetCaption(const std::string& caption) {
 }
 
 void GraphWindow::LoadForm() {
-    for (GraphRow& r : model_.rows) r.visible = false;
-    for (QLabel* l : popnum_) l->setFixedHeight(Px(255));
+    for (GraphRow& r : model_.rows)
+        r.visible = false;
+    for (QLabel* l : popnum_)
+        l->setFixedHeight(Px(255));
     model_.Load(p_.world().A().ChartInterval);
     move(Px(static_cast<float>(model_.savedLeft)), Px(static_cast<float>(model_.savedTop)));
     resize(Px(static_cast<float>(model_.savedWidth)), Px(static_cast<float>(model_.savedHeight)));

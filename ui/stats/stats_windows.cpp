@@ -41,6 +41,8 @@ void NewGraph(Program& p, int kind, const std::string& title) {
     g.SetCaption(title);
     g.show();
     g.raise();
+    // Activation shows the legend rows of the series it holds.
+    g.activateWindow();
     FeedGraph(p, kind);
 }
 
