@@ -87,6 +87,11 @@ TEST_F(Graphs, AClosedWindowGoesOnCollectingPoints) {
     EXPECT_TRUE(g.isVisible());
     EXPECT_EQ(g.model().currentPoint, 4);
     EXPECT_EQ(g.model().Value(2, 0), 1000);
+    // Activation shows the legend rows again.
+    Settle();
+    EXPECT_TRUE(g.isActiveWindow());
+    EXPECT_TRUE(g.nameLabel(0)->isVisible());
+    EXPECT_EQ(g.nameLabel(0)->text(), "red");
 }
 
 TEST_F(Graphs, ResetEmptiesEveryHeldWindow) {
