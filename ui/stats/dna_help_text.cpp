@@ -168,10 +168,10 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         E("hitdn", "Did something bump into my back? Returns true when it did."),
         E("hitsx", "Did something bump into my left side? Returns true when it did."),
         E("hitdx", "Did something bump into my right side? Returns true when it did."),
-        E("shup", "Was I shot in the front? Returns true when I was."),
-        E("shdn", "Was I shot in the back? Returns true when I was."),
-        E("shsx", "Was I shot on my left side? Returns true when I was."),
-        E("shdx", "Was I shot on my right side? Returns true when I was."),
+        E("shup", "Was I shot in the front? Returns the kind of shot that hit me there."),
+        E("shdn", "Was I shot in the back? Returns the kind of shot that hit me there."),
+        E("shsx", "Was I shot on my left side? Returns the kind of shot that hit me there."),
+        E("shdx", "Was I shot on my right side? Returns the kind of shot that hit me there."),
         B,
         // 8
         E("edge", "Am I touching the edge of the world? Returns true when I am."),
@@ -197,9 +197,9 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         C("Both conversions cost a little, so I should not flip back and forth for fun."),
         B,
         // 11
-        E("setboy", "Stores a value where other robots can read it through .rdboy."),
-        E("rdboy", "Reads the value that the robot in front of me stored in its .setboy."),
-        C("A quiet way to tell friend from foe, if we agree on the number."),
+        E("setboy", "Sets how buoyant I am. A positive value makes me float up, a negative one makes me sink."),
+        E("rdboy", "How buoyant am I? Returns my own buoyancy."),
+        C("Buoyancy only works when the world has it switched on. The value is kept within -2000 to 2000."),
         B,
         // 12
         E("repro", "Makes me split in two. Store the share of my energy, in percent, that goes to my child."),
@@ -331,8 +331,8 @@ std::vector<std::string> DnaHelpLines(const std::string& version) {
         E("pwaste", "How much permanent waste have I got? Returns the number."),
         C("Some of my waste never goes away. It stays with me for good."),
         C("Shooting waste at others only gets rid of the ordinary kind."),
-        E("sun", "Am I in the light? Returns true when the sun shines on me."),
-        C("Vegetables love this one."),
+        E("sun", "Am I facing the sun? Returns true when I am pointing straight up."),
+        C("Handy for a robot that wants to head for the light at the top of a pond."),
         B,
         // 20
         T("The Tie reference variables! This is where I read information about the robot on the other end of "
