@@ -97,7 +97,10 @@ TEST_F(Graphs, AClosedWindowGoesOnCollectingPoints) {
 TEST_F(Graphs, ResetEmptiesEveryHeldWindow) {
     GraphWindow& a = Open(1);
     GraphWindow& b = Open(9);
+    Settle();
+    EXPECT_TRUE(a.nameLabel(0)->isVisible());
     ResetGraphs(*sp.program);
+    EXPECT_FALSE(a.nameLabel(0)->isVisible());
     for (GraphWindow* g : {&a, &b}) {
         EXPECT_EQ(g->model().seriesCount, 0);
         EXPECT_EQ(g->model().currentPoint, 0);

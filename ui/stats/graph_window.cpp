@@ -81,7 +81,7 @@ GraphWindow::GraphWindow(Program& p) : QWidget(nullptr, Qt::Window), p_(p) {
     updateNow_->setToolTip("Updates graph now without waiting for next update interval");
     updateNow_->setFixedSize(Px(1095), Px(255));
     connect(updateNow_, &QPushButton::clicked, this, [this] { FeedGraph(p_, model_.Kind()); });
-    model_.ResetGraph();
+    ResetGraph();
     LoadForm();
 }
 
@@ -93,6 +93,11 @@ GraphWindow::~GraphWindow() {
 void GraphWindow::SetCaption(const std::string& caption) {
     model_.caption = caption;
     setWindowTitle(QString::fromStdString(caption));
+}
+
+void GraphWindow::ResetGraph() {
+    model_.ResetGraph();
+    SyncLegend();
 }
 
 void GraphWindow::LoadForm() {

@@ -41,6 +41,8 @@ class GraphWindow : public QWidget, public GraphCanvas {
 
     GraphModel& model() { return model_; }
     void SetCaption(const std::string& caption);
+    // Empties the series and hides the legend rows; the old drawing stays until the next.
+    void ResetGraph();
     // The window's load: hidden rows, raised, placed and sized from the saved geometry.
     void LoadForm();
     // What is on the drawing surface now.

@@ -31,7 +31,7 @@ void NewGraph(Program& p, int kind, const std::string& title) {
     StatsArea& a = Stats(p);
     if (!a.graphs[kind]) {
         a.graphs[kind] = std::make_unique<GraphWindow>(p);
-        a.graphs[kind]->model().ResetGraph();
+        a.graphs[kind]->ResetGraph();
         a.slots[kind] = &a.graphs[kind]->model();
     } else if (!a.graphs[kind]->isVisible()) {
         // A closed window opens again at its saved place and size.
@@ -53,7 +53,7 @@ void CloseGraph(Program& p, int kind) {
 void ResetGraphs(Program& p) {
     StatsArea& a = Stats(p);
     for (int k = 1; k <= kGraphKinds; ++k)
-        if (a.graphs[k]) a.graphs[k]->model().ResetGraph();
+        if (a.graphs[k]) a.graphs[k]->ResetGraph();
 }
 
 void FeedGraph(Program& p, int kind) {
