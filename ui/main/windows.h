@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -50,6 +51,10 @@ void FillSpeciesTab(Program& p, QWidget* tab);
 QWidget* CreateScriptsPanel(Program& p, QWidget* parent);
 void FillScriptsPanel(Program& p, QWidget* panel);
 void FillScriptChoices(Program& p);
+// Ends any drag of the placement rectangle ("Change" and "Start new" call it).
+void SpeciesDragEnd(Program& p);
+// The species entries the species list shows, in list order ("Start new" keeps exactly these).
+std::vector<int> SpeciesListEntries(Program& p);
 
 // --- satellite dialogs (ui/dialogs/satellites); the modal ones return when closed
 void ShowMutationsDialog(Program& p); // edits PendingSettings.Specie(CurrSpec).Mutables
@@ -96,5 +101,8 @@ void ChangeRobotColor(Program& p);        // changerobcol
 void Unfocus(Program& p);                 // clears every robot's highlight
 void ShowFamilyTies(Program& p);          // mostra, modal
 void ShowAbout(Program& p);
+// The colour window by its contract: opened on `color` with SelectColor false, shown modally;
+// the colour chosen by "Use This Color", else the colour it opened with (OldColor).
+int32_t PickColor(Program& p, int32_t color);
 
 } // namespace ostrel

@@ -47,4 +47,9 @@ void ShowAbout(Program& p) {
     (void)p;
 }
 
+int32_t PickColor(Program& p, int32_t color) {
+    (void)p;
+    return color;
+}
+
 } // namespace ostrel

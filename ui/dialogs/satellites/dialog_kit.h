@@ -1,0 +1,67 @@
+// Small pieces the satellite dialogs share: reading a box as its leading number, number texts,
+// the up-down arrows bound to a box, and the count of modal windows that holds the run loop.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class QToolButton;
+
+namespace ostrel {
+
+class Program;
+
+// The leading number of a box's text; 0 when it does not begin with one.
+double BoxNumber(const QLineEdit* box);
+// The same after every comma became a point, so texts in a decimal-comma format read back.
+double BoxNumberComma(const QLineEdit* box);
+
+// A single-precision value as the shortest text of at least seven digits' precision that
+// reads back as the same value ("0.004", "1E-05", "100000").
+QString SingleBoxText(float v);
+// A double-precision value with fifteen significant digits ("100" for 100.00000000000001).
+QString DoubleBoxText(double v);
+// A whole number.
+QString WholeText(double v);
+
+// Twips to pixels of the layouts (15 twips a pixel).
+inline int Twips(int t) {
+    return t / 15;
+}
+
+// Counts a modal dialog into the program's modal depth while it is shown, so that the run
+// loop's passes wait as they did behind a modal form.
+class ModalScope {
+  public:
+    explicit ModalScope(Program& p);
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+  private:
+    int& depth_;
+};
+
+// A pair of arrows bound to a text box: an arrow sets the box to its number plus or minus the
+// step, within the bounds, and the box's own change handler stores it.
+class UpDown : public QWidget {
+    Q_OBJECT
+  public:
+    UpDown(QLineEdit* buddy, double min, double max, double step, QWidget* parent = nullptr);
+    void StepUp();
+    void StepDown();
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+  private:
+    void Step(double delta);
+    QLineEdit* buddy_;
+    double min_, max_, step_;
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+} // namespace ostrel
