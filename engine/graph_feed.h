@@ -4,8 +4,6 @@
 #pragma once
 
 #include <array>
-#include <string>
-
 #include "engine/graph_model.h"
 
 namespace ostrel {
@@ -21,14 +19,5 @@ using GraphSlots = std::array<GraphModel*, 16>;
 void FeedGraph(World& w, GraphSlots& slots, int n);
 // The run loop's feed: every slot that holds a graph, one call per slot in slot order.
 void FeedHeldGraphs(World& w, GraphSlots& slots);
-
-// The own population report's path, MainDir\Transfers\F1\<nickname>.pop.
-std::string OwnPopulationReportPath(const World& w);
-// Rebuilds the internet tables from the fresh reports in MainDir\Transfers\F1\ (the local
-// folder only; stale reports are skipped).
-void ReadLocalPopulationReports(World& w);
-// A report is fresh when its hour of last change and the current hour are equal or
-// neighbours on the 24-hour clock.
-bool ReportHourFresh(int fileHour, int nowHour);
 
 } // namespace ostrel

@@ -24,6 +24,8 @@
 namespace ostrel {
 
 class SecretStore;
+class FtpClient;
+class InternetWindows;
 
 // A queued robot: its slot and its uniqueId, so that an entry whose robot is gone or was
 // replaced can be skipped.
@@ -147,6 +149,11 @@ struct World {
     int16_t NetModeOn = 0;
     int16_t NetTimeout = 0;
     std::string NetNickname;
+    // The FTP component, made on first use; the windows of internet mode when they exist.
+    std::shared_ptr<FtpClient> NetClient;
+    InternetWindows* NetWindows = nullptr;
+    // True while an internet exchange runs: a cycle started during its FTP waits skips it.
+    int16_t NetExchangeRunning = 0;
 
     // --- bucket grid (buckets)
     struct BucketCoord {

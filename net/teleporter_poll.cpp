@@ -7,6 +7,7 @@
 
 #include "engine/numeric.h"
 #include "engine/world.h"
+#include "net/internet_exchange.h"
 #include "storage/organism_file.h"
 #include "storage/paths.h"
 
@@ -60,7 +61,7 @@ void PollInboundFolder(World& w, int k) {
 void PollTeleporters(World& w) {
     for (int k = 1; k <= w.TeleporterCount; ++k) {
         if (w.TeleporterTable[k].inbound) PollInboundFolder(w, k);
-        if (w.TeleporterTable[k].internet) w.host->InternetExchange(k);
+        if (w.TeleporterTable[k].internet) InternetExchange(w, k);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/graph_feed.h"
 #include "engine/graph_model.h"
@@ -342,9 +343,9 @@ TEST_F(Feed, InternetSpeciesWriteTheOwnReportAndReadAllReports) {
     slots[13] = &graphs[13];
     FeedGraph(w, slots, 0); // the values of this point are those of the previous read: none
     EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "Transfers" / "F1" / "me.pop"));
-    EXPECT_EQ(w.NetSimCount, 2);
-    EXPECT_EQ(w.NetSimTable[1].label, "me");
-    EXPECT_EQ(w.NetSimTable[2].label, "you");
+    ASSERT_EQ(w.NetSimCount, 2);
+    const std::set<std::string> sims = {w.NetSimTable[1].label, w.NetSimTable[2].label};
+    EXPECT_EQ(sims, (std::set<std::string>{"me", "you"}));
     EXPECT_EQ(graphs[12].seriesCount, 0);
     // In the feed of all kinds kind 13 pairs the fresh read's sims with the values computed
     // before it, which were empty.
@@ -376,16 +377,6 @@ TEST_F(Feed, AMissingTransferFolderDoesNotStopTheFeed) {
     EXPECT_EQ(graphs[1].currentPoint, 1);
     EXPECT_EQ(graphs[12].currentPoint, 1);
     EXPECT_EQ(w.NetSimCount, 0);
-}
-
-TEST(ReportFreshness, NeighbouringHoursOnTheClock) {
-    struct Case {
-        int file, now;
-        bool fresh;
-    };
-    for (Case c : {Case{5, 5, true}, Case{5, 6, true}, Case{6, 5, true}, Case{23, 0, true}, Case{0, 23, true},
-                   Case{5, 7, false}, Case{22, 0, false}})
-        EXPECT_EQ(ReportHourFresh(c.file, c.now), c.fresh) << c.file << " " << c.now;
 }
 
 } // namespace

@@ -51,4 +51,19 @@ void HideToTray(Program& p) {
     (void)p;
 }
 
+void SetInternetMenuChecked(Program& p, bool checked) {
+    (void)p;
+    (void)checked;
+}
+
+void SetInternetButtonValue(Program& p, bool checked) {
+    (void)p;
+    (void)checked;
+}
+
+void SetInternetButtonPicture(Program& p, NetPicture picture) {
+    (void)p;
+    (void)picture;
+}
+
 } // namespace ostrel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/internet_windows.h"
+
 class QWidget;
 
 namespace ostrel {
@@ -32,6 +34,11 @@ void SetInternetGraphEntriesEnabled(Program& p, bool enabled);
 void SetContestPictureVisible(Program& p, bool visible); // F1Piccy
 void ScreenSaverMode(Program& p);
 void HideToTray(Program& p);
+// The internet switch's marks: F1Internet's check mark, and F1InternetButton's value (set
+// without running its click) and status picture (refreshed at once).
+void SetInternetMenuChecked(Program& p, bool checked);
+void SetInternetButtonValue(Program& p, bool checked);
+void SetInternetButtonPicture(Program& p, NetPicture picture);
 
 // --- settings dialog (ui/dialogs/settings)
 // Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.
@@ -73,6 +80,10 @@ void HideNotificationWindow(Program& p); // stops NetEvent's timer and hides it
 void InternetBackPressure(Program& p);
 // The quit command in internet mode: the report is deleted from the server, then disconnect.
 void LeaveInternetOnQuit(Program& p);
+// F1InternetButton_Click: runs the switch unless the switch itself changed the button.
+void InternetButtonClicked(Program& p);
+// The state of the switch: F1Internet's check mark as the switch keeps it.
+bool InternetModeChecked(Program& p);
 
 // --- contests and leagues (ui/league)
 void ShowLeagueTable(Program& p);

@@ -1,0 +1,50 @@
+// The FTP transport of internet mode: blocking steps over the component in World::NetClient.
+// Each command waits, yielding to the host, until it ends, NetTimeout (counted down by the
+// one-second timer) reaches 0, or internet mode goes off. Failures are log lines and false
+// results; nothing is shown in a message box.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+struct World;
+class FtpClient;
+
+constexpr int kMaxListedNames = 150;
+
+FtpClient& NetClient(World& w);
+// Server URL, user name and password from the internet settings; request time-out 60.
+void FtpApplySettings(World& w);
+// Uploads the local file under `remoteName` into `remoteFolder`, then deletes the local file.
+// An error of the component (no connection, refused login) is thrown as FtpError.
+bool FtpUploadFile(World& w, const std::string& remoteName, const std::string& localPath,
+                   const std::string& remoteFolder);
+// Takes up to `budget` organism files from /F1/rude into Transfers/F1/in, deleting each from
+// the server once it is down.
+bool FtpDownloadOrganisms(World& w, int budget, int teleporter);
+// Copies every report of /F1/pop into Transfers/F1.
+bool FtpDownloadPopulationFiles(World& w);
+bool FtpDownloadToInbox(World& w, const std::string& remoteName);
+// Downloads one file of the current remote folder into `folder` (a local folder) through
+// "name.del" beside the target. A name that is not a bare file name is refused.
+bool FtpGetFile(World& w, const std::string& remoteName, const std::string& folder);
+// The listing of the current remote folder; "" on a time-out, "errore" on an error.
+std::string FtpListDirectory(World& w);
+// The organism (".ogn") or report (".pop") names of a listing, at most kMaxListedNames.
+std::vector<std::string> FilterOrganismNames(const std::string& listing);
+std::vector<std::string> FilterPopulationNames(const std::string& listing);
+bool FtpDeleteFile(World& w, const std::string& name);
+// Deletes /F1/pop/name on the server, then disconnects.
+void FtpDeleteRemotePopFile(World& w, const std::string& name);
+void FtpDisconnect(World& w);
+// Deletes every file directly in the folder; throws std::filesystem::filesystem_error.
+void EmptyFolder(const std::string& folder);
+
+// The local transfer folders below MainDir.
+std::string TransferFolder(const World& w);    // Transfers/F1
+std::string TransferInFolder(const World& w);  // Transfers/F1/in
+std::string TransferOutFolder(const World& w); // Transfers/F1/out
+
+} // namespace ostrel
