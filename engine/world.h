@@ -316,6 +316,11 @@ struct World {
     std::string SnapshotFile;
     // Why the last file operation failed, for the caller's message.
     std::string StorageError;
+
+    // --- statistics
+    // The series names of the internet species graph: a name keeps its slot (1..499) for the
+    // life of the program, across new simulations and graph resets.
+    std::vector<std::string> NetGraphNames = std::vector<std::string>(501);
 };
 
 // A host that does nothing; every world starts with it.

@@ -114,7 +114,10 @@ void ShowGeneActivationsWindow(Program& p);
 bool GeneActivationsVisible(Program& p);
 void UpdateGeneActivations(Program& p, const int16_t* geneActive, int count);
 void ShowDnaHelp(Program& p);
-void CloseGraph(Program& p, int kind); // unloads the window in that kind's slot, if any
+// Closes the window of graph kind n; its slot keeps it, and the run loop goes on feeding it.
+void CloseGraph(Program& p, int kind);
+// Blanks the gene activations display when it is shown (the selection was cleared).
+void GeneActivationsNoFocus(Program& p);
 
 // --- robot windows: mouse commands, details, consoles, info/colour/family/About (ui/robot)
 void ShowRobotDetails(Program& p, int robot); // infoupdate with pmut = 1.0
