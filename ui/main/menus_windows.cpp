@@ -51,4 +51,13 @@ void HideToTray(Program& p) {
     (void)p;
 }
 
+void SetDeleteShapeEnabled(Program& p, bool enabled) {
+    (void)p;
+    (void)enabled;
+}
+
+void ShowRobotPopup(Program& p) {
+    (void)p;
+}
+
 } // namespace ostrel

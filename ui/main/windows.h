@@ -31,6 +31,8 @@ void SetInternetGraphEntriesEnabled(Program& p, bool enabled);
 void SetContestPictureVisible(Program& p, bool visible); // F1Piccy
 void ScreenSaverMode(Program& p);
 void HideToTray(Program& p);
+void SetDeleteShapeEnabled(Program& p, bool enabled); // the Edit menu's "Delete Shape"
+void ShowRobotPopup(Program& p);                       // the "Robot" menu at the pointer
 
 // --- settings dialog (ui/dialogs/settings)
 // Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.
@@ -81,6 +83,7 @@ void ShowGeneActivationsWindow(Program& p);
 bool GeneActivationsVisible(Program& p);
 void UpdateGeneActivations(Program& p, const int16_t* geneActive, int count);
 void ShowDnaHelp(Program& p);
+void BlankGeneActivations(Program& p); // ActivForm.NoFocus
 
 // --- robot windows: mouse commands, details, consoles, info/colour/family/About (ui/robot)
 void ShowRobotDetails(Program& p, int robot); // infoupdate with pmut = 1.0
@@ -92,5 +95,15 @@ void ChangeRobotColor(Program& p);        // changerobcol
 void Unfocus(Program& p);                 // clears every robot's highlight
 void ShowFamilyTies(Program& p);          // mostra, modal
 void ShowAbout(Program& p);
+void ShowInformationWindow(Program& p);
+// Mouse commands of the simulation window go to the robot windows from here on.
+void AttachSimulationWindow(Program& p);
+// The colour dialog from `color`: true and `color` set when "Use This Color" was pressed,
+// else `color` keeps the colour the dialog started from.
+bool ChooseColor(Program& p, int32_t& color);
+// The toolbar's insertion mode (cross pointer while on) and the species its box names.
+void SetInsertionMode(Program& p, bool on);
+bool InsertionMode(Program& p);
+void SetInsertionSpecies(Program& p, const std::string& name);
 
 } // namespace ostrel

@@ -41,4 +41,8 @@ void ShowDnaHelp(Program& p) {
     (void)p;
 }
 
+void BlankGeneActivations(Program& p) {
+    (void)p;
+}
+
 } // namespace ostrel
