@@ -262,14 +262,15 @@ AboutBox::AboutBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     const char* lines[] = {
         "OstrelRude v2.44",
         "Ostrelbots: a desktop artificial-life simulator.",
-        "Robots carry a genome written in a small stack language, their DNA,",
-        "and live, feed, fight, tie and breed in a flat field.",
+        "Robots carry a genome in a small stack language,",
+        "their DNA, and live, feed, fight, tie and breed",
+        "in a flat field.",
         "",
-        "Credits: the Ostrelbots developers, and everyone who sent robots,",
-        "reports and ideas.",
+        "Credits: the Ostrelbots developers, and everyone",
+        "who sent robots, reports and ideas.",
         "",
-        "This program is free software: you may use, copy, change and share it.",
-        "It comes with no warranty of any kind.",
+        "This program is free software: you may use, copy,",
+        "change and share it. It comes with no warranty.",
     };
     std::string all;
     for (const char* l : lines)
