@@ -140,6 +140,26 @@ TEST_F(MouseTest, TeleportersArePickedByThePressAndDragged) {
     QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, end);
 }
 
+TEST_F(MouseTest, DoubleClickOnTheInternetTeleporterOpensNothingAndDeselects) {
+    const int a = Robot(1000, 1000);
+    w().TeleporterCount = 1;
+    Teleporter& t = w().TeleporterTable[1];
+    t.inuse = -1;
+    t.pos = VecMake(2000, 2000);
+    t.width = 300;
+    t.height = 300;
+    // An ordinary teleporter: the double click opens its dialog and the selection stays.
+    Click(1000, 1000);
+    ASSERT_EQ(w().FocusRobot, a);
+    DoubleClick(2100, 2100);
+    EXPECT_EQ(w().FocusRobot, a);
+    EXPECT_EQ(w().PickedTeleporter, 1);
+    // The internet teleporter counts as empty field for the double click.
+    t.internet = -1;
+    DoubleClick(2100, 2100);
+    EXPECT_EQ(w().FocusRobot, 0);
+}
+
 TEST_F(MouseTest, PanningKeepsTheViewInsideTheFieldUnlessZoomLockIsTicked) {
     FieldView& v = p().view();
     v.visiblew = 2000;

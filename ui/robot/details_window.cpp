@@ -165,7 +165,8 @@ void DetailsWindow::infoupdate(int n, float nrg, int32_t par, int mut, int32_t a
     (void)shell;
     (void)Slime;
     const World& w = p_.world();
-    if (n < 0 || n > w.RobotTableTop()) return;
+    // Slot 0 never holds a robot: with no selection the values stay as they were.
+    if (n < 1 || n > w.RobotTableTop()) return;
     const Robot& r = w.R(n);
     auto set = [this](const char* name, const std::string& text) { values_[name]->setText(Q(text)); };
     set("robfname", FName);
@@ -197,7 +198,8 @@ void DetailsWindow::infoupdate(int n, float nrg, int32_t par, int mut, int32_t a
 
 void DetailsWindow::infoupdate(int n) {
     const World& w = p_.world();
-    if (n < 0 || n > w.RobotTableTop()) return;
+    // Slot 0 never holds a robot: with no selection the values stay as they were.
+    if (n < 1 || n > w.RobotTableTop()) return;
     const Robot& r = w.R(n);
     infoupdate(n, r.nrg, r.parentId, r.mutations, r.age, r.offspring, 1.0f, r.speciesName, r.genes,
                r.newMutations, r.generation, r.dnalen, r.lastOwner, r.waste, r.body, r.mass, r.venom,
