@@ -52,22 +52,22 @@ TEST_F(RobotWindowsTest, SetColorSplitsTheComponents) {
     EXPECT_EQ(f.findChild<QFrame*>("Shape1")->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
-TEST_F(RobotWindowsTest, ChooseColorKeepsTheColourWhenClosedAndTakesItWhenUsed) {
+TEST_F(RobotWindowsTest, PickColorKeepsTheColourWhenClosedAndTakesItWhenUsed) {
     ColorForm& f = area().Colors();
-    int32_t colour = 0x00FF00;
+    const int32_t colour = 0x00FF00;
     QTimer::singleShot(0, &f, [&] {
         f.findChild<QSlider*>("SliderB")->setValue(200);
         f.close();
     });
-    EXPECT_FALSE(ChooseColor(p(), colour));
-    EXPECT_EQ(colour, 0x00FF00);
+    EXPECT_EQ(PickColor(p(), colour), 0x00FF00);
+    EXPECT_FALSE(f.SelectColor);
     QTimer::singleShot(0, &f, [&] {
         EXPECT_EQ(f.findChild<QSlider*>("SliderB")->value(), 0); // it starts from the colour given
         f.findChild<QSlider*>("SliderB")->setValue(200);
         QTest::mouseClick(f.findChild<QPushButton*>("UseColor"), Qt::LeftButton);
     });
-    EXPECT_TRUE(ChooseColor(p(), colour));
-    EXPECT_EQ(colour, 0xC8FF00);
+    EXPECT_EQ(PickColor(p(), colour), 0xC8FF00);
+    EXPECT_TRUE(f.SelectColor);
     EXPECT_FALSE(f.isVisible());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -52,6 +53,10 @@ void FillSpeciesTab(Program& p, QWidget* tab);
 QWidget* CreateScriptsPanel(Program& p, QWidget* parent);
 void FillScriptsPanel(Program& p, QWidget* panel);
 void FillScriptChoices(Program& p);
+// Ends any drag of the placement rectangle ("Change" and "Start new" call it).
+void SpeciesDragEnd(Program& p);
+// The species entries the species list shows, in list order ("Start new" keeps exactly these).
+std::vector<int> SpeciesListEntries(Program& p);
 
 // --- satellite dialogs (ui/dialogs/satellites); the modal ones return when closed
 void ShowMutationsDialog(Program& p); // edits PendingSettings.Specie(CurrSpec).Mutables
@@ -98,9 +103,9 @@ void ShowAbout(Program& p);
 void ShowInformationWindow(Program& p);
 // Mouse commands of the simulation window go to the robot windows from here on.
 void AttachSimulationWindow(Program& p);
-// The colour dialog from `color`: true and `color` set when "Use This Color" was pressed,
-// else `color` keeps the colour the dialog started from.
-bool ChooseColor(Program& p, int32_t& color);
+// The colour window by its contract: opened on `color` with SelectColor false, shown modally;
+// the colour chosen by "Use This Color", else the colour it opened with (OldColor).
+int32_t PickColor(Program& p, int32_t color);
 // The toolbar's insertion mode (cross pointer while on) and the species its box names.
 void SetInsertionMode(Program& p, bool on);
 bool InsertionMode(Program& p);

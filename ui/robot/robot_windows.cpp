@@ -60,11 +60,10 @@ void ChangeRobotColor(Program& p) {
     if (f.SelectColor && w.InUse(n) && w.R(n).uniqueId == id) w.R(n).color = f.color;
 }
 
-bool ChooseColor(Program& p, int32_t& color) {
+int32_t PickColor(Program& p, int32_t color) {
     ColorForm& f = Area(p).Colors();
     f.ShowModal(p, color);
-    color = f.SelectColor ? f.color : f.OldColor;
-    return f.SelectColor;
+    return f.SelectColor ? f.color : f.OldColor;
 }
 
 void Unfocus(Program& p) {
