@@ -50,7 +50,7 @@ TEST_F(ConsoleTest, OpensOncePerRobotWithItsTitleAndWelcome) {
 
 TEST_F(ConsoleTest, CommandsAndTheirTexts) {
     ostrel::Robot& r = w().R(n);
-    r.mem[1] = 40;   // .up
+    r.mem[1] = 40; // .up
     r.mem[5] = -7;
     r.mem[205] = 1;  // .hitup
     r.mem[208] = -2; // .hitsx
@@ -99,7 +99,8 @@ TEST_F(ConsoleTest, HelpPrintsEighteenLines) {
     for (size_t i = help.find("\r\n"); i != std::string::npos; i = help.find("\r\n", i + 1))
         ++lines;
     EXPECT_EQ(lines, 18u);
-    EXPECT_EQ(help.rfind("\r\n\r\nThis console works as an input/output interface for a single robot.", 0), 0u);
+    EXPECT_EQ(help.rfind("\r\n\r\nThis console works as an input/output interface for a single robot.", 0),
+              0u);
     EXPECT_NE(help.find("\r\nset (.var|n) value : stores value in variable .var or location n\r\n"),
               std::string::npos);
     EXPECT_EQ(help.substr(help.rfind("\r\n") + 2),

@@ -46,30 +46,15 @@ TEST_F(DetailsTest, EveryValueOfAKnownRobot) {
     ASSERT_TRUE(d().isVisible());
     EXPECT_EQ(d().windowTitle(), "Robot data");
     const std::pair<const char*, std::string> expected[] = {
-        {"robfname", "Grazer.txt"},
-        {"LastOwnLab", "Self"},
-        {"robnum", " " + std::to_string(n)},
-        {"UniqueBotID", " 4711"},
-        {"robparent", "-1"},
-        {"robage", " 250"},
-        {"robgener", "7"},
-        {"robson", " 3"},
-        {"robnrg", " 1.01"},
-        {"robbody", "-3.5"},
-        {"robmass", " 12.35"}, // 12.345 as a single is just above the half
-        {"RadiusLabel", " 60"},
-        {"VelocityLabel", " 5"},
-        {"wasteval", " 0"},
-        {"robvenom", " 2.5"},
-        {"robshell", " 100.12"}, // the half goes to the even neighbour
-        {"robslime", " 0.5"},
-        {"PoisonLabel", " 7"},
-        {"VTimerLabel", " 12"},
-        {"robmutations", " 2"},
-        {"robover", " 9"},
-        {"totlenlab", " 120"},
-        {"robgene", " 6"},
-        {"Label2", "------"},
+        {"robfname", "Grazer.txt"}, {"LastOwnLab", "Self"},  {"robnum", " " + std::to_string(n)},
+        {"UniqueBotID", " 4711"},   {"robparent", "-1"},     {"robage", " 250"},
+        {"robgener", "7"},          {"robson", " 3"},        {"robnrg", " 1.01"},
+        {"robbody", "-3.5"},        {"robmass", " 12.35"}, // 12.345 as a single is just above the half
+        {"RadiusLabel", " 60"},     {"VelocityLabel", " 5"}, {"wasteval", " 0"},
+        {"robvenom", " 2.5"},       {"robshell", " 100.12"}, // the half goes to the even neighbour
+        {"robslime", " 0.5"},       {"PoisonLabel", " 7"},   {"VTimerLabel", " 12"},
+        {"robmutations", " 2"},     {"robover", " 9"},       {"totlenlab", " 120"},
+        {"robgene", " 6"},          {"Label2", "------"},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(d().Value(name).toStdString(), text) << name;

@@ -27,12 +27,10 @@ TEST_F(MouseTest, RobotAtPointTakesTheNearestWithin100Units) {
         float x, y;
         int expected;
     } cases[] = {
-        {1120, 1000, 0},   // inside the body, but past the 100-unit limit
-        {1090, 1040, big}, // 90² + 40² < 10000
-        {1000, 1000, big},
-        {2050, 1000, a},   // equally near a and b: the lower index
-        {2070, 1000, b},
-        {3000, 2000, 0},
+        {1120, 1000, 0},                    // inside the body, but past the 100-unit limit
+        {1090, 1040, big},                  // 90² + 40² < 10000
+        {1000, 1000, big}, {2050, 1000, a}, // equally near a and b: the lower index
+        {2070, 1000, b},   {3000, 2000, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(view().RobotAtPoint(c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -195,7 +193,8 @@ TEST_F(MouseTest, PanningKeepsTheViewInsideTheFieldUnlessZoomLockIsTicked) {
 TEST_F(MouseTest, MiddleButtonZoomsInAroundThePressUntilReleased) {
     FieldView& v = p().view();
     const QPoint at = Pixel(2000, 1500);
-    QTimer::singleShot(150, &view(), [&] { QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::NoModifier, at); });
+    QTimer::singleShot(150, &view(),
+                       [&] { QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::NoModifier, at); });
     QTest::mousePress(&view(), Qt::MiddleButton, Qt::NoModifier, at);
     EXPECT_FALSE(view().MiddleZooming);
     EXPECT_LT(v.visiblew, 4000);
@@ -207,7 +206,8 @@ TEST_F(MouseTest, MiddleButtonZoomsInAroundThePressUntilReleased) {
     // Once a side is 100 or less the zoom stops shrinking.
     v.visiblew = 130;
     v.visibleh = 98;
-    QTimer::singleShot(100, &view(), [&] { QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::NoModifier, at); });
+    QTimer::singleShot(100, &view(),
+                       [&] { QTest::mouseRelease(&view(), Qt::MiddleButton, Qt::NoModifier, at); });
     QTest::mousePress(&view(), Qt::MiddleButton, Qt::NoModifier, at);
     EXPECT_EQ(v.visiblew, 130);
     EXPECT_EQ(v.visibleh, 98);

@@ -109,7 +109,7 @@ TEST_F(RobotWindowsTest, FamilyTiesCountsMarksAndDrawsTheTree) {
         EXPECT_TRUE(ColourNear(3000, 2000, 0xFFFFFF)); // grandchild to the middle of its link
         EXPECT_TRUE(ColourNear(3000, 1500, 0x808080));
         EXPECT_FALSE(ColourNear(750, 1750, 0xFFFFFF)); // no line to the stranger
-        EXPECT_EQ(count->text(), "2"); // the tree leaves the count alone
+        EXPECT_EQ(count->text(), "2");                 // the tree leaves the count alone
         f.close();
     });
     ShowFamilyTies(p());

@@ -30,10 +30,14 @@ constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 
 int ButtonCode(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return kLeft;
-    case Qt::RightButton: return kRight;
-    case Qt::MiddleButton: return kMiddle;
-    default: return 0;
+    case Qt::LeftButton:
+        return kLeft;
+    case Qt::RightButton:
+        return kRight;
+    case Qt::MiddleButton:
+        return kMiddle;
+    default:
+        return 0;
     }
 }
 

@@ -53,14 +53,22 @@ ConsoleForm::ConsoleForm() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHin
         row->addWidget(t);
         const std::string name = b.name;
         connect(t, &QToolButton::clicked, this, [this, name] {
-            if (name == "playbut") ButtonCommand({"play"});
-            else if (name == "pausebut") ButtonCommand({"pause"});
-            else if (name == "cyclebut") ButtonCommand({"cycle", "1"});
-            else if (name == "eyebut") ButtonCommand({"printeye"});
-            else if (name == "Command3") ButtonCommand({"printtaste"});
-            else if (name == "Command2") ButtonCommand({"printtouch"});
-            else if (name == "ClearButton") Clear();
-            else ShowDnaButton();
+            if (name == "playbut")
+                ButtonCommand({"play"});
+            else if (name == "pausebut")
+                ButtonCommand({"pause"});
+            else if (name == "cyclebut")
+                ButtonCommand({"cycle", "1"});
+            else if (name == "eyebut")
+                ButtonCommand({"printeye"});
+            else if (name == "Command3")
+                ButtonCommand({"printtaste"});
+            else if (name == "Command2")
+                ButtonCommand({"printtouch"});
+            else if (name == "ClearButton")
+                Clear();
+            else
+                ShowDnaButton();
         });
     }
     row->addStretch(1);
@@ -200,7 +208,8 @@ bool ConsoleForm::eventFilter(QObject* o, QEvent* e) {
         historyCursor_ = historyCursor_ >= kHistorySlots - 1 ? 0 : historyCursor_ + 1;
         input_->setText(QString::fromStdString(history_[historyCursor_]));
         return true;
-    default: return QWidget::eventFilter(o, e);
+    default:
+        return QWidget::eventFilter(o, e);
     }
 }
 

@@ -158,8 +158,8 @@ QPushButton* DetailsWindow::AddButton(const char* text, const char* name, const 
 
 void DetailsWindow::infoupdate(int n, float nrg, int32_t par, int mut, int32_t age, int son, float pmut,
                                const std::string& FName, int gn, int mo, int gennum, int DnaLen,
-                               const std::string& lastown, float Waste, float body, float mass,
-                               float venom, float shell, float Slime) {
+                               const std::string& lastown, float Waste, float body, float mass, float venom,
+                               float shell, float Slime) {
     (void)pmut;
     (void)gennum;
     (void)shell;
@@ -202,8 +202,8 @@ void DetailsWindow::infoupdate(int n) {
     if (n < 1 || n > w.RobotTableTop()) return;
     const Robot& r = w.R(n);
     infoupdate(n, r.nrg, r.parentId, r.mutations, r.age, r.offspring, 1.0f, r.speciesName, r.genes,
-               r.newMutations, r.generation, r.dnalen, r.lastOwner, r.waste, r.body, r.mass, r.venom,
-               r.shell, r.slime);
+               r.newMutations, r.generation, r.dnalen, r.lastOwner, r.waste, r.body, r.mass, r.venom, r.shell,
+               r.slime);
 }
 
 std::string DetailsWindow::GetRobMemoryString(int n) const {

@@ -31,8 +31,8 @@ class DetailsWindow : public QWidget {
     // Fills the left pane for robot n; every caller passes robot n's own fields.
     void infoupdate(int n, float nrg, int32_t par, int mut, int32_t age, int son, float pmut,
                     const std::string& FName, int gn, int mo, int gennum, int DnaLen,
-                    const std::string& lastown, float Waste, float body, float mass, float venom,
-                    float shell, float Slime);
+                    const std::string& lastown, float Waste, float body, float mass, float venom, float shell,
+                    float Slime);
     // infoupdate with robot n's fields; an index outside the table does nothing.
     void infoupdate(int n);
     std::string GetRobMemoryString(int n) const;

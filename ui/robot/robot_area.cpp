@@ -38,8 +38,9 @@ std::string Cells(const World& w, int robot, const char* prefix, const char* suf
 
 std::string QuadrantLine(const World& w, int robot, const char* up, const char* dn, const char* sx,
                          const char* dx) {
-    return "Up:" + SignPlaceText(int64_t(Cell(w, robot, up))) + " Dn:" +
-           SignPlaceText(int64_t(Cell(w, robot, dn))) + " Sx:" + SignPlaceText(int64_t(Cell(w, robot, sx))) +
+    return "Up:" + SignPlaceText(int64_t(Cell(w, robot, up))) +
+           " Dn:" + SignPlaceText(int64_t(Cell(w, robot, dn))) +
+           " Sx:" + SignPlaceText(int64_t(Cell(w, robot, sx))) +
            " Dx:" + SignPlaceText(int64_t(Cell(w, robot, dx)));
 }
 
@@ -169,7 +170,8 @@ void RobotArea::evnt_textentered(int ind, const std::string& text) {
     ConsoleForm& c = *con;
     const std::string cmd = c.text(1);
     if (cmd == "printeye") {
-        c.textout("EyeN: " + Cells(w, ind, "eye", "") + " .eyef:" + SignPlaceText(int64_t(Cell(w, ind, ".eyef"))) +
+        c.textout("EyeN: " + Cells(w, ind, "eye", "") +
+                  " .eyef:" + SignPlaceText(int64_t(Cell(w, ind, ".eyef"))) +
                   " .focuseye:" + SignPlaceText(int64_t(Cell(w, ind, ".focuseye"))) + "\r\nEyeNDir: " +
                   Cells(w, ind, "eye", "dir") + "\r\nEyeNWidth: " + Cells(w, ind, "eye", "width"));
     } else if (cmd == "printtouch") {
@@ -226,7 +228,8 @@ void RobotArea::cycle(int num) {
         SimulationCycle(w);
         if (p_.ended()) return;
         p_.Redraw();
-        if (details_ && details_->isVisible() && !details_->ShowMemoryEarlyCycle) details_->infoupdate(w.FocusRobot);
+        if (details_ && details_->isVisible() && !details_->ShowMemoryEarlyCycle)
+            details_->infoupdate(w.FocusRobot);
         const int s = QTime::currentTime().msecsSinceStartOfDay() / 1000;
         if (s < LastSecond) LastSecond = s;
         if (s > LastSecond) {

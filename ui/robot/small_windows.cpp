@@ -133,8 +133,7 @@ void ColorForm::ShowModal(Program& p, int32_t col) {
 
 // --- family ties -----------------------------------------------------------------------------
 
-FamilyTiesForm::FamilyTiesForm(Program& p)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), p_(p) {
+FamilyTiesForm::FamilyTiesForm(Program& p) : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), p_(p) {
     setObjectName("parentele");
     setProperty(kTagProperty, "9010");
     setWindowTitle("Family ties");
@@ -248,12 +247,13 @@ AboutBox::AboutBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     l2->setObjectName("Label2");
     l2->setProperty(kTagProperty, "12006");
     l2->setWordWrap(true);
-    auto* credits = new QLabel("Robots, their DNA, the field and its physics: the Ostrelbots developers.", this);
+    auto* credits =
+        new QLabel("Robots, their DNA, the field and its physics: the Ostrelbots developers.", this);
     credits->setObjectName("Label3");
     credits->setWordWrap(true);
-    for (QWidget* wdg : {static_cast<QWidget*>(title), static_cast<QWidget*>(product),
-                         static_cast<QWidget*>(version), static_cast<QWidget*>(l1),
-                         static_cast<QWidget*>(l2), static_cast<QWidget*>(credits)})
+    for (QWidget* wdg :
+         {static_cast<QWidget*>(title), static_cast<QWidget*>(product), static_cast<QWidget*>(version),
+          static_cast<QWidget*>(l1), static_cast<QWidget*>(l2), static_cast<QWidget*>(credits)})
         box->addWidget(wdg);
     auto* text = new QPlainTextEdit(this);
     text->setObjectName("Text1");
@@ -309,9 +309,10 @@ InformationWindow::InformationWindow() : QWidget(nullptr, Qt::Window | Qt::Windo
         l->setStyleSheet("color: white;");
         grid->addWidget(l, i / 2, i % 2);
     }
-    auto* tips = new QLabel("Tips: click on a robot to drag it, double click to display its properties, right "
-                            "click for more options. Click and drag to move around zoomed screens.",
-                            this);
+    auto* tips =
+        new QLabel("Tips: click on a robot to drag it, double click to display its properties, right "
+                   "click for more options. Click and drag to move around zoomed screens.",
+                   this);
     tips->setObjectName("Label8");
     tips->setWordWrap(true);
     tips->setStyleSheet("color: yellow;");
