@@ -1,5 +1,6 @@
 // The species list editor: add, duplicate and delete through a scripted file prompt, the
 // properties frame writing the working settings in place, comments, sorting and colours.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "genome/mutation_settings.h"
@@ -362,7 +364,11 @@ TEST_F(SpeciesTabTest, ColourChoices) {
         EXPECT_EQ(e.ColorIndex, i);
         EXPECT_EQ(tab->Cerchio->colour(), e.Color);
     }
-    Q_EMIT tab->SpecCol->activated(9); // the colour window's stand-in keeps the colour
+    // The colour window opens modally; left by its close box it keeps the colour.
+    QTimer::singleShot(0, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    Q_EMIT tab->SpecCol->activated(9);
     EXPECT_EQ(e.ColorIndex, 9);
     EXPECT_EQ(e.Color, kSpeciesColours[7].value);
 

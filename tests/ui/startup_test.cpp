@@ -2,6 +2,7 @@
 // and what the caption says.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -17,6 +18,13 @@ namespace fs = std::filesystem;
 
 namespace ostrel {
 namespace {
+
+// The information window is a top-level window of its own, named after its form.
+bool InformationWindowShown() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "InfoForm" && t->isVisible()) return true;
+    return false;
+}
 
 const char* const kContinue = "Continue the last simulation?";
 const char* const kInternet = "Would you like to connect to Internet Mode?";
@@ -80,7 +88,7 @@ TEST_P(StartUpTable, AsksLoadsAndCaptions) {
     EXPECT_EQ(sp.program->window().windowTitle().toStdString(),
               "OstrelRude 2.44" + Expand(c.captionSuffix, root.path));
     EXPECT_EQ(w.NetModeOn != 0, c.netMode);
-    EXPECT_EQ(sp.program->infoWindow() != nullptr && sp.program->infoWindow()->isVisible(), c.infoShown);
+    EXPECT_EQ(InformationWindowShown(), c.infoShown);
     EXPECT_EQ(sp.endCalls, 0);
 }
 

@@ -13,6 +13,7 @@
 
 #include "ui/main/main_window.h"
 #include "ui/main/texts.h"
+#include "ui/robot/small_windows.h"
 
 namespace ostrel {
 namespace {
@@ -135,7 +136,7 @@ TEST(LocalizeForm, KeepsDesignedTextsWhereNoNumberNamesOne) {
 }
 
 TEST(LocalizeForm, InformationWindowTakesItsTexts) {
-    InfoForm info;
+    InformationWindow info;
     EXPECT_EQ(info.windowTitle(), "OstrelRude: getting started");
     auto* first = info.findChild<QLabel*>("Label1");
     auto* last = info.findChild<QLabel*>("Label6");

@@ -25,11 +25,4 @@ class MainWindow : public QMainWindow {
     SimView* sim_;
 };
 
-// The information window, shown on a first run.
-class InfoForm : public QWidget {
-    Q_OBJECT
-  public:
-    explicit InfoForm(QWidget* parent = nullptr);
-};
-
 } // namespace ostrel

@@ -2,6 +2,8 @@
 // menus, the toolbar strip, stealth and screen-saver mode.
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -105,6 +107,10 @@ void SetSpeciesBox(Program& p, const std::vector<std::string>& entries) {
     c->addItem(QString::fromStdString(p.texts().TxtNone));
     for (const std::string& s : entries)
         c->addItem(QString::fromStdString(s));
+}
+
+void ShowRobotPopup(Program& p) {
+    Commands(p).Menu("popup")->popup(QCursor::pos());
 }
 
 } // namespace ostrel

@@ -178,7 +178,6 @@ Program::~Program() {
     for (auto it = areas_.rbegin(); it != areas_.rend(); ++it)
         it->reset();
     w_.host = &NullHost();
-    delete info_;
     delete window_;
 }
 
@@ -204,6 +203,7 @@ void Program::StartUp(const std::string& commandLine, const std::string& mainDir
     // The simulation window's first use loads it.
     LocalizeForm(window_->simView());
     SimWindowLoad(w_);
+    AttachSimulationWindow(*this); // the mouse commands on the field
     view_.SetSurface(window_->simView()->width(), window_->simView()->height());
     view_.ShowWholeField(w_.visiblew, w_.visibleh);
     secTimer_.start();
@@ -262,8 +262,7 @@ void Program::StartUp(const std::string& commandLine, const std::string& mainDir
 }
 
 void Program::ShowInfoWindow() {
-    if (!info_) info_ = new InfoForm();
-    info_->show();
+    ShowInformationWindow(*this);
 }
 
 bool Program::QueryUnload() {

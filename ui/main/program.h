@@ -22,7 +22,6 @@
 namespace ostrel {
 
 class MainWindow;
-class InfoForm;
 class Program;
 
 // The core's way to the windows.
@@ -106,7 +105,6 @@ class Program {
     DisplaySwitches& switches() { return sw_; }
     FieldPainter& painter() { return painter_; }
     const SharedTexts& texts() const { return texts_; }
-    InfoForm* infoWindow() const { return info_; }
     // The toolbar's species box: "(none)" and the native species of the loaded simulation.
     const std::vector<std::string>& speciesBox() const { return speciesBox_; }
     // True once a simulation was started or loaded in this run of the program.
@@ -148,7 +146,6 @@ class Program {
     FieldView view_;
     FieldPainter painter_;
     MainWindow* window_ = nullptr;
-    InfoForm* info_ = nullptr;
     QTimer passTimer_, secTimer_, autoTimer_;
     std::vector<std::string> speciesBox_;
     bool simulationExists_ = false;

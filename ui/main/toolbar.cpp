@@ -244,6 +244,8 @@ void MainCommands::BuildToolbar() {
             combo_->setToolTip("Select the species for robot insertion");
             // 1500 twips.
             combo_->setFixedWidth(100);
+            QObject::connect(combo_, &QComboBox::currentTextChanged,
+                             [this] { SetInsertionSpecies(p_, InsertSpeciesName(p_)); });
             a = toolbar_->addWidget(combo_);
         } else {
             a = new QAction(ButtonPicture(key), QString::fromStdString(key), toolbar_);
@@ -393,6 +395,8 @@ void MainCommands::Toolbar1_ButtonClick(const std::string& key) {
         // The pointer first, then the mode, as the button always did.
         p_.window().simView()->setCursor(insrob ? Qt::ArrowCursor : Qt::CrossCursor);
         insrob = !insrob;
+        // The simulation window inserts on a click while the mode is on.
+        SetInsertionMode(p_, insrob);
     } else if (key == "best") {
         if (p_.simulationExists()) w.FocusRobot = int16_t(fittest(w));
     } else if (key == "snapshot") {

@@ -48,6 +48,7 @@ void EndScreenSaverMode(Program& p);
 // The toolbar's insertion mode and the species chosen for it ("" for "(none)").
 bool InsertModeOn(Program& p);
 std::string InsertSpeciesName(Program& p);
+void ShowRobotPopup(Program& p); // the "Robot" menu at the pointer
 
 // --- settings dialog (ui/dialogs/settings)
 // Opens the dialog on `tab` (-1 keeps the tab it shows); a modal open returns when it closes.
@@ -129,8 +130,15 @@ void ChangeRobotColor(Program& p);        // changerobcol
 void Unfocus(Program& p);                 // clears every robot's highlight
 void ShowFamilyTies(Program& p);          // mostra, modal
 void ShowAbout(Program& p);
+void ShowInformationWindow(Program& p);
+// Mouse commands of the simulation window go to the robot windows from here on.
+void AttachSimulationWindow(Program& p);
 // The colour window by its contract: opened on `color` with SelectColor false, shown modally;
 // the colour chosen by "Use This Color", else the colour it opened with (OldColor).
 int32_t PickColor(Program& p, int32_t color);
+// The toolbar's insertion mode (cross pointer while on) and the species its box names.
+void SetInsertionMode(Program& p, bool on);
+bool InsertionMode(Program& p);
+void SetInsertionSpecies(Program& p, const std::string& name);
 
 } // namespace ostrel
