@@ -20,16 +20,6 @@ int BucketIndex(float v, int count) {
     return static_cast<int>(b);
 }
 
-bool CellInGrid(const World& w, int bx, int by) {
-    return bx >= 0 && by >= 0 && bx < w.BucketsX && by < w.BucketsY;
-}
-
-// A stored bucket coordinate as a whole number; anything odd (from a file) means "not filed".
-int FiledCoord(float v) {
-    if (!(v >= -2 && v <= 32767)) return -2;
-    return static_cast<int>(v);
-}
-
 int16_t BucketCount(int32_t fieldSize) {
     // A field narrower than one bucket still gets one bucket on that axis.
     double b = std::floor(double(fieldSize) / kBucketSize);
@@ -38,7 +28,17 @@ int16_t BucketCount(int32_t fieldSize) {
 
 } // namespace
 
+bool CellInGrid(const World& w, int bx, int by) {
+    return bx >= 0 && by >= 0 && bx < w.BucketsX && by < w.BucketsY;
+}
+
+int FiledCoord(float v) {
+    if (!(v >= -2 && v <= 32767)) return -2;
+    return static_cast<int>(v);
+}
+
 void BuildBucketGrid(World& w) {
+    w.SpotBoxes.clear(); // the boxes belong to the old grid
     w.BucketsX = BucketCount(w.A().FieldWidth);
     w.BucketsY = BucketCount(w.A().FieldHeight);
     w.BucketGrid.assign(static_cast<size_t>(w.BucketsX) * static_cast<size_t>(w.BucketsY), World::Bucket{});
@@ -94,6 +94,7 @@ void AddToBucket(World& w, int n, int bx, int by) {
         b.slots = static_cast<int16_t>(b.slots + 5);
     }
     ++b.count;
+    ExpandSpotBox(w, bx, by, n);
 }
 
 void RemoveFromBucket(World& w, int n, int bx, int by) {
@@ -144,7 +145,10 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
         const double reach = std::fabs(double(a.radius)) + w.RadiusCeiling;
         nearSq = reach * reach * (1 + 1e-9) + 1;
     };
-    if (spots) readSelf();
+    if (spots) {
+        readSelf();
+        if (SpotBoxOutOfReach(w, cell, ax, ay, nearSq)) return;
+    }
     for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
         const int m = w.BucketGrid[cell].members[p];
         if (m <= n) continue;

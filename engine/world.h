@@ -195,6 +195,12 @@ struct World {
         float x = 0, y = 0;
     };
     std::vector<Spot> Spots;
+    // By bucket cell while the copies are live: a box holding the copied position of every
+    // robot filed in the bucket (it may be larger, never smaller).
+    struct SpotBox {
+        float minX, minY, maxX, maxY;
+    };
+    std::vector<SpotBox> SpotBoxes;
     bool SpotsLive = false;
     double RadiusCeiling = 0; // no robot's radius exceeds it while the copies are live
     // Off: every neighbour goes through the exact test on its record (the copies must give
