@@ -38,7 +38,8 @@ int FiledCoord(float v) {
 }
 
 void BuildBucketGrid(World& w) {
-    w.SpotBoxes.clear(); // the boxes belong to the old grid
+    w.SpotBoxes.clear(); // the boxes and rows belong to the old grid
+    w.RowsLive = false;
     w.BucketsX = BucketCount(w.A().FieldWidth);
     w.BucketsY = BucketCount(w.A().FieldHeight);
     w.BucketGrid.assign(static_cast<size_t>(w.BucketsX) * static_cast<size_t>(w.BucketsY), World::Bucket{});
@@ -84,6 +85,7 @@ void RebucketRobot(World& w, int n) {
 
 void AddToBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return;
+    w.RowsLive = false;
     World::Bucket& b = w.BucketAt(bx, by);
     // The robots are packed, so the first free place follows the last robot.
     if (b.count < b.slots) {
@@ -99,6 +101,7 @@ void AddToBucket(World& w, int n, int bx, int by) {
 
 void RemoveFromBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return; // never filed, or no grid
+    w.RowsLive = false;
     World::Bucket& b = w.BucketAt(bx, by);
     if (b.slots == 0) return;
     int i = 1;

@@ -35,6 +35,7 @@ void Widen(World& w, size_t cell, int n) {
 } // namespace
 
 void RefreshSpots(World& w) {
+    w.RowsLive = false;
     const size_t slots = w.RobotTable.size();
     w.Spots.resize(slots);
     // Every radius written inside a pass comes from a body held to 32000 or from a smaller
@@ -66,7 +67,34 @@ void RefreshSpot(World& w, int n) {
     if (!w.SpotsLive || n < 1 || static_cast<size_t>(n) >= w.Spots.size() || n > w.RobotTableTop()) return;
     const Robot& r = w.R(n);
     w.Spots[static_cast<size_t>(n)] = World::Spot{r.pos.x, r.pos.y};
+    w.RowsLive = false;
     ExpandSpotBox(w, FiledCoord(r.bucketPos.x), FiledCoord(r.bucketPos.y), n);
+}
+
+void LayOutSpotRows(World& w) {
+    w.RowsLive = false;
+    if (!w.SpotsLive) return;
+    const size_t cells = w.BucketGrid.size();
+    w.RowStart.assign(cells + 1, 0);
+    w.RowX.clear();
+    w.RowY.clear();
+    w.RowRobot.clear();
+    const float odd = std::numeric_limits<float>::quiet_NaN(); // a copy no distance test drops
+    for (size_t c = 0; c < cells; ++c) {
+        w.RowStart[c] = static_cast<uint32_t>(w.RowRobot.size());
+        const World::Bucket& b = w.BucketGrid[c];
+        const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
+        for (int i = 1; i <= last; ++i) {
+            const int m = b.members[i];
+            if (m == -1) break;
+            const bool copied = m >= 1 && static_cast<size_t>(m) < w.Spots.size();
+            w.RowX.push_back(copied ? w.Spots[static_cast<size_t>(m)].x : odd);
+            w.RowY.push_back(copied ? w.Spots[static_cast<size_t>(m)].y : odd);
+            w.RowRobot.push_back(static_cast<int16_t>(m));
+        }
+    }
+    w.RowStart[cells] = static_cast<uint32_t>(w.RowRobot.size());
+    w.RowsLive = true;
 }
 
 void ExpandSpotBox(World& w, int bx, int by, int n) {
@@ -87,6 +115,7 @@ bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double
 
 void DropSpots(World& w) {
     w.SpotsLive = false;
+    w.RowsLive = false;
 }
 
 } // namespace ostrel

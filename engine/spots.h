@@ -25,6 +25,9 @@ void RefreshSpots(World& w);
 void RefreshSpot(World& w, int n);
 // Turns the copies off.
 void DropSpots(World& w);
+// Lays out the members of every bucket with their copies (World::RowStart ...), while the
+// copies are on; anything that files or moves a robot turns the rows off again.
+void LayOutSpotRows(World& w);
 // Widens the box of bucket (bx, by) to robot n's copied position, while the copies are on.
 void ExpandSpotBox(World& w, int bx, int by, int n);
 // True when no robot filed in bucket `cell` can lie within sqrt(nearSq) of (px, py): the

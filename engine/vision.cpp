@@ -5,6 +5,7 @@
 #include "engine/vision.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -110,9 +111,10 @@ struct Viewer {
     double axisX = 0, axisY = 0, coneCos = 0, coneSin = 0;
 };
 
-// The angle between two directions, 0..pi.
+// The angle between two directions of 0..2pi, 0..pi.
 double AngleBetween(double a, double b) {
-    return std::fabs(std::remainder(a - b, kTwoPi));
+    const double d = std::fabs(a - b);
+    return d > kPi ? kTwoPi - d : d;
 }
 
 // Works out the viewer's cone from its eyes' centres and half-widths.
@@ -212,14 +214,9 @@ void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b, size_t 
     }
     if (spots && SpotBoxOutOfReach(w, cell, v.px, v.py, nearSq))
         return;
-    for (int i = 1; i <= last; ++i) {
-        int m = b.members[i];
-        if (m == -1) break;
-        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
-            const double sx = double(spot[m].x) - v.px, sy = double(spot[m].y) - v.py;
-            if (sx * sx + sy * sy > nearSq) continue;
-        }
-        if (m == v.n || !w.InUse(m)) continue;
+    // The exact test on the record, for a member the copies did not rule out.
+    auto consider = [&](int m) {
+        if (m == v.n || !w.InUse(m)) return;
         const Robot& o = w.R(m);
         double dx = static_cast<double>(o.pos.x) - v.px;
         double dy = static_cast<double>(o.pos.y) - v.py;
@@ -227,11 +224,36 @@ void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b, size_t 
         // A slightly generous bound so that rounding never drops a robot the exact test keeps.
         double reach = v.maxRange + v.radius + o.radius;
         double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
-        if (reach >= 0 && dsq > bound * bound) continue;
+        if (reach >= 0 && dsq > bound * bound) return;
         double dist = std::sqrt(dsq);
         double gap = dist - v.radius - o.radius;
-        if (gap > v.maxRange) continue;
+        if (gap > v.maxRange) return;
+        if (!MayBeInCone(v, dx, dy, dist, o.radius)) return;
         w.VisionCandidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
+    };
+    if (spots && w.RowsLive && cell + 1 < w.RowStart.size()) {
+        // The same members in the same order, their copies side by side.
+        const float* xs = w.RowX.data();
+        const float* ys = w.RowY.data();
+        for (uint32_t j = w.RowStart[cell], end = w.RowStart[cell + 1]; j < end; ++j) {
+            const double sx = double(xs[j]) - v.px, sy = double(ys[j]) - v.py;
+            const double sq = sx * sx + sy * sy;
+            if (sq > nearSq) continue;
+            // The cone with the largest radius there is: most members behind or beside the
+            // viewer go without their records being read.
+            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), w.RadiusCeiling)) continue;
+            consider(w.RowRobot[j]);
+        }
+        return;
+    }
+    for (int i = 1; i <= last; ++i) {
+        int m = b.members[i];
+        if (m == -1) break;
+        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
+            const double sx = double(spot[m].x) - v.px, sy = double(spot[m].y) - v.py;
+            if (sx * sx + sy * sy > nearSq) continue;
+        }
+        consider(m);
     }
 }
 
@@ -311,7 +333,6 @@ void LookAtCandidates(World& w, const Viewer& v) {
     GatherBlockingShapes(w, v);
     for (size_t i = 0; i < w.VisionCandidates.size(); ++i) {
         const World::VisionCandidate c = w.VisionCandidates[i];
-        if (!MayBeInCone(v, c.dx, c.dy, c.dist, w.R(c.robot).radius)) continue;
         if (!v.seeThrough && BlockedByListedShapes(w, v, c)) continue;
         EyesOnCandidate(w, v, c);
     }
@@ -458,9 +479,23 @@ int NarrowestEyeWidth(const World& w, int n) {
     return narrowest;
 }
 
-double SightRangeForWidth(int w) {
+namespace {
+double SightRangeFormula(int w) {
     if (w == 35) return 1440;
     return (1 - std::log(w / 35.0) / 4) * 1440;
+}
+} // namespace
+
+double SightRangeForWidth(int w) {
+    // Every eye of every robot asks this each cycle, always for a width of 35..1290.
+    static const auto table = [] {
+        std::array<double, 1256> t{};
+        for (int k = 0; k < 1256; ++k)
+            t[static_cast<size_t>(k)] = SightRangeFormula(k + 35);
+        return t;
+    }();
+    if (w >= 35 && w <= 1290) return table[static_cast<size_t>(w - 35)];
+    return SightRangeFormula(w);
 }
 
 double EyeDirection(const World& w, int n, int k) {

@@ -201,6 +201,13 @@ struct World {
         float minX, minY, maxX, maxY;
     };
     std::vector<SpotBox> SpotBoxes;
+    // While nothing moves (the eyes' pass): every bucket's members in filing order with their
+    // copied positions, laid out flat; bucket cell c runs from RowStart[c] to RowStart[c + 1].
+    // Any filing or move turns them off until they are laid out again.
+    std::vector<uint32_t> RowStart;
+    std::vector<float> RowX, RowY;
+    std::vector<int16_t> RowRobot;
+    bool RowsLive = false;
     bool SpotsLive = false;
     double RadiusCeiling = 0; // no robot's radius exceeds it while the copies are live
     // Off: every neighbour goes through the exact test on its record (the copies must give
