@@ -20,16 +20,6 @@ int BucketIndex(float v, int count) {
     return static_cast<int>(b);
 }
 
-bool CellInGrid(const World& w, int bx, int by) {
-    return bx >= 0 && by >= 0 && bx < w.BucketsX && by < w.BucketsY;
-}
-
-// A stored bucket coordinate as a whole number; anything odd (from a file) means "not filed".
-int FiledCoord(float v) {
-    if (!(v >= -2 && v <= 32767)) return -2;
-    return static_cast<int>(v);
-}
-
 int16_t BucketCount(int32_t fieldSize) {
     // A field narrower than one bucket still gets one bucket on that axis.
     double b = std::floor(double(fieldSize) / kBucketSize);
@@ -38,7 +28,18 @@ int16_t BucketCount(int32_t fieldSize) {
 
 } // namespace
 
+bool CellInGrid(const World& w, int bx, int by) {
+    return bx >= 0 && by >= 0 && bx < w.BucketsX && by < w.BucketsY;
+}
+
+int FiledCoord(float v) {
+    if (!(v >= -2 && v <= 32767)) return -2;
+    return static_cast<int>(v);
+}
+
 void BuildBucketGrid(World& w) {
+    w.SpotBoxes.clear(); // the boxes and rows belong to the old grid
+    w.RowsLive = false;
     w.BucketsX = BucketCount(w.A().FieldWidth);
     w.BucketsY = BucketCount(w.A().FieldHeight);
     w.BucketGrid.assign(static_cast<size_t>(w.BucketsX) * static_cast<size_t>(w.BucketsY), World::Bucket{});
@@ -84,6 +85,7 @@ void RebucketRobot(World& w, int n) {
 
 void AddToBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return;
+    w.RowsLive = false;
     World::Bucket& b = w.BucketAt(bx, by);
     // The robots are packed, so the first free place follows the last robot.
     if (b.count < b.slots) {
@@ -94,10 +96,12 @@ void AddToBucket(World& w, int n, int bx, int by) {
         b.slots = static_cast<int16_t>(b.slots + 5);
     }
     ++b.count;
+    ExpandSpotBox(w, bx, by, n);
 }
 
 void RemoveFromBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return; // never filed, or no grid
+    w.RowsLive = false;
     World::Bucket& b = w.BucketAt(bx, by);
     if (b.slots == 0) return;
     int i = 1;
@@ -144,7 +148,10 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
         const double reach = std::fabs(double(a.radius)) + w.RadiusCeiling;
         nearSq = reach * reach * (1 + 1e-9) + 1;
     };
-    if (spots) readSelf();
+    if (spots) {
+        readSelf();
+        if (SpotBoxOutOfReach(w, cell, ax, ay, nearSq)) return;
+    }
     for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
         const int m = w.BucketGrid[cell].members[p];
         if (m <= n) continue;

@@ -20,5 +20,8 @@ void RemoveFromBucket(World& w, int n, int bx, int by);
 // The broad phase of robot n: its own bucket, then the neighbours in list order.
 void BucketCollisions(World& w, int n);
 void CollideWithBucket(World& w, int n, int bx, int by);
+bool CellInGrid(const World& w, int bx, int by);
+// A stored bucket coordinate as a whole number; anything odd (from a file) means "not filed".
+int FiledCoord(float v);
 
 } // namespace ostrel

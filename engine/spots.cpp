@@ -4,12 +4,38 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/buckets.h"
 #include "engine/motion.h"
 #include "engine/world.h"
 
 namespace ostrel {
 
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+void Widen(World& w, size_t cell, int n) {
+    if (cell >= w.SpotBoxes.size()) return;
+    World::SpotBox& box = w.SpotBoxes[cell];
+    if (n < 1 || static_cast<size_t>(n) >= w.Spots.size()) {
+        box = World::SpotBox{-kInf, -kInf, kInf, kInf}; // a stray index: keep the bucket
+        return;
+    }
+    const World::Spot s = w.Spots[static_cast<size_t>(n)];
+    if (std::isnan(s.x) || std::isnan(s.y)) {
+        box = World::SpotBox{-kInf, -kInf, kInf, kInf};
+        return;
+    }
+    box.minX = std::min(box.minX, s.x);
+    box.maxX = std::max(box.maxX, s.x);
+    box.minY = std::min(box.minY, s.y);
+    box.maxY = std::max(box.maxY, s.y);
+}
+
+} // namespace
+
 void RefreshSpots(World& w) {
+    w.RowsLive = false;
     const size_t slots = w.RobotTable.size();
     w.Spots.resize(slots);
     // Every radius written inside a pass comes from a body held to 32000 or from a smaller
@@ -28,16 +54,68 @@ void RefreshSpots(World& w) {
     // makes the ceiling one too, and every comparison with it keeps the robot.
     w.RadiusCeiling = odd ? std::numeric_limits<double>::quiet_NaN() : ceiling * 1.001 + 1;
     w.SpotsLive = w.UseSpots;
+    w.SpotBoxes.assign(w.BucketGrid.size(), World::SpotBox{kInf, kInf, -kInf, -kInf});
+    for (size_t cell = 0; cell < w.BucketGrid.size(); ++cell) {
+        const World::Bucket& b = w.BucketGrid[cell];
+        const int count = std::min<int>(b.count, static_cast<int>(b.members.size()) - 1);
+        for (int p = 1; p <= count; ++p)
+            Widen(w, cell, b.members[p]);
+    }
 }
 
 void RefreshSpot(World& w, int n) {
     if (!w.SpotsLive || n < 1 || static_cast<size_t>(n) >= w.Spots.size() || n > w.RobotTableTop()) return;
     const Robot& r = w.R(n);
     w.Spots[static_cast<size_t>(n)] = World::Spot{r.pos.x, r.pos.y};
+    w.RowsLive = false;
+    ExpandSpotBox(w, FiledCoord(r.bucketPos.x), FiledCoord(r.bucketPos.y), n);
+}
+
+void LayOutSpotRows(World& w) {
+    w.RowsLive = false;
+    if (!w.SpotsLive) return;
+    const size_t cells = w.BucketGrid.size();
+    w.RowStart.assign(cells + 1, 0);
+    w.RowX.clear();
+    w.RowY.clear();
+    w.RowRobot.clear();
+    const float odd = std::numeric_limits<float>::quiet_NaN(); // a copy no distance test drops
+    for (size_t c = 0; c < cells; ++c) {
+        w.RowStart[c] = static_cast<uint32_t>(w.RowRobot.size());
+        const World::Bucket& b = w.BucketGrid[c];
+        const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
+        for (int i = 1; i <= last; ++i) {
+            const int m = b.members[i];
+            if (m == -1) break;
+            const bool copied = m >= 1 && static_cast<size_t>(m) < w.Spots.size();
+            w.RowX.push_back(copied ? w.Spots[static_cast<size_t>(m)].x : odd);
+            w.RowY.push_back(copied ? w.Spots[static_cast<size_t>(m)].y : odd);
+            w.RowRobot.push_back(static_cast<int16_t>(m));
+        }
+    }
+    w.RowStart[cells] = static_cast<uint32_t>(w.RowRobot.size());
+    w.RowsLive = true;
+}
+
+void ExpandSpotBox(World& w, int bx, int by, int n) {
+    if (!w.SpotsLive || w.SpotBoxes.size() != w.BucketGrid.size() || !CellInGrid(w, bx, by)) return;
+    Widen(w, static_cast<size_t>(bx) + static_cast<size_t>(by) * static_cast<size_t>(w.BucketsX), n);
+}
+
+bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq) {
+    if (!w.SpotsLive || w.SpotBoxes.size() != w.BucketGrid.size() || cell >= w.SpotBoxes.size())
+        return false;
+    const World::SpotBox& b = w.SpotBoxes[cell];
+    // An empty box is out of reach of everything; a viewer that is not a number never is.
+    if (b.minX > b.maxX) return true;
+    const double dx = std::max({double(b.minX) - px, 0.0, px - double(b.maxX)});
+    const double dy = std::max({double(b.minY) - py, 0.0, py - double(b.maxY)});
+    return dx * dx + dy * dy > nearSq;
 }
 
 void DropSpots(World& w) {
     w.SpotsLive = false;
+    w.RowsLive = false;
 }
 
 } // namespace ostrel

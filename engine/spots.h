@@ -2,12 +2,17 @@
 // robot: the collisions of pass B and the eyes of pass D. A robot record is kilobytes long,
 // so reading a neighbour's position from it costs a cache miss; the copies sit 8 bytes apart.
 //
+// Each bucket also keeps a box around its members' copies, so a bucket out of reach is skipped
+// without reading its members.
+//
 // The copies only ever reject: a neighbour whose copied position lies further than any reach
 // the exact test could allow (RadiusCeiling stands for its radius) is skipped, and every other
 // one goes through the exact test on its record. They are live only inside a pass, copied
 // anew after any yield of a host that may move robots, and every move the pass makes is copied
 // at once (CollidePair, RebucketRobot): so a skipped robot is one the exact test drops.
 #pragma once
+
+#include <cstddef>
 
 namespace ostrel {
 
@@ -20,6 +25,14 @@ void RefreshSpots(World& w);
 void RefreshSpot(World& w, int n);
 // Turns the copies off.
 void DropSpots(World& w);
+// Lays out the members of every bucket with their copies (World::RowStart ...), while the
+// copies are on; anything that files or moves a robot turns the rows off again.
+void LayOutSpotRows(World& w);
+// Widens the box of bucket (bx, by) to robot n's copied position, while the copies are on.
+void ExpandSpotBox(World& w, int bx, int by, int n);
+// True when no robot filed in bucket `cell` can lie within sqrt(nearSq) of (px, py): the
+// whole bucket may be skipped. False whenever the boxes are not live.
+bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq);
 
 // Keeps the copies on for one pass: refreshed at its start, dropped however it ends.
 class SpotsScope {

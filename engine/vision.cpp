@@ -5,10 +5,13 @@
 #include "engine/vision.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -61,14 +64,19 @@ bool InArc(double x, const EyeArc& a) {
     return a.wrap ? (x >= a.v || x <= a.u) : (a.v <= x && x <= a.u);
 }
 
-// The arc of an eye against robots.
-EyeArc RobotEyeArc(double c, int16_t widthCell) {
+// Half the angle an eye covers against robots, margins included: 0..pi.
+double RobotEyeHalfWidth(int16_t widthCell) {
     double h = (widthCell % 1256) / 400.0;
     while (h > 35 * kPi / 36)
         h -= kPi;
     while (h < -kPi / 36)
         h += kPi;
-    return MakeArc(c - h - kEyeMargin, c + h + kEyeMargin);
+    return h + kEyeMargin;
+}
+
+// The arc of an eye against robots.
+EyeArc RobotEyeArc(double c, double halfWidth) {
+    return MakeArc(c - halfWidth, c + halfWidth);
 }
 
 // The arc of an eye against shapes: a slightly different width rule.
@@ -97,7 +105,44 @@ struct Viewer {
     EyeArc arc[10];
     double maxRange = 0;
     bool seeThrough = false;
+    // A cone in the up-pointing frame that holds every eye's arc: its axis and the cosine and
+    // sine of its half-angle. Off when the arcs spread too wide for a cone test to pay.
+    bool cone = false;
+    double axisX = 0, axisY = 0, coneCos = 0, coneSin = 0;
 };
+
+// The angle between two directions of 0..2pi, 0..pi.
+double AngleBetween(double a, double b) {
+    const double d = std::fabs(a - b);
+    return d > kPi ? kTwoPi - d : d;
+}
+
+// Works out the viewer's cone from its eyes' centres and half-widths.
+void MakeCone(Viewer& v, const double half[10]) {
+    const double axis = v.dir[5];
+    double spread = 0;
+    for (int k = 1; k <= 9; ++k)
+        spread = std::max(spread, AngleBetween(v.dir[k], axis) + half[k]);
+    // The margin dwarfs any rounding in the arcs' edges or the tangent angles.
+    spread += 1e-9;
+    if (!(spread < 0.45 * kPi)) return;
+    v.cone = true;
+    v.axisX = std::cos(axis);
+    v.axisY = std::sin(axis);
+    v.coneCos = std::cos(spread);
+    v.coneSin = std::sin(spread);
+}
+
+// False only for a candidate that lies outside the viewer's cone by more than its angular
+// half-width atan(radius / distance) plus a margin: such a robot can be in no eye's arc.
+bool MayBeInCone(const Viewer& v, double dx, double dy, double dist, double radius) {
+    if (!v.cone || !(dist > 0) || !(radius >= 0) || !std::isfinite(dist) || !std::isfinite(radius))
+        return true;
+    // cos of the angle to the axis against cos(spread + atan(radius / dist)).
+    const double along = (dx * v.axisX - dy * v.axisY) / dist;
+    const double limit = (v.coneCos * dist - v.coneSin * radius) / std::sqrt(dist * dist + radius * radius);
+    return along >= limit - 1e-9;
+}
 
 Viewer MakeViewer(const World& w, int n) {
     const Robot& r = w.R(n);
@@ -108,13 +153,16 @@ Viewer MakeViewer(const World& w, int n) {
     v.radius = r.radius;
     v.focus = FocusEyeNumber(r.mem[visioncell::kFocusEye]);
     v.seeThrough = w.A().ShapesSeeThrough != 0;
+    double half[10] = {};
     for (int k = 1; k <= 9; ++k) {
         int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
         v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
         v.dir[k] = EyeDirection(w, n, k);
-        v.arc[k] = RobotEyeArc(v.dir[k], wk);
+        half[k] = RobotEyeHalfWidth(wk);
+        v.arc[k] = RobotEyeArc(v.dir[k], half[k]);
         v.maxRange = std::max(v.maxRange, v.range[k]);
     }
+    MakeCone(v, half);
     return v;
 }
 
@@ -149,8 +197,9 @@ bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle
     return false;
 }
 
-// Fills the candidate list: the robots of one bucket within the viewer's longest sight.
-void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b) {
+// Fills the candidate list: the robots of one bucket within the viewer's longest sight. `cell`
+// is the bucket's place in the grid (past the grid's end for a list of the caller's own).
+void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b, size_t cell) {
     const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
     // With the compact copies on, a member is first tested on its copied position against the
     // longest reach any radius allows (see engine/spots.h); only the near ones are read.
@@ -163,14 +212,11 @@ void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b) {
         const double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
         if (bound >= 0) nearSq = bound * bound; // a ceiling that is not a number keeps them all
     }
-    for (int i = 1; i <= last; ++i) {
-        int m = b.members[i];
-        if (m == -1) break;
-        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
-            const double sx = double(spot[m].x) - v.px, sy = double(spot[m].y) - v.py;
-            if (sx * sx + sy * sy > nearSq) continue;
-        }
-        if (m == v.n || !w.InUse(m)) continue;
+    if (spots && SpotBoxOutOfReach(w, cell, v.px, v.py, nearSq))
+        return;
+    // The exact test on the record, for a member the copies did not rule out.
+    auto consider = [&](int m) {
+        if (m == v.n || !w.InUse(m)) return;
         const Robot& o = w.R(m);
         double dx = static_cast<double>(o.pos.x) - v.px;
         double dy = static_cast<double>(o.pos.y) - v.py;
@@ -178,11 +224,36 @@ void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b) {
         // A slightly generous bound so that rounding never drops a robot the exact test keeps.
         double reach = v.maxRange + v.radius + o.radius;
         double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
-        if (reach >= 0 && dsq > bound * bound) continue;
+        if (reach >= 0 && dsq > bound * bound) return;
         double dist = std::sqrt(dsq);
         double gap = dist - v.radius - o.radius;
-        if (gap > v.maxRange) continue;
+        if (gap > v.maxRange) return;
+        if (!MayBeInCone(v, dx, dy, dist, o.radius)) return;
         w.VisionCandidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
+    };
+    if (spots && w.RowsLive && cell + 1 < w.RowStart.size()) {
+        // The same members in the same order, their copies side by side.
+        const float* xs = w.RowX.data();
+        const float* ys = w.RowY.data();
+        for (uint32_t j = w.RowStart[cell], end = w.RowStart[cell + 1]; j < end; ++j) {
+            const double sx = double(xs[j]) - v.px, sy = double(ys[j]) - v.py;
+            const double sq = sx * sx + sy * sy;
+            if (sq > nearSq) continue;
+            // The cone with the largest radius there is: most members behind or beside the
+            // viewer go without their records being read.
+            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), w.RadiusCeiling)) continue;
+            consider(w.RowRobot[j]);
+        }
+        return;
+    }
+    for (int i = 1; i <= last; ++i) {
+        int m = b.members[i];
+        if (m == -1) break;
+        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
+            const double sx = double(spot[m].x) - v.px, sy = double(spot[m].y) - v.py;
+            if (sx * sx + sy * sy > nearSq) continue;
+        }
+        consider(m);
     }
 }
 
@@ -388,7 +459,8 @@ void ShapesForViewer(World& w, const Viewer& v) {
 }
 
 void ScanBucketWithViewer(World& w, const Viewer& v, Vector cell) {
-    if (const World::Bucket* b = BucketAtCell(w, cell)) GatherFromBucket(w, v, *b);
+    if (const World::Bucket* b = BucketAtCell(w, cell))
+        GatherFromBucket(w, v, *b, static_cast<size_t>(b - w.BucketGrid.data()));
 }
 
 } // namespace
@@ -407,9 +479,23 @@ int NarrowestEyeWidth(const World& w, int n) {
     return narrowest;
 }
 
-double SightRangeForWidth(int w) {
+namespace {
+double SightRangeFormula(int w) {
     if (w == 35) return 1440;
     return (1 - std::log(w / 35.0) / 4) * 1440;
+}
+} // namespace
+
+double SightRangeForWidth(int w) {
+    // Every eye of every robot asks this each cycle, always for a width of 35..1290.
+    static const auto table = [] {
+        std::array<double, 1256> t{};
+        for (int k = 0; k < 1256; ++k)
+            t[static_cast<size_t>(k)] = SightRangeFormula(k + 35);
+        return t;
+    }();
+    if (w >= 35 && w <= 1290) return table[static_cast<size_t>(w - 35)];
+    return SightRangeFormula(w);
 }
 
 double EyeDirection(const World& w, int n, int k) {
@@ -463,7 +549,7 @@ void EyesVersusRobot(World& w, int n, int m) {
     World::Bucket one;
     one.members = {-1, static_cast<int16_t>(m)};
     one.slots = 1;
-    GatherFromBucket(w, v, one);
+    GatherFromBucket(w, v, one, SIZE_MAX);
     LookAtCandidates(w, v);
     w.VisionCandidates.clear();
 }
@@ -496,7 +582,7 @@ int16_t ComputeVision(World& w, int n) {
     w.VisionCandidates.clear();
     const Vector own = w.R(n).bucketPos;
     if (const World::Bucket* b = BucketAtCell(w, own)) {
-        GatherFromBucket(w, v, *b);
+        GatherFromBucket(w, v, *b, static_cast<size_t>(b - w.BucketGrid.data()));
         for (int i = 1; i <= 8; ++i) {
             const World::BucketCoord cell = b->neighbours[i];
             if (cell.x == -1) break;

@@ -252,6 +252,19 @@ struct World {
         float x = 0, y = 0;
     };
     std::vector<Spot> Spots;
+    // By bucket cell while the copies are live: a box holding the copied position of every
+    // robot filed in the bucket (it may be larger, never smaller).
+    struct SpotBox {
+        float minX, minY, maxX, maxY;
+    };
+    std::vector<SpotBox> SpotBoxes;
+    // While nothing moves (the eyes' pass): every bucket's members in filing order with their
+    // copied positions, laid out flat; bucket cell c runs from RowStart[c] to RowStart[c + 1].
+    // Any filing or move turns them off until they are laid out again.
+    std::vector<uint32_t> RowStart;
+    std::vector<float> RowX, RowY;
+    std::vector<int16_t> RowRobot;
+    bool RowsLive = false;
     bool SpotsLive = false;
     double RadiusCeiling = 0; // no robot's radius exceeds it while the copies are live
     // Off: every neighbour goes through the exact test on its record (the copies must give

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "engine/numeric.h"
 #include "engine/sense_fixture.h"
+#include "engine/spots.h"
 #include "engine/vision.h"
 #include "engine/world.h"
 
@@ -592,6 +594,14 @@ TEST(Vision, FastPassEqualsThePlainFormulasOnRandomWorlds) {
         RandomWorld(ref, g2, robots, shapes);
         FileAllRobots(fast);
         FileAllRobots(ref);
+        // Every other round looks through the position copies and their bucket boxes, half of
+        // those through the members laid out flat as well.
+        std::optional<SpotsScope> copies;
+        if (round % 2) copies.emplace(fast);
+        if (round % 4 == 1) {
+            LayOutSpotRows(fast);
+            EXPECT_TRUE(fast.RowsLive);
+        }
         for (int n = 1; n <= robots; ++n) {
             ComputeVision(fast, n);
             plain::Look(ref, n);
