@@ -84,6 +84,8 @@ public:
         (void)geneActive;
         (void)count;
     }
+    // The default graph window, which no graph slot holds: the slots' windows keep their points
+    // across starts, so the windows' host leaves this as it is.
     virtual void ResetGraph() {}
     // Feeds every open graph window, in slot order.
     virtual void FeedGraphs() {}

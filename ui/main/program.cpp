@@ -101,9 +101,6 @@ bool QtHost::GeneActivationsVisible() {
 void QtHost::ShowGeneActivations(const int16_t* geneActive, int count) {
     UpdateGeneActivations(p_, geneActive, count);
 }
-void QtHost::ResetGraph() {
-    ResetGraphs(p_);
-}
 void QtHost::FeedGraphs() {
     FeedAllGraphs(p_);
 }

@@ -48,7 +48,6 @@ class QtHost : public EngineHost {
     void FillScriptChoices() override;
     bool GeneActivationsVisible() override;
     void ShowGeneActivations(const int16_t* geneActive, int count) override;
-    void ResetGraph() override;
     void FeedGraphs() override;
     void SunChanged(bool up) override;
     void SetEgridMenu(int size) override;
