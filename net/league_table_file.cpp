@@ -76,20 +76,10 @@ std::string LeagueFolder(const World& w, const std::string& league) {
 
 void ApplyLeagueF1Preset(SimSettings& s) {
     s.F1Conditions = kTrue;
-    s.CorpseMode = kFalse;
     s.Costs[CostShot] = 2.0f;
     s.TagAcValue = 0.004f;
     s.Costs[CostStores] = 0.04f;
-    s.DayNightEnabled = kFalse;
-    s.FieldWidth = 9237;
-    s.FieldHeight = 6928;
-    s.FieldSizeStep = 1;
-    s.VegEnergyPerCycle = 40;
-    s.MaxVegPopulation = 25;
-    s.RepopThreshold = 10;
-    s.PondMode = kFalse;
-    s.BrownianMotion = 0;
-    s.Toroidal = kTrue;
+    SetContestWorld(s);
 }
 
 void SetLeagueEntrant(World& w, const std::string& path, int place, const std::string& comment) {

@@ -1,5 +1,7 @@
 #include "storage/settings.h"
 
+#include "engine/numeric.h"
+
 namespace ostrel {
 
 void SetBuiltInDefaults(SimSettings& s) {
@@ -45,6 +47,20 @@ void SettingsStore::CommitChange() {
     next.DayNightCounter = active.DayNightCounter;
     next.Daytime = pending.DayNightEnabled ? active.Daytime : int16_t(-1);
     active = std::move(next);
+}
+
+void SetContestWorld(SimSettings& s) {
+    s.CorpseMode = kFalse;
+    s.DayNightEnabled = kFalse;
+    s.FieldWidth = 9237;
+    s.FieldHeight = 6928;
+    s.FieldSizeStep = 1;
+    s.VegEnergyPerCycle = 40;
+    s.MaxVegPopulation = 25;
+    s.RepopThreshold = 10;
+    s.PondMode = kFalse;
+    s.BrownianMotion = 0;
+    s.Toroidal = kTrue;
 }
 
 } // namespace ostrel

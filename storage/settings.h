@@ -201,6 +201,9 @@ struct SimSettings {
 
 // The built-in defaults that start-up writes before the last exit's settings are read.
 void SetBuiltInDefaults(SimSettings& s);
+// The world of a contest: the field, vegetables and light every contest and league match
+// shares (the contest preset and the league table's preset both set these).
+void SetContestWorld(SimSettings& s);
 
 // The two instances of the settings record. The engine reads `active`; dialogs and settings
 // files work on `pending`.

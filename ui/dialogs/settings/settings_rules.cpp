@@ -44,17 +44,7 @@ void ApplyContestPreset(SimSettings& s) {
         s.Costs[i] = 0;
     SetF1Costs(s);
 
-    s.CorpseMode = kFalse;
-    s.DayNightEnabled = kFalse;
-    s.FieldWidth = 9237;
-    s.FieldHeight = 6928;
-    s.FieldSizeStep = 1;
-    s.VegEnergyPerCycle = 40;
-    s.MaxVegPopulation = 25;
-    s.RepopThreshold = 10;
-    s.PondMode = kFalse;
-    s.BrownianMotion = 0;
-    s.Toroidal = kTrue;
+    SetContestWorld(s);
     s.WrapTopDown = kTrue;
     s.WrapLeftRight = kTrue;
     s.WasteThreshold = 10000;
