@@ -1,4 +1,3 @@
-#include <cstddef>
 #include "engine/robot_pass.h"
 
 #include <algorithm>
@@ -54,19 +53,6 @@ void Step(World& w, const char* name) {
 }
 
 // Pass A: clear the contact senses and run the teleporters on every robot.
-// Asks the memory for the fields of robot n a pass reads while it works on an earlier robot:
-// in a large world the records do not fit the caches, and the hardware does not guess a stride
-// of several kilobytes.
-void PrefetchRecord(const World& w, int n) {
-    if (n < 1 || n > w.RobotTableTop()) return;
-    const char* p = reinterpret_cast<const char*>(&w.RobotTable[static_cast<size_t>(n)]);
-    for (size_t off = 0; off < offsetof(Robot, mem); off += 64)
-        __builtin_prefetch(p + off);
-    const char* eyes = reinterpret_cast<const char*>(&w.RobotTable[static_cast<size_t>(n)].mem[500]);
-    __builtin_prefetch(eyes);
-    __builtin_prefetch(eyes + 64);
-}
-
 void PassA(World& w) {
     const int hr = w.HighestRobot;
     for (int i = 1; i <= hr; ++i) {
@@ -155,7 +141,6 @@ void PassD(World& w) {
         }
         // Slots past the table's bound count as free.
         if (i > w.RobotTableTop()) continue;
-        PrefetchRecord(w, i + 2);
         UpdateTieSenses(w, i);
         auto live = [&] { return w.InUse(i); };
         auto acts = [&] { return live() && !w.R(i).corpse && !w.R(i).disableDNA; };
