@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "net/league.h"
 #include "net/league_table_file.h"
 #include "ui/league/league_windows.h"
+#include "ui/main/windows.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -211,6 +214,26 @@ TEST_F(LeagueWindow, ContestResultsShowTheRoundAndInstaWin) {
     EvaluateContestRound(v);
     ContestWindowsChanged(p());
     EXPECT_TRUE(c.isVisible());
+}
+
+// A rerun refused for want of entrants unticks the settings dialog's "Rerun League" again.
+TEST_F(LeagueWindow, RefusedRerunUnticksItsBox) {
+    fs::create_directories(root.path + "/Leagues");
+    std::ofstream(root.path + "/Leagues/F1leaguetable.txt", std::ios::binary) << "1 - Stalker\r\n";
+    OpenSettingsDialog(p(), 4, false);
+    QCheckBox* rerun = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "optionsform") rerun = t->findChild<QCheckBox*>("RerunCheck");
+    ASSERT_NE(rerun, nullptr);
+    rerun->click();
+    ASSERT_TRUE(rerun->isChecked());
+    ASSERT_EQ(w().LeagueRerun, kTrue);
+    StartLeagueOnStart(p());
+    EXPECT_EQ(w().LeagueRerun, kFalse);
+    EXPECT_FALSE(rerun->isChecked());
+    const std::vector<std::string> asked = sp.Asked();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "Can't rerun league.  Not enough league entrants."),
+              asked.end());
 }
 
 } // namespace

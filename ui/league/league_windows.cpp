@@ -266,7 +266,9 @@ void StartLeagueOnStart(Program& p) {
     World& w = p.world();
     w.LeagueMode = kTrue;
     LoadChallengersFromSpecies(w);
+    const bool rerun = w.LeagueRerun != 0;
     StartLeague(w);
+    if (rerun && !w.LeagueRerun) UntickRerunCheck(p);
     LeaguePlacesView(w);
     p.Area<LeagueArea>(AreaId::League).Render();
 }

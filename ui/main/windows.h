@@ -61,6 +61,8 @@ void DBOptsEnable(Program& p, bool enable);
 int& CurrSpec(Program& p);
 // "Start new" as the league window's reset runs it: a dialog not open is filled first.
 void SettingsStartNew(Program& p);
+// Unticks "Rerun League" when the league could not rerun (LeagueRerun is already cleared).
+void UntickRerunCheck(Program& p);
 
 // --- species tab of the settings dialog (ui/dialogs/species)
 QWidget* CreateSpeciesTab(Program& p, QWidget* parent);

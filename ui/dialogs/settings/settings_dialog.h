@@ -62,6 +62,8 @@ class SettingsDialog : public QDialog {
     void PauseButton_Click();
 
     QTabWidget* tabs() const { return SSTab1; }
+    // A league that could not rerun unticks "Rerun League".
+    void UntickRerun();
     // The internet tab's boxes to the internet variables, then the file.
     void StoreInternetSettings(bool trimNickname);
 

@@ -428,4 +428,9 @@ void SettingsDialog::DBOptsEnable(bool enable) {
     StopDBRec->setEnabled(!enable);
 }
 
+void SettingsDialog::UntickRerun() {
+    // The box stores its tick on a click; setting it from code raises none.
+    RerunCheck->setChecked(false);
+}
+
 } // namespace ostrel

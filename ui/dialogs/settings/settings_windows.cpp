@@ -300,6 +300,10 @@ int& CurrSpec(Program& p) {
     return Area(p).currSpec;
 }
 
+void UntickRerunCheck(Program& p) {
+    if (SettingsDialog* d = Area(p).dialog.get()) d->UntickRerun();
+}
+
 void SettingsStartNew(Program& p) {
     SettingsArea& a = Area(p);
     if (!a.dialog || !a.dialog->isVisible()) LoadDialog(p);
