@@ -18,6 +18,7 @@
 #include "engine/host.h"
 #include "engine/random.h"
 #include "engine/records.h"
+#include "engine/huge_pages.h"
 #include "engine/robot.h"
 #include "storage/settings.h"
 
@@ -48,7 +49,7 @@ struct World {
     std::string MainDir;
 
     // --- robot table: slot 0 never holds a robot
-    std::vector<Robot> RobotTable;
+    std::vector<Robot, HugePageAllocator<Robot>> RobotTable;
     int16_t HighestRobot = 0;
     int16_t FocusRobot = 0;
     int16_t MemSize = 1000;

@@ -714,7 +714,8 @@ bool LoadSimulationData(World& w, std::string data, const std::string& name) {
     }
 
     // The whole file was read: replace the world.
-    w.RobotTable = std::move(img->robots);
+    w.RobotTable.assign(std::make_move_iterator(img->robots.begin()),
+                        std::make_move_iterator(img->robots.end()));
     w.HighestRobot = img->robotCount;
     w.FocusRobot = 0;
     w.settings.active = std::move(img->s);
