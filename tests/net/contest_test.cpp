@@ -20,21 +20,7 @@ struct HeadlessContest : ::testing::Test {
     test::LeagueHost host;
     test::TempDir dir;
     void SetUp() override {
-        test::UseDefaults(w);
-        w.host = &host;
-        w.MainDir = dir.path();
-        w.Active = kTrue;
-        SimSettings& s = w.A();
-        s.UserSeedEnabled = kTrue;
-        s.UserSeedNumber = 5;
-        s.FieldWidth = 3000;
-        s.FieldHeight = 2000;
-        s.Costs[CostCondition] = 0.004f;
-        s.Costs[CostStores] = 0.04f;
-        s.Costs[CostMove] = 0.05f;
-        s.Costs[CostShot] = 2;
-        s.Costs[CostAge] = 0.01f;
-        s.Costs[CostMultiplier] = 1;
+        test::SmallContestWorld(w, host, dir.path());
         test::ShippedSpecies(w, "Stalker.txt", 3);
         // The grazers start hungry in a field without food, so the stalkers outlast them
         // in every round.

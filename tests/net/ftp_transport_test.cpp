@@ -18,6 +18,7 @@
 #include "storage/internet_settings.h"
 #include "storage/secret_store.h"
 #include "support/ftp_server.h"
+#include "support/memory_secrets.h"
 #include "support/recording_host.h"
 #include "support/test_support.h"
 
@@ -287,23 +288,8 @@ TEST_F(FtpTransport, SwitchingInternetModeOffEndsTheWaitAtOnce) {
     EXPECT_EQ(host.yields, 0);
 }
 
-class MemorySecrets : public SecretStore {
-  public:
-    bool Available() override { return true; }
-    bool Store(const std::string& key, const std::string& secret) override {
-        kept[key] = secret;
-        return true;
-    }
-    std::optional<std::string> Lookup(const std::string& key) override {
-        auto it = kept.find(key);
-        if (it == kept.end()) return std::nullopt;
-        return it->second;
-    }
-    std::map<std::string, std::string> kept;
-};
-
 TEST_F(FtpTransport, TheTransportTakesTheInternetSettingsWithThePasswordFromTheSecretStore) {
-    MemorySecrets secrets;
+    test::MemorySecrets secrets;
     w.Secrets = &secrets;
     w.NetNickname = "Saver";
     ASSERT_TRUE(IntSettSave(w));

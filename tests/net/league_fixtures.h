@@ -76,4 +76,24 @@ inline SpeciesEntry& ShippedSpecies(World& w, const std::string& file, int quant
     return sp;
 }
 
+// A small seeded field with the costs of a contest, run headless from `mainDir` through `host`;
+// the species are the caller's.
+inline void SmallContestWorld(World& w, EngineHost& host, const std::string& mainDir) {
+    UseDefaults(w);
+    w.host = &host;
+    w.MainDir = mainDir;
+    w.Active = kTrue;
+    SimSettings& s = w.A();
+    s.UserSeedEnabled = kTrue;
+    s.UserSeedNumber = 5;
+    s.FieldWidth = 3000;
+    s.FieldHeight = 2000;
+    s.Costs[CostCondition] = 0.004f;
+    s.Costs[CostStores] = 0.04f;
+    s.Costs[CostMove] = 0.05f;
+    s.Costs[CostShot] = 2;
+    s.Costs[CostAge] = 0.01f;
+    s.Costs[CostMultiplier] = 1;
+}
+
 } // namespace ostrel::test

@@ -428,23 +428,10 @@ namespace {
 // empty ladder, the match played in rounds through the run loop, the table saved at the end.
 TEST(HeadlessLeague, TwoChallengersPlayTheirMatchAndTheTableIsSaved) {
     World w;
-    test::UseDefaults(w);
     test::LeagueHost host;
-    w.host = &host;
     test::TempDir dir;
-    w.MainDir = dir.path();
-    w.Active = kTrue;
+    test::SmallContestWorld(w, host, dir.path());
     SimSettings& s = w.A();
-    s.UserSeedEnabled = kTrue;
-    s.UserSeedNumber = 5;
-    s.FieldWidth = 3000;
-    s.FieldHeight = 2000;
-    s.Costs[CostCondition] = 0.004f;
-    s.Costs[CostStores] = 0.04f;
-    s.Costs[CostMove] = 0.05f;
-    s.Costs[CostShot] = 2;
-    s.Costs[CostAge] = 0.01f;
-    s.Costs[CostMultiplier] = 1;
     test::ShippedSpecies(w, "Sprout.txt", 0, true); // the food of every match: none here
     s.RepopAmount = 0;
     test::ShippedSpecies(w, "Stalker.txt", 3);

@@ -6,27 +6,11 @@
 #include "storage/internet_settings.h"
 #include "storage/secret_store.h"
 #include "storage/storage_fixtures.h"
+#include "support/memory_secrets.h"
 #include "support/test_support.h"
 
 namespace ostrel {
 namespace {
-
-class FakeSecrets : public SecretStore {
-  public:
-    bool available = true;
-    std::map<std::string, std::string> items;
-    bool Available() override { return available; }
-    bool Store(const std::string& key, const std::string& secret) override {
-        if (!available) return false;
-        items[key] = secret;
-        return true;
-    }
-    std::optional<std::string> Lookup(const std::string& key) override {
-        auto it = items.find(key);
-        if (!available || it == items.end()) return std::nullopt;
-        return it->second;
-    }
-};
 
 class InternetSettings : public ::testing::Test {
   protected:
@@ -47,7 +31,7 @@ class InternetSettings : public ::testing::Test {
 
     test::TempDir dir;
     test::ScriptedHost host;
-    FakeSecrets secrets;
+    test::MemorySecrets secrets;
     World w;
 };
 

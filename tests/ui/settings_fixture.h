@@ -22,28 +22,12 @@
 #include "engine/world.h"
 #include "storage/secret_store.h"
 #include "storage/settings.h"
+#include "support/memory_secrets.h"
 #include "ui/dialogs/settings/box_up_down.h"
 #include "ui/main/windows.h"
 #include "ui_fixtures.h"
 
 namespace ostrel::test {
-
-class MemorySecrets : public SecretStore {
-  public:
-    bool available = true;
-    std::map<std::string, std::string> items;
-    bool Available() override { return available; }
-    bool Store(const std::string& key, const std::string& secret) override {
-        if (!available) return false;
-        items[key] = secret;
-        return true;
-    }
-    std::optional<std::string> Lookup(const std::string& key) override {
-        auto it = items.find(key);
-        if (!available || it == items.end()) return std::nullopt;
-        return it->second;
-    }
-};
 
 struct SettingsFixture : ::testing::Test {
     DataRoot root;
