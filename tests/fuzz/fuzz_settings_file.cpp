@@ -1,6 +1,6 @@
 // Any bytes as a settings file are either read whole or refused, and a refusal leaves the
-// pending settings and the scripts as they were. A file that was read is written again, and
-// that file reads back to the same settings.
+// pending settings and the scripts as they were. What was read is written again; that file is
+// read and written once more, and gives the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
