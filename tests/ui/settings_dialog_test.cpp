@@ -209,9 +209,9 @@ TEST_F(Fixture, FillsEveryControlFromTheWorkingCopy) {
     EXPECT_EQ(Get<QSlider>("BodyNrgDist")->value(), 25);
     EXPECT_EQ(Get<QSlider>("Elasticity")->value(), 7);
     EXPECT_EQ(Get<QLabel>("ElasticityText")->text(), "0.7");
-    EXPECT_EQ(Get<BoxUpDown>("FixUpDn")->value(), 120);
-    EXPECT_EQ(Get<BoxUpDown>("AutoSimUpDn")->value(), 15);
-    EXPECT_EQ(Get<BoxUpDown>("ContestsUpDn")->value(), 5);
+    EXPECT_EQ(Get<UpDown>("FixUpDn")->value(), 120);
+    EXPECT_EQ(Get<UpDown>("AutoSimUpDn")->value(), 15);
+    EXPECT_EQ(Get<UpDown>("ContestsUpDn")->value(), 5);
     EXPECT_EQ(Button("PauseButton")->text(), "Unpaused");
     EXPECT_EQ(Get<QLabel>("VegNRGTypeText")->text(), "Veggy nrg is independant of reproduction methods.");
     EXPECT_EQ(Get<QComboBox>("GravityCombo")->currentText(), "Moon");

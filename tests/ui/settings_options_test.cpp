@@ -151,20 +151,20 @@ TEST_F(Fixture, ButtonsAndSlidersWriteTheirFields) {
 
 TEST_F(Fixture, UpDownsWriteThroughTheirBoxes) {
     Open(4);
-    Get<BoxUpDown>("ContestsUpDn")->setValue(7);
+    Get<UpDown>("ContestsUpDn")->setValue(7);
     EXPECT_EQ(Box("ContestsText")->text(), "7");
     EXPECT_EQ(w().ContestRounds, 7);
-    Get<BoxUpDown>("FixUpDn")->setValue(30);
+    Get<UpDown>("FixUpDn")->setValue(30);
     EXPECT_EQ(Box("Fixed")->text(), "30");
     EXPECT_EQ(P().ShotExchangeFixed, 30);
-    Get<BoxUpDown>("WasteThresholdUpDown")->stepUp();
-    EXPECT_EQ(P().WasteThreshold, Get<BoxUpDown>("WasteThresholdUpDown")->value());
-    Get<BoxUpDown>("GradientUpDn")->setValue(3);
+    Get<UpDown>("WasteThresholdUpDown")->StepUp();
+    EXPECT_EQ(P().WasteThreshold, Get<UpDown>("WasteThresholdUpDown")->value());
+    Get<UpDown>("GradientUpDn")->setValue(3);
     EXPECT_EQ(Box("Gradient")->text(), "0.6");
     EXPECT_FLOAT_EQ(P().SedimentLevel, 0.6f);
     // Outside its range an up-down does not take the value.
-    EXPECT_FALSE(Get<BoxUpDown>("ContestsUpDn")->setValue(101));
-    EXPECT_EQ(Get<BoxUpDown>("ContestsUpDn")->value(), 7);
+    EXPECT_FALSE(Get<UpDown>("ContestsUpDn")->setValue(101));
+    EXPECT_EQ(Get<UpDown>("ContestsUpDn")->value(), 7);
 }
 
 TEST_F(Fixture, AutosaveBoxesKeepWithinRange) {
@@ -232,7 +232,7 @@ TEST_F(Fixture, FocusLossRulesClampTheirBoxes) {
     LoseFocus(Box("Gradient"));
     EXPECT_EQ(Box("Gradient")->text(), "20");
     EXPECT_FLOAT_EQ(P().SedimentLevel, 20);
-    EXPECT_EQ(Get<BoxUpDown>("GradientUpDn")->value(), 100);
+    EXPECT_EQ(Get<UpDown>("GradientUpDn")->value(), 100);
 
     Type("Prop", "50");
     LoseFocus(Box("Prop"));

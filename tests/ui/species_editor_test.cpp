@@ -245,13 +245,13 @@ TEST_F(SpeciesTabTest, UpDownsStepTheirBoxWithinRange) {
     e.StartEnergy = 31800;
     tab->datatolist();
     Select(0);
-    tab->UpDown1->up->click();
-    tab->UpDown1->up->click();
+    tab->UpDown1->upButton()->click();
+    tab->UpDown1->upButton()->click();
     EXPECT_EQ(e.Quantity, 200);
-    tab->UpDown3->up->click();
+    tab->UpDown3->upButton()->click();
     EXPECT_EQ(e.StartEnergy, 0); // 32000 is stored through the remainder rule
     tab->SpecNrg->setText("300");
-    tab->UpDown3->down->click();
+    tab->UpDown3->downButton()->click();
     EXPECT_EQ(e.StartEnergy, 10);
 }
 

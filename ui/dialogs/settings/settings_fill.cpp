@@ -15,7 +15,7 @@
 
 #include "engine/numeric.h"
 #include "engine/world.h"
-#include "ui/dialogs/settings/box_up_down.h"
+#include "ui/dialogs/common/up_down.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
 #include "ui/main/program.h"
