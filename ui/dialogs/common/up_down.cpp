@@ -57,10 +57,11 @@ double UpDown::BoxValue() const {
 
 bool UpDown::setValue(double v) {
     if (!(v >= min_ && v <= max_)) return false;
-    const bool shown = !buddy_ || BoxValue() == v;
+    const QString text = NumberText(v / scale_);
+    const bool shown = !buddy_ || buddy_->text() == text;
     const bool changed = v != value_ || !shown;
     value_ = v;
-    if (!shown) buddy_->setText(NumberText(v / scale_));
+    if (!shown) buddy_->setText(text);
     if (changed) Q_EMIT valueChanged(v);
     return true;
 }

@@ -27,11 +27,12 @@ class UpDown : public QWidget {
     // The value the pair starts with before anything sets it; written nowhere.
     void setDesignValue(double v) { value_ = v; }
 
+    QLineEdit* buddy() const { return buddy_; }
     double value() const { return value_; }
     double minimum() const { return min_; }
     double maximum() const { return max_; }
-    // A value outside the bounds is not taken (false). Otherwise the box is made to show it,
-    // and valueChanged goes out when the value or the box changed.
+    // A value outside the bounds is not taken (false). Otherwise the box is made to show it as
+    // the pair writes numbers, and valueChanged goes out when the value or the box changed.
     bool setValue(double v);
 
     void StepUp() { Step(1); }

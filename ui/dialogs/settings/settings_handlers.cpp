@@ -150,8 +150,7 @@ void SettingsDialog::WireHandlers() {
     OnClick(RerunCheck, [this] { w().LeagueRerun = Tick(RerunCheck); });
     OnSelect(ExchangeProp, [this] { s().ShotExchangeProportional = kTrue; });
     OnSelect(ExchangeFix, [this] { s().ShotExchangeProportional = kFalse; });
-    connect(FixUpDn, &UpDown::valueChanged, this,
-            [this](double v) { s().ShotExchangeFixed = int16_t(v); });
+    connect(FixUpDn, &UpDown::valueChanged, this, [this](double v) { s().ShotExchangeFixed = int16_t(v); });
     connect(MutSlide, &QSlider::valueChanged, this, [this](int v) { MutSlide_Scroll(v); });
     OnClick(MutOscill, [this] { s().MutationOscillation = Tick(MutOscill); });
     OnText(CyclesHi, [this] { s().OscillationCyclesHigh = RoundToInt32(Num(CyclesHi)); });
