@@ -72,6 +72,8 @@ void FillSpeciesTab(Program& p, QWidget* tab);
 QWidget* CreateScriptsPanel(Program& p, QWidget* parent);
 void FillScriptsPanel(Program& p, QWidget* panel);
 void FillScriptChoices(Program& p);
+// Unticks the seven per-species switches while no species is selected (the filling does).
+void ClearSpeciesSwitches(Program& p);
 // Ends any drag of the placement rectangle ("Change" and "Start new" call it).
 void SpeciesDragEnd(Program& p);
 // The species entries the species list shows, in list order ("Start new" keeps exactly these).

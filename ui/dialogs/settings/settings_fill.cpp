@@ -148,6 +148,7 @@ void SettingsDialog::SettingsToDialog() {
     // The running simulation's multiplier, which the dynamic costs move.
     st.Costs[CostMultiplier] = world.A().Costs[CostMultiplier];
     CurrSpec(p_) = -1;
+    ClearSpeciesSwitches(p_);
     FillScriptsPanel(p_, scriptsPanel_);
 }
 

@@ -93,6 +93,8 @@ class SpeciesTab : public QWidget {
     // The entries the list shows, in list order.
     const std::vector<int>& listedEntries() const { return itemEntry_; }
     bool showNonNative() const { return ShowNonNative; }
+    // Unticks the seven per-species switches (not "Disable Mutations").
+    void ClearSwitches();
 
     // Placement editor.
     void DragInit();

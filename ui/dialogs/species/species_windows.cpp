@@ -481,6 +481,13 @@ void SpeciesTab::SelectSpecies(int row) {
     Frame1->update();
 }
 
+void SpeciesTab::ClearSwitches() {
+    // With no species selected the boxes' handlers store nothing.
+    for (QCheckBox* c : {SpecVeg, BlockSpec, DisableVisionCheck, DisableMovementSysvarsCheck,
+                         DisableReproductionCheck, DisableDNACheck, VirusImmuneCheck})
+        c->setChecked(false);
+}
+
 void SpeciesTab::PopulateSpeciesList() {
     SimSettings& s = p_.world().settings.pending;
     SortSpecies(s);
@@ -987,6 +994,11 @@ void FillScriptsPanel(Program& p, QWidget* panel) {
 void FillScriptChoices(Program& p) {
     if (!p.HasArea(AreaId::Species)) return;
     if (ScriptsPanel* s = Area(p).scripts) s->FillScriptChoices();
+}
+
+void ClearSpeciesSwitches(Program& p) {
+    if (!p.HasArea(AreaId::Species)) return;
+    if (SpeciesTab* t = Area(p).tab) t->ClearSwitches();
 }
 
 void SpeciesDragEnd(Program& p) {
