@@ -544,7 +544,9 @@ void SpeciesTab::additem(const std::string& path) {
 
 std::string SpeciesTab::AskDnaFile(const char* filter) {
     World& w = p_.world();
-    return p_.prompter().OpenFile(SharedOr(p_.texts().TxtChooseDna, 20010), filter, w.MainDir + "\\robots");
+    // The robots folder beside the program, whatever the case of its name.
+    return p_.prompter().OpenFile(SharedOr(p_.texts().TxtChooseDna, 20010), filter,
+                                  OpenablePath(w.MainDir + "\\robots", w.MainDir));
 }
 
 bool SpeciesTab::TableFull() {
