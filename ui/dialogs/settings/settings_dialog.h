@@ -51,6 +51,8 @@ class SettingsDialog : public QDialog {
     // Opening: the working copy from the active one, then every control from it.
     void FormLoad();
     void SettingsToDialog();
+    // The species list and every other control from the working copy, as "Load settings" does.
+    void Refill();
     void DBOptsEnable(bool enable);
 
     // The buttons below the tabs.
