@@ -15,6 +15,8 @@
 #include "engine/teleporters.h"
 #include "net/league.h"
 #include "settings_fixture.h"
+#include "ui/dialogs/settings/settings_dialog.h"
+#include "ui/dialogs/settings/settings_rules.h"
 #include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 
@@ -44,6 +46,22 @@ TEST_F(Fixture, OpensOnEachTabWithTheSevenTabsInOrder) {
     HideSettingsDialog(p());
     Open(-1);
     EXPECT_EQ(Get<QTabWidget>("SSTab1")->currentIndex(), 4);
+}
+
+// Each tab, filled with species and a selected one, fits a 1280 x 800 screen with room for a
+// title bar.
+TEST_F(Fixture, EveryTabFitsA1280By800Screen) {
+    SetUpSpeciesFromFiles(w(), DnaFilesIn(root.path + "/Robots"), 3);
+    A().PondMode = kTrue;
+    A().CorpseMode = kTrue;
+    Open(0);
+    Get<QListWidget>("SpecList")->setCurrentRow(0);
+    for (int tab = 0; tab < 7; ++tab) {
+        Get<QTabWidget>("SSTab1")->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_LE(Dialog()->width(), 1280) << tab;
+        EXPECT_LE(Dialog()->height(), 800 - 32) << tab;
+    }
 }
 
 TEST_F(Fixture, ShutDownAsksTheDialogsVisibility) {
@@ -329,6 +347,19 @@ TEST_F(Fixture, FillingAppliesWhatTheHandlersDerive) {
         Open(1);
         EXPECT_TRUE(c.holds(*this)) << c.what;
     }
+}
+
+// The light preview shows the working copy's light from the opening on, also when the light
+// and sediment boxes keep the texts they were designed with.
+TEST_F(Fixture, OpeningDrawsTheLightPreview) {
+    A().PondMode = kTrue;
+    A().LightIntensity = 100; // the boxes' design texts: filling them changes no text
+    A().SedimentLevel = 1;
+    A().FieldHeight = 12000;
+    Open(2);
+    const std::array<int, 16> levels = LightStrataLevels(100, 1, 12000, 40);
+    EXPECT_EQ(Get<LightStrata>("LightStrata")->Levels(), levels);
+    EXPECT_GT(levels[15], 0);
 }
 
 TEST_F(Fixture, OpeningSetsContestModeEvenWhenCancelled) {

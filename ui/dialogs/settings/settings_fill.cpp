@@ -150,6 +150,8 @@ void SettingsDialog::SettingsToDialog() {
     CurrSpec(p_) = -1;
     ClearSpeciesSwitches(p_);
     FillScriptsPanel(p_, scriptsPanel_);
+    // Boxes that kept their design text ran no handler: the light preview is drawn here too.
+    DrawLightStrata();
 }
 
 } // namespace ostrel
