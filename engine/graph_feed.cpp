@@ -22,6 +22,10 @@ void ExchangeReports(World& w) {
 
 } // namespace
 
+int16_t ChartIntervalOf(const SimSettings& s) {
+    return s.ChartInterval > 0 ? s.ChartInterval : int16_t(200);
+}
+
 void FeedGraph(World& w, GraphSlots& slots, int n) {
     if (n < 0 || n > kGraphKinds) return;
     GraphNames names = EmptyGraphNames();
@@ -59,7 +63,7 @@ void FeedGraph(World& w, GraphSlots& slots, int n) {
         }
     }
     for (int k = first; k <= last; ++k)
-        if (slots[k]) slots[k]->NewPoints(w.A().ChartInterval);
+        if (slots[k]) slots[k]->NewPoints(ChartIntervalOf(w.A()));
 }
 
 void FeedHeldGraphs(World& w, GraphSlots& slots) {

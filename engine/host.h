@@ -122,6 +122,9 @@ public:
     // --- settings dialog
     // The database controls are enabled while no database stream is open.
     virtual void DBOptsEnable(bool enable) { (void)enable; }
+    // PendingSettings was written from outside the settings dialog (a load, a league step): a
+    // dialog on the screen shows it again, so that what it shows is what it commits.
+    virtual void WorkingSettingsChanged() {}
 };
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/cycle.h"
+#include "engine/graph_feed.h"
 #include "engine/lineage.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
@@ -91,10 +92,8 @@ RunPassResult RunLoopPass(World& w) {
         });
         if (!drawn) return {false, 0};
         if (!Guarded(w, [&] { w.host->RefreshDetails(w.FocusRobot, false); })) return {false, 0};
-        // A chart interval of 0 means no points, not a division by zero.
         const bool fed = Guarded(w, [&] {
-            const int16_t ci = w.A().ChartInterval;
-            if (ci > 0 && w.A().TotalCycles % ci == 0) w.host->FeedGraphs();
+            if (w.A().TotalCycles % ChartIntervalOf(w.A()) == 0) w.host->FeedGraphs();
         });
         if (!fed) return {false, 0};
     }

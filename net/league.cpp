@@ -40,6 +40,7 @@ void FinishLeague(World& w) {
     w.ChallengerRef = -1;
     w.DefenderPlace = 29;
     w.settings.PullFromActive();
+    w.host->WorkingSettingsChanged();
 }
 
 // True while some entry can still become the challenger of a match: the list's head, the
@@ -268,6 +269,7 @@ void SetupLeagueMatch(World& w) {
         }
         SetColours(w.A());
         SetColours(w.settings.pending);
+        w.host->WorkingSettingsChanged();
         return;
     }
 }
@@ -280,6 +282,7 @@ void NextChallenger(World& w) {
         w.ChallengerRef = -1;
         w.DefenderPlace = 29;
         w.settings.PullFromActive();
+        w.host->WorkingSettingsChanged();
     } else {
         FinishLeague(w);
     }

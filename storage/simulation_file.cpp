@@ -748,6 +748,7 @@ bool LoadSimulationData(World& w, std::string data, const std::string& name) {
     }
     if (s.Costs[CostSensitivity] == 0) s.Costs[CostSensitivity] = 500;
     w.settings.PullFromActive();
+    w.host->WorkingSettingsChanged();
     return true;
 }
 

@@ -288,6 +288,19 @@ TEST_F(Feed, OneKindGetsItsPoint) {
     EXPECT_EQ(graphs[1].currentPoint, 1);
 }
 
+// A point of an empty or zero "Update Interval" stands for 200 cycles, as the feed runs.
+TEST_F(Feed, AnIntervalOfNoneCountsAs200CyclesAPoint) {
+    slots[1] = &graphs[1];
+    for (int16_t interval : {0, -3}) {
+        w.A().ChartInterval = interval;
+        EXPECT_EQ(ChartIntervalOf(w.A()), 200);
+        FeedGraph(w, slots, 1);
+        EXPECT_EQ(graphs[1].xLabel.rfind("200 cycles per data point.", 0), 0u) << graphs[1].xLabel;
+    }
+    w.A().ChartInterval = 50;
+    EXPECT_EQ(ChartIntervalOf(w.A()), 50);
+}
+
 TEST_F(Feed, AllKindsFeedEveryHeldSlot) {
     for (int k : {1, 5, 10, 13})
         slots[k] = &graphs[k];

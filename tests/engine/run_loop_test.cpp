@@ -113,10 +113,16 @@ TEST_F(RunLoopTest, GraphsAreFedAtTheChartInterval) {
     for (int k = 0; k < 400; ++k)
         RunLoopPass(w);
     EXPECT_EQ(host.feeds, 2);
-    w.A().ChartInterval = 0; // no points, and no error either
-    for (int k = 0; k < 10; ++k)
-        EXPECT_TRUE(RunLoopPass(w).keepRunning);
-    EXPECT_EQ(host.feeds, 2);
+    // An empty or zero interval is taken as 200, and a negative one too: the feed goes on.
+    for (int16_t interval : {0, -5}) {
+        w.A().ChartInterval = interval;
+        for (int k = 0; k < 199; ++k)
+            EXPECT_TRUE(RunLoopPass(w).keepRunning);
+        const int before = host.feeds;
+        RunLoopPass(w);
+        EXPECT_EQ(w.A().TotalCycles % 200, 0);
+        EXPECT_EQ(host.feeds, before + 1) << interval;
+    }
 }
 
 TEST_F(RunLoopTest, IgnoredErrorAbandonsOnlyThatStep) {

@@ -74,9 +74,10 @@ TEST(FileDialogs, EachPromptHasItsTitleFolderAndFilter) {
     const std::vector<F> expected = {
         {"Save simulation", "Simulation(*.sim)|*.sim", m + "\\saves", true},
         {"Load simulation", "Simulation(*.sim)|*.sim", m + "\\saves", false},
-        {"Load organism", "Organism file(*.ogn)|*.ogn", m + "\\robots", false},
-        {"Save organism", "Organism file(*.ogn)|*.ogn", m + "\\robots", true},
-        {"Save DNA", "DNA file(*.txt)|*.txt", m + "\\robots", true},
+        // The robots folder beside the program, as it is spelt there.
+        {"Load organism", "Organism file(*.ogn)|*.ogn", m + "/Robots", false},
+        {"Save organism", "Organism file(*.ogn)|*.ogn", m + "/Robots", true},
+        {"Save DNA", "DNA file(*.txt)|*.txt", m + "/Robots", true},
     };
     ASSERT_EQ(r.sp.prompter->fileAsked.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

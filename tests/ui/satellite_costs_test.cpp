@@ -129,8 +129,14 @@ TEST_F(CostsTest, AgeCostModesExcludeEachOther) {
 TEST_F(CostsTest, DynamicCostsGateTheirControls) {
     pending().Costs[CostDynamicFlag] = 0;
     Open();
-    const char* gated[] = {"DynamicCostTargetPopulation", "DynamicCostsUpDown",
-                           "DynamicCostSensitivitySlider", "DynamicCostsRangeU", "DynamicCostsRangeL"};
+    // The range boxes' arrows grey out with their boxes.
+    const char* gated[] = {"DynamicCostTargetPopulation",
+                           "DynamicCostsUpDown",
+                           "DynamicCostSensitivitySlider",
+                           "DynamicCostsRangeU",
+                           "UpDown1",
+                           "DynamicCostsRangeL",
+                           "UpDown3"};
     for (const char* name : gated)
         EXPECT_FALSE(Child<QWidget>(d.get(), name)->isEnabled()) << name;
     EXPECT_TRUE(Box("BotNoCostThreshold")->isEnabled());

@@ -1,15 +1,23 @@
 // The settings dialog's opening, its filling from the working copy, and the buttons that
 // leave it: Cancel, Change and Start new.
+#include <QAction>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/headless.h"
 #include "engine/run_loop.h"
 #include "engine/start.h"
 #include "engine/teleporters.h"
+#include "net/league.h"
 #include "settings_fixture.h"
+#include "ui/dialogs/settings/settings_dialog.h"
+#include "ui/dialogs/settings/settings_rules.h"
+#include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 
 namespace ostrel {
@@ -38,6 +46,22 @@ TEST_F(Fixture, OpensOnEachTabWithTheSevenTabsInOrder) {
     HideSettingsDialog(p());
     Open(-1);
     EXPECT_EQ(Get<QTabWidget>("SSTab1")->currentIndex(), 4);
+}
+
+// Each tab, filled with species and a selected one, fits a 1280 x 800 screen with room for a
+// title bar.
+TEST_F(Fixture, EveryTabFitsA1280By800Screen) {
+    SetUpSpeciesFromFiles(w(), DnaFilesIn(root.path + "/Robots"), 3);
+    A().PondMode = kTrue;
+    A().CorpseMode = kTrue;
+    Open(0);
+    Get<QListWidget>("SpecList")->setCurrentRow(0);
+    for (int tab = 0; tab < 7; ++tab) {
+        Get<QTabWidget>("SSTab1")->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_LE(Dialog()->width(), 1280) << tab;
+        EXPECT_LE(Dialog()->height(), 800 - 32) << tab;
+    }
 }
 
 TEST_F(Fixture, ShutDownAsksTheDialogsVisibility) {
@@ -209,9 +233,9 @@ TEST_F(Fixture, FillsEveryControlFromTheWorkingCopy) {
     EXPECT_EQ(Get<QSlider>("BodyNrgDist")->value(), 25);
     EXPECT_EQ(Get<QSlider>("Elasticity")->value(), 7);
     EXPECT_EQ(Get<QLabel>("ElasticityText")->text(), "0.7");
-    EXPECT_EQ(Get<BoxUpDown>("FixUpDn")->value(), 120);
-    EXPECT_EQ(Get<BoxUpDown>("AutoSimUpDn")->value(), 15);
-    EXPECT_EQ(Get<BoxUpDown>("ContestsUpDn")->value(), 5);
+    EXPECT_EQ(Get<UpDown>("FixUpDn")->value(), 120);
+    EXPECT_EQ(Get<UpDown>("AutoSimUpDn")->value(), 15);
+    EXPECT_EQ(Get<UpDown>("ContestsUpDn")->value(), 5);
     EXPECT_EQ(Button("PauseButton")->text(), "Unpaused");
     EXPECT_EQ(Get<QLabel>("VegNRGTypeText")->text(), "Veggy nrg is independant of reproduction methods.");
     EXPECT_EQ(Get<QComboBox>("GravityCombo")->currentText(), "Moon");
@@ -325,6 +349,19 @@ TEST_F(Fixture, FillingAppliesWhatTheHandlersDerive) {
     }
 }
 
+// The light preview shows the working copy's light from the opening on, also when the light
+// and sediment boxes keep the texts they were designed with.
+TEST_F(Fixture, OpeningDrawsTheLightPreview) {
+    A().PondMode = kTrue;
+    A().LightIntensity = 100; // the boxes' design texts: filling them changes no text
+    A().SedimentLevel = 1;
+    A().FieldHeight = 12000;
+    Open(2);
+    const std::array<int, 16> levels = LightStrataLevels(100, 1, 12000, 40);
+    EXPECT_EQ(Get<LightStrata>("LightStrata")->Levels(), levels);
+    EXPECT_GT(levels[15], 0);
+}
+
 TEST_F(Fixture, OpeningSetsContestModeEvenWhenCancelled) {
     A().F1Conditions = kTrue;
     w().ContestMode = kFalse;
@@ -429,6 +466,94 @@ TEST_F(Fixture, ChangeResizesTheInternetTeleporter) {
     Click("OKButton");
     EXPECT_FLOAT_EQ(w().TeleporterTable[k].height, 24000.0f / 150);
     EXPECT_FLOAT_EQ(xDivisor(w()), 1);
+}
+
+// Paths that write the working copy while the dialog is on the screen: the dialog then shows
+// the working copy, and "Change" commits what it shows.
+struct OpenDialogFixture : Fixture {
+    void SetUp() override {
+        Fixture::SetUp();
+        SetUpSpeciesFromFiles(w(), DnaFilesIn(root.path + "/Robots"), 2);
+        A().MaxVegPopulation = 100;
+        Open(1);
+        Type("MaxPopText", "333");
+        ASSERT_EQ(P().MaxVegPopulation, 333);
+    }
+    // The species list shows the working copy's native species in entry order.
+    void ExpectListShowsTheWorkingCopy() {
+        auto* list = Get<QListWidget>("SpecList");
+        std::vector<std::string> shown, native;
+        for (int i = 0; i < list->count(); ++i)
+            shown.push_back(list->item(i)->text().toStdString());
+        for (int i = 0; i < P().SpeciesCount; ++i)
+            if (P().Specie[i].Native) native.push_back(P().Specie[i].Name);
+        EXPECT_EQ(shown, native);
+        EXPECT_EQ(CurrSpec(p()), -1);
+    }
+    // "Change" commits what the boxes show.
+    void ExpectChangeCommitsTheScreen() {
+        const QString shown = Box("MaxPopText")->text();
+        const QString seed = Box("UserSeedText")->text();
+        Click("OKButton");
+        ASSERT_FALSE(SettingsDialogVisible(p()));
+        EXPECT_EQ(QString::number(A().MaxVegPopulation), shown);
+        EXPECT_EQ(QString::number(A().UserSeedNumber), seed);
+    }
+};
+
+TEST_F(OpenDialogFixture, NewSimulationShowsTheActiveSettingsAgain) {
+    Get<QListWidget>("SpecList")->setCurrentRow(0);
+    A().SpeciesCount = 1;
+    Commands(p()).Action("newsim")->trigger();
+    EXPECT_TRUE(SettingsDialogVisible(p()));
+    EXPECT_EQ(Get<QTabWidget>("SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(P().MaxVegPopulation, 100);
+    EXPECT_EQ(Box("MaxPopText")->text(), "100");
+    ExpectListShowsTheWorkingCopy();
+    ExpectChangeCommitsTheScreen();
+    EXPECT_EQ(A().MaxVegPopulation, 100);
+}
+
+TEST_F(OpenDialogFixture, LoadingASimulationShowsItsSettings) {
+    const std::string file = root.SavesFile("other.sim");
+    ASSERT_GT(test::WriteSimulation(root, file, 1, 12345), 0);
+    Type("UserSeedText", "777");
+    sp.prompter->answers = {Answer::No}; // no internet mode
+    p().LoadSimDialog(file);
+    ASSERT_EQ(A().FieldWidth, 12345);
+    EXPECT_EQ(Get<QLabel>("FWidthLab")->text(), "12345");
+    EXPECT_EQ(Box("UserSeedText")->text(), "3");
+    EXPECT_EQ(Box("MaxPopText")->text(), QString::number(A().MaxVegPopulation));
+    ExpectListShowsTheWorkingCopy();
+    ExpectChangeCommitsTheScreen();
+    EXPECT_EQ(A().UserSeedNumber, 3);
+}
+
+TEST_F(OpenDialogFixture, TheLeaguesEndShowsTheActiveSettingsAgain) {
+    w().LeagueMode = kTrue;
+    w().Active = kFalse;
+    sp.prompter->answers = {Answer::No}; // the league file is not saved
+    LeagueDefenderWinsByDraw(w());       // no challenger is left: the league ends
+    ASSERT_FALSE(w().LeagueMode);
+    EXPECT_EQ(P().MaxVegPopulation, 100);
+    EXPECT_EQ(Box("MaxPopText")->text(), "100");
+    ExpectListShowsTheWorkingCopy();
+    ExpectChangeCommitsTheScreen();
+}
+
+TEST_F(OpenDialogFixture, TheLeagueStartShowsTheWorkingCopyAgain) {
+    std::filesystem::create_directories(root.path + "/Leagues");
+    std::ofstream(root.path + "/Leagues/F1leaguetable.txt", std::ios::binary) << "1 - Grazer\r\n";
+    w().LeagueName = "F1";
+    w().Active = kTrue;
+    Get<QTabWidget>("SSTab1")->setCurrentIndex(0);
+    Get<QListWidget>("SpecList")->setCurrentRow(1);
+    ASSERT_EQ(CurrSpec(p()), 1);
+    StartLeagueOnStart(p());
+    ASSERT_TRUE(w().LeagueMode);
+    // The match's colours went into the working copy: no species shows an old one.
+    ExpectListShowsTheWorkingCopy();
+    EXPECT_EQ(Box("MaxPopText")->text(), QString::number(P().MaxVegPopulation));
 }
 
 struct StartNewFixture : Fixture {

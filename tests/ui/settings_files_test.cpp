@@ -1,5 +1,7 @@
 // The settings dialog's files: Load and Save settings through scripted prompts, and the
 // internet settings file, which never holds the password in clear.
+#include <QListWidget>
+
 #include <filesystem>
 
 #include "engine/headless.h"
@@ -62,6 +64,45 @@ TEST_F(Fixture, LoadedSpeciesReplaceTheRunningOnes) {
     Click("LoadSettings");
     EXPECT_EQ(P().SpeciesCount, 3);
     EXPECT_EQ(P().Specie[0].Name, "Grazer.txt");
+}
+
+// After "Load settings" no species is selected, and the seven switches of the species frame
+// show no previous species' ticks; the loaded species keep theirs.
+TEST_F(Fixture, LoadingSettingsUnticksTheSpeciesSwitches) {
+    SetUpSpeciesFromFiles(w(), DnaFilesIn(root.path + "/Robots"), 2);
+    for (int i = 0; i < A().SpeciesCount; ++i) {
+        SpeciesEntry& e = A().Specie[i];
+        e.IsVeg = e.Fixed = e.NoVision = e.NoMovement = e.NoReproduction = e.NoDNA = e.VirusImmune = kTrue;
+    }
+    const std::string file = root.path + "/settings/ticked.set";
+    Open(0);
+    sp.prompter->files = {file};
+    Click("SaveSettings");
+    const char* switches[] = {"SpecVeg",
+                              "BlockSpec",
+                              "DisableVisionCheck",
+                              "DisableMovementSysvarsCheck",
+                              "DisableReproductionCheck",
+                              "DisableDNACheck",
+                              "VirusImmuneCheck"};
+    Get<QListWidget>("SpecList")->setCurrentRow(0);
+    for (const char* name : switches)
+        ASSERT_TRUE(Button(name)->isChecked()) << name;
+    sp.prompter->files = {file};
+    Click("LoadSettings");
+    EXPECT_EQ(CurrSpec(p()), -1);
+    for (const char* name : switches)
+        EXPECT_FALSE(Button(name)->isChecked()) << name;
+    for (int i = 0; i < P().SpeciesCount; ++i) {
+        const SpeciesEntry& e = P().Specie[i];
+        EXPECT_EQ(e.IsVeg, kTrue);
+        EXPECT_EQ(e.Fixed, kTrue);
+        EXPECT_EQ(e.NoVision, kTrue);
+        EXPECT_EQ(e.NoMovement, kTrue);
+        EXPECT_EQ(e.NoReproduction, kTrue);
+        EXPECT_EQ(e.NoDNA, kTrue);
+        EXPECT_EQ(e.VirusImmune, kTrue);
+    }
 }
 
 TEST_F(Fixture, InternetTabNeverWritesThePasswordInClear) {

@@ -23,7 +23,7 @@
 #include "storage/secret_store.h"
 #include "storage/settings.h"
 #include "support/memory_secrets.h"
-#include "ui/dialogs/settings/box_up_down.h"
+#include "ui/dialogs/common/up_down.h"
 #include "ui/main/windows.h"
 #include "ui_fixtures.h"
 

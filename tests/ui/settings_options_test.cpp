@@ -1,6 +1,8 @@
 // The option controls: what each writes as the user works, the rules that tie controls
 // together, and the handler-once convention.
 #include <QFocusEvent>
+#include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <filesystem>
@@ -151,20 +153,147 @@ TEST_F(Fixture, ButtonsAndSlidersWriteTheirFields) {
 
 TEST_F(Fixture, UpDownsWriteThroughTheirBoxes) {
     Open(4);
-    Get<BoxUpDown>("ContestsUpDn")->setValue(7);
+    Get<UpDown>("ContestsUpDn")->setValue(7);
     EXPECT_EQ(Box("ContestsText")->text(), "7");
     EXPECT_EQ(w().ContestRounds, 7);
-    Get<BoxUpDown>("FixUpDn")->setValue(30);
+    Get<UpDown>("FixUpDn")->setValue(30);
     EXPECT_EQ(Box("Fixed")->text(), "30");
     EXPECT_EQ(P().ShotExchangeFixed, 30);
-    Get<BoxUpDown>("WasteThresholdUpDown")->stepUp();
-    EXPECT_EQ(P().WasteThreshold, Get<BoxUpDown>("WasteThresholdUpDown")->value());
-    Get<BoxUpDown>("GradientUpDn")->setValue(3);
+    Get<UpDown>("WasteThresholdUpDown")->StepUp();
+    EXPECT_EQ(P().WasteThreshold, Get<UpDown>("WasteThresholdUpDown")->value());
+    Get<UpDown>("GradientUpDn")->setValue(3);
     EXPECT_EQ(Box("Gradient")->text(), "0.6");
     EXPECT_FLOAT_EQ(P().SedimentLevel, 0.6f);
     // Outside its range an up-down does not take the value.
-    EXPECT_FALSE(Get<BoxUpDown>("ContestsUpDn")->setValue(101));
-    EXPECT_EQ(Get<BoxUpDown>("ContestsUpDn")->value(), 7);
+    EXPECT_FALSE(Get<UpDown>("ContestsUpDn")->setValue(101));
+    EXPECT_EQ(Get<UpDown>("ContestsUpDn")->value(), 7);
+}
+
+// One click on an arrow steps the number its box shows by the pair's step, from the first
+// click on, and the box's handler stores the result.
+TEST_F(Fixture, ArrowsStepTheNumberTheirBoxShows) {
+    struct Case {
+        const char* pair;
+        const char* box;
+        int tab;
+        std::function<void(World&)> set;
+        bool up;
+        const char* shows;
+        std::function<double(World&)> stored;
+    };
+    auto Pw = [](World& w) -> SimSettings& { return w.settings.pending; };
+    auto Aw = [](World& w) -> SimSettings& { return w.A(); };
+    const Case cases[] = {
+        {"MaxPopUpDn", "MaxPopText", 1, [&](World& w) { Aw(w).MaxVegPopulation = 100; }, true, "125",
+         [&](World& w) { return Pw(w).MaxVegPopulation; }},
+        {"MaxPopUpDn", "MaxPopText", 1, [&](World& w) { Aw(w).MaxVegPopulation = 100; }, false, "75",
+         [&](World& w) { return Pw(w).MaxVegPopulation; }},
+        {"MaxPopUpDn", "MaxPopText", 1, [&](World& w) { Aw(w).MaxVegPopulation = 4990; }, true, "5000",
+         [&](World& w) { return Pw(w).MaxVegPopulation; }},
+        {"MinVegUpDn", "MinVegText", 1, [&](World& w) { Aw(w).RepopThreshold = 30; }, true, "40",
+         [&](World& w) { return Pw(w).RepopThreshold; }},
+        {"RepopAmountUpDown", "RepopAmountText", 1, [&](World& w) { Aw(w).RepopAmount = 4; }, true, "5",
+         [&](World& w) { return Pw(w).RepopAmount; }},
+        {"RepopCooldownUpDown", "RepopCooldownText", 1, [&](World& w) { Aw(w).RepopCooldown = 3; }, false,
+         "2", [&](World& w) { return Pw(w).RepopCooldown; }},
+        {"WasteThresholdUpDown", "CustomWaste", 1, [&](World& w) { Aw(w).WasteThreshold = 400; }, true, "450",
+         [&](World& w) { return Pw(w).WasteThreshold; }},
+        {"UpDown4", "ChartInterval", 1, [&](World& w) { Aw(w).ChartInterval = 300; }, true, "310", nullptr},
+        {"LightUpDn", "LightText", 2,
+         [&](World& w) {
+             Aw(w).PondMode = kTrue;
+             Aw(w).LightIntensity = 250;
+         },
+         true, "252", [&](World& w) { return Pw(w).LightIntensity; }},
+        {"GradientUpDn", "Gradient", 2,
+         [&](World& w) {
+             Aw(w).PondMode = kTrue;
+             Aw(w).SedimentLevel = 2;
+         },
+         true, "2.4", [&](World& w) { return Pw(w).SedimentLevel; }},
+        {"DecayUpDn(0)", "DecayText", 2,
+         [&](World& w) {
+             Aw(w).CorpseMode = kTrue;
+             Aw(w).DecaySize = 5;
+         },
+         true, "6", [&](World& w) { return Pw(w).DecaySize; }},
+        {"DecayUpDn(1)", "FrequencyText", 2,
+         [&](World& w) {
+             Aw(w).CorpseMode = kTrue;
+             Aw(w).DecayPeriod = 3;
+         },
+         true, "4", [&](World& w) { return Pw(w).DecayPeriod; }},
+        {"FixUpDn", "Fixed", 2, [&](World& w) { Aw(w).ShotExchangeFixed = 120; }, true, "130",
+         [&](World& w) { return Pw(w).ShotExchangeFixed; }},
+        {"CycLoUpDn", "CyclesHi", 3, [&](World& w) { Aw(w).OscillationCyclesHigh = 20000; }, true, "25000",
+         [&](World& w) { return Pw(w).OscillationCyclesHigh; }},
+        {"CycHiUpDn", "CyclesLo", 3, [&](World& w) { Aw(w).OscillationCyclesLow = 40000; }, false, "35000",
+         [&](World& w) { return Pw(w).OscillationCyclesLow; }},
+        {"ContestsUpDn", "ContestsText", 4, [&](World& w) { w.ContestRounds = 7; }, true, "8",
+         [&](World& w) { return w.ContestRounds; }},
+        {"AutoSimUpDn", "AutoSimTxt", 6, [&](World& w) { Aw(w).AutoSimMinutes = 15; }, true, "16", nullptr},
+    };
+    for (const Case& c : cases) {
+        SetBuiltInDefaults(A());
+        c.set(w());
+        Open(c.tab);
+        auto* pair = Get<UpDown>(c.pair);
+        ASSERT_NE(pair, nullptr);
+        QTest::mouseClick(c.up ? pair->upButton() : pair->downButton(), Qt::LeftButton);
+        EXPECT_EQ(Box(c.box)->text(), c.shows) << c.pair;
+        if (c.stored) {
+            EXPECT_DOUBLE_EQ(c.stored(w()), Box(c.box)->text().toFloat()) << c.pair;
+        }
+        HideSettingsDialog(p());
+    }
+}
+
+// The number typed into a box is where the next click starts, and a click at a bound stays.
+TEST_F(Fixture, ArrowsStartFromATypedNumberAndStopAtTheirBounds) {
+    A().MaxVegPopulation = 100;
+    Open(1);
+    auto* pair = Get<UpDown>("MaxPopUpDn");
+    Type("MaxPopText", "977");
+    QTest::mouseClick(pair->upButton(), Qt::LeftButton);
+    EXPECT_EQ(Box("MaxPopText")->text(), "1002");
+    EXPECT_EQ(P().MaxVegPopulation, 1002);
+    Type("MaxPopText", "4999.6");
+    QTest::mouseClick(pair->upButton(), Qt::LeftButton);
+    QTest::mouseClick(pair->upButton(), Qt::LeftButton);
+    EXPECT_EQ(Box("MaxPopText")->text(), "5000");
+    Type("MaxPopText", "9000");
+    QTest::mouseClick(pair->downButton(), Qt::LeftButton);
+    EXPECT_EQ(Box("MaxPopText")->text(), "4975");
+    EXPECT_EQ(P().MaxVegPopulation, 4975);
+}
+
+// Every pair beside a box is greyed out exactly when its box is, whatever greys the box.
+TEST_F(Fixture, ArrowsGreyOutWithTheirBoxes) {
+    A().PondMode = kFalse;
+    A().CorpseMode = kFalse;
+    Open(2);
+    auto pairs = Dialog()->findChildren<UpDown*>();
+    int bound = 0;
+    auto agree = [&] {
+        for (UpDown* u : pairs)
+            if (u->buddy()) {
+                EXPECT_EQ(u->isEnabled(), u->buddy()->isEnabled()) << u->objectName().toStdString();
+            }
+    };
+    for (UpDown* u : pairs)
+        bound += u->buddy() ? 1 : 0;
+    EXPECT_GE(bound, 15);
+    agree();
+    EXPECT_FALSE(Get<UpDown>("LightUpDn")->isEnabled());
+    Click("Pondcheck");
+    Click("CorpseCheck");
+    EXPECT_TRUE(Get<UpDown>("LightUpDn")->isEnabled());
+    EXPECT_TRUE(Get<UpDown>("DecayUpDn(1)")->isEnabled());
+    agree();
+    Box("MaxPopText")->setEnabled(false);
+    EXPECT_FALSE(Get<UpDown>("MaxPopUpDn")->isEnabled());
+    Box("MaxPopText")->setEnabled(true);
+    EXPECT_TRUE(Get<UpDown>("MaxPopUpDn")->isEnabled());
 }
 
 TEST_F(Fixture, AutosaveBoxesKeepWithinRange) {
@@ -232,7 +361,7 @@ TEST_F(Fixture, FocusLossRulesClampTheirBoxes) {
     LoseFocus(Box("Gradient"));
     EXPECT_EQ(Box("Gradient")->text(), "20");
     EXPECT_FLOAT_EQ(P().SedimentLevel, 20);
-    EXPECT_EQ(Get<BoxUpDown>("GradientUpDn")->value(), 100);
+    EXPECT_EQ(Get<UpDown>("GradientUpDn")->value(), 100);
 
     Type("Prop", "50");
     LoseFocus(Box("Prop"));

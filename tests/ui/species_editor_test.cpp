@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <filesystem>
+
 #include "genome/mutation_settings.h"
 #include "species_fixture.h"
 #include "ui/dialogs/species/species_table.h"
@@ -84,6 +86,24 @@ TEST_F(SpeciesTabTest, CancelledFilePromptsChangeNothing) {
     EXPECT_EQ(sp.prompter->filePrompts.size(), 2u);
     EXPECT_EQ(w.settings.pending.SpeciesCount, 1);
     EXPECT_EQ(Items(tab->SpecList), std::vector<std::string>{"A.txt"});
+}
+
+// Add and Duplicate open in the robots folder beside the program, whatever the case of its name.
+TEST_F(SpeciesTabTest, FilePromptsOpenInTheRobotsFolder) {
+    Put(0, "A.txt");
+    tab->datatolist();
+    Select(0);
+    std::string current = "Robots";
+    for (const char* folder : {"Robots", "ROBOTS", "robots"}) {
+        std::filesystem::rename(root.path + "/" + current, root.path + "/" + folder);
+        current = folder;
+        sp.prompter->fileAsked.clear();
+        tab->AddSpec->click();
+        tab->DuplicaButt->click();
+        ASSERT_EQ(sp.prompter->fileAsked.size(), 2u);
+        for (const auto& asked : sp.prompter->fileAsked)
+            EXPECT_EQ(asked.folder, root.path + "/" + folder) << asked.filter;
+    }
 }
 
 TEST_F(SpeciesTabTest, DuplicateCopiesSettingsButKeepsItsOwnFileColourAndSkin) {
@@ -245,13 +265,13 @@ TEST_F(SpeciesTabTest, UpDownsStepTheirBoxWithinRange) {
     e.StartEnergy = 31800;
     tab->datatolist();
     Select(0);
-    tab->UpDown1->up->click();
-    tab->UpDown1->up->click();
+    tab->UpDown1->upButton()->click();
+    tab->UpDown1->upButton()->click();
     EXPECT_EQ(e.Quantity, 200);
-    tab->UpDown3->up->click();
+    tab->UpDown3->upButton()->click();
     EXPECT_EQ(e.StartEnergy, 0); // 32000 is stored through the remainder rule
     tab->SpecNrg->setText("300");
-    tab->UpDown3->down->click();
+    tab->UpDown3->downButton()->click();
     EXPECT_EQ(e.StartEnergy, 10);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "storage/dna_writer.h"
 #include "storage/organism_file.h"
+#include "storage/paths.h"
 #include "storage/simulation_file.h"
 #include "ui/main/program.h"
 
@@ -34,7 +35,8 @@ void SaveSimDialog(Program& p) {
 
 void InsertOrganismDialog(Program& p) {
     World& w = p.world();
-    const std::string path = p.prompter().OpenFile("Load organism", kOrganismFilter, w.MainDir + "\\robots");
+    const std::string path = p.prompter().OpenFile("Load organism", kOrganismFilter,
+                                                   OpenablePath(w.MainDir + "\\robots", w.MainDir));
     if (path.empty()) return;
     // New robots take slots: not under a cycle suspended in a yield.
     RunWhenIdle(w, [&p, path](World& w) {
@@ -55,7 +57,8 @@ void InsertOrganismDialog(Program& p) {
 void SaveOrganismDialog(Program& p) {
     World& w = p.world();
     if (!HaveFocus(p)) return;
-    const std::string path = p.prompter().SaveFile("Save organism", kOrganismFilter, w.MainDir + "\\robots");
+    const std::string path = p.prompter().SaveFile("Save organism", kOrganismFilter,
+                                                   OpenablePath(w.MainDir + "\\robots", w.MainDir));
     if (path.empty() || !HaveFocus(p)) return;
     if (!SaveOrganismFile(w, path, w.FocusRobot)) Tell(p, "Organism not saved");
 }
@@ -63,8 +66,8 @@ void SaveOrganismDialog(Program& p) {
 void SaveDnaDialog(Program& p) {
     World& w = p.world();
     if (!HaveFocus(p)) return;
-    const std::string path =
-        p.prompter().SaveFile(p.texts().TxtSaveDna, "DNA file(*.txt)|*.txt", w.MainDir + "\\robots");
+    const std::string path = p.prompter().SaveFile(p.texts().TxtSaveDna, "DNA file(*.txt)|*.txt",
+                                                   OpenablePath(w.MainDir + "\\robots", w.MainDir));
     if (path.empty() || !HaveFocus(p)) return;
     if (!SaveDnaTextFile(w, w.FocusRobot, path, false)) Tell(p, p.texts().TxtDnaNotSaved);
 }

@@ -333,6 +333,7 @@ void MainCommands::MenuClick(const std::string& e) {
     // File
     if (e == "newsim") {
         w.settings.PullFromActive();
+        RefillSettingsDialog(p_);
         HideNotificationWindow(p_);
         OpenSettingsDialog(p_, 0, false);
     } else if (e == "loadsim") {

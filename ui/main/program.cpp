@@ -125,6 +125,11 @@ void QtHost::InternetBackPressure() {
 void QtHost::DBOptsEnable(bool enable) {
     ::ostrel::DBOptsEnable(p_, enable);
 }
+
+void QtHost::WorkingSettingsChanged() {
+    RefillSettingsDialog(p_);
+}
+
 void QtHost::ContestWindowsChanged() {
     ::ostrel::ContestWindowsChanged(p_);
 }

@@ -56,6 +56,7 @@ class QtHost : public EngineHost {
     void AddLog(const std::string& text) override;
     void InternetBackPressure() override;
     void DBOptsEnable(bool enable) override;
+    void WorkingSettingsChanged() override;
     void ContestWindowsChanged() override;
     void ContestPictureVisible(bool visible) override;
 

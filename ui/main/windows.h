@@ -57,6 +57,9 @@ bool SettingsDialogCancelled(Program& p); // Canc after the last modal open
 bool SettingsDialogVisible(Program& p);
 void HideSettingsDialog(Program& p);
 void DBOptsEnable(Program& p, bool enable);
+// A dialog on the screen shows the working copy again, as after "Load settings" (anything that
+// writes PendingSettings under an open dialog calls it).
+void RefillSettingsDialog(Program& p);
 // The index of the species entry being edited, -1 for none.
 int& CurrSpec(Program& p);
 // "Start new" as the league window's reset runs it: a dialog not open is filled first.
@@ -72,6 +75,8 @@ void FillSpeciesTab(Program& p, QWidget* tab);
 QWidget* CreateScriptsPanel(Program& p, QWidget* parent);
 void FillScriptsPanel(Program& p, QWidget* panel);
 void FillScriptChoices(Program& p);
+// Unticks the seven per-species switches while no species is selected (the filling does).
+void ClearSpeciesSwitches(Program& p);
 // Ends any drag of the placement rectangle ("Change" and "Start new" call it).
 void SpeciesDragEnd(Program& p);
 // The species entries the species list shows, in list order ("Start new" keeps exactly these).

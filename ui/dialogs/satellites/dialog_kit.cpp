@@ -1,8 +1,5 @@
 #include "ui/dialogs/satellites/dialog_kit.h"
 
-#include <QToolButton>
-#include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -54,38 +51,6 @@ ModalScope::ModalScope(Program& p) : depth_(p.modalDepth()) {
 
 ModalScope::~ModalScope() {
     --depth_;
-}
-
-UpDown::UpDown(QLineEdit* buddy, double min, double max, double step, QWidget* parent)
-    : QWidget(parent), buddy_(buddy), min_(min), max_(max), step_(step) {
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    up_ = new QToolButton(this);
-    up_->setArrowType(Qt::UpArrow);
-    up_->setObjectName("Up");
-    down_ = new QToolButton(this);
-    down_->setArrowType(Qt::DownArrow);
-    down_->setObjectName("Down");
-    up_->setFixedSize(18, 11);
-    down_->setFixedSize(18, 11);
-    lay->addWidget(up_);
-    lay->addWidget(down_);
-    connect(up_, &QToolButton::clicked, this, [this] { StepUp(); });
-    connect(down_, &QToolButton::clicked, this, [this] { StepDown(); });
-}
-
-void UpDown::StepUp() {
-    Step(step_);
-}
-
-void UpDown::StepDown() {
-    Step(-step_);
-}
-
-void UpDown::Step(double delta) {
-    const double v = std::clamp(BoxNumber(buddy_) + delta, min_, max_);
-    buddy_->setText(DoubleBoxText(v));
 }
 
 } // namespace ostrel

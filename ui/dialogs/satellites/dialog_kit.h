@@ -1,5 +1,6 @@
 // Small pieces the satellite dialogs share: reading a box as its leading number, number texts,
-// the up-down arrows bound to a box, and the count of modal windows that holds the run loop.
+// the arrow pairs beside the boxes (the dialogs' common UpDown), and the count of modal windows
+// that holds the run loop.
 #pragma once
 
 #include <QLineEdit>
@@ -8,7 +9,7 @@
 
 #include <string>
 
-class QToolButton;
+#include "ui/dialogs/common/up_down.h"
 
 namespace ostrel {
 
@@ -43,25 +44,6 @@ class ModalScope {
 
   private:
     int& depth_;
-};
-
-// A pair of arrows bound to a text box: an arrow sets the box to its number plus or minus the
-// step, within the bounds, and the box's own change handler stores it.
-class UpDown : public QWidget {
-    Q_OBJECT
-  public:
-    UpDown(QLineEdit* buddy, double min, double max, double step, QWidget* parent = nullptr);
-    void StepUp();
-    void StepDown();
-    QToolButton* upButton() const { return up_; }
-    QToolButton* downButton() const { return down_; }
-
-  private:
-    void Step(double delta);
-    QLineEdit* buddy_;
-    double min_, max_, step_;
-    QToolButton* up_;
-    QToolButton* down_;
 };
 
 } // namespace ostrel

@@ -25,7 +25,7 @@ namespace ostrel {
 class Program;
 struct SimSettings;
 struct World;
-class BoxUpDown;
+class UpDown;
 
 // The sixteen lines of the pond-mode light preview.
 class LightStrata : public QWidget {
@@ -51,6 +51,8 @@ class SettingsDialog : public QDialog {
     // Opening: the working copy from the active one, then every control from it.
     void FormLoad();
     void SettingsToDialog();
+    // The species list and every other control from the working copy, as "Load settings" does.
+    void Refill();
     void DBOptsEnable(bool enable);
 
     // The buttons below the tabs.
@@ -135,12 +137,12 @@ class SettingsDialog : public QDialog {
     QLineEdit* UserSeedText;
     QCheckBox *ToroidCheck, *TopDownCheck, *RightLeftCheck;
     QLineEdit* CustomWaste;
-    BoxUpDown* WasteThresholdUpDown;
+    UpDown* WasteThresholdUpDown;
     QCheckBox* FixBotRadius;
     QLineEdit* ChartInterval;
-    BoxUpDown *UpDown4, *ChartingUpDown5;
+    UpDown *UpDown4, *ChartingUpDown5;
     QLineEdit *MaxPopText, *MinVegText, *RepopAmountText, *RepopCooldownText;
-    BoxUpDown *MaxPopUpDn, *MinVegUpDn, *RepopAmountUpDown, *RepopCooldownUpDown;
+    UpDown *MaxPopUpDn, *MinVegUpDn, *RepopAmountUpDown, *RepopCooldownUpDown;
     QLineEdit* MaxNRGText;
     std::array<QRadioButton*, 3> VEGNrgType{};
     QButtonGroup* vegNrgGroup_;
@@ -160,15 +162,15 @@ class SettingsDialog : public QDialog {
     QPushButton* ToCosts;
     QRadioButton *ExchangeProp, *ExchangeFix;
     QLineEdit *Prop, *Fixed;
-    BoxUpDown* FixUpDn;
+    UpDown* FixUpDn;
     QCheckBox* CorpseCheck;
     std::array<QRadioButton*, 3> DecayOption{};
     QButtonGroup* decayGroup_;
     QLineEdit *DecayText, *FrequencyText;
-    std::array<BoxUpDown*, 2> DecayUpDn{};
+    std::array<UpDown*, 2> DecayUpDn{};
     QCheckBox* Pondcheck;
     QLineEdit *LightText, *Gradient, *EnergyScalingFactor;
-    BoxUpDown *LightUpDn, *GradientUpDn, *EnergyScalingFactorUpDown;
+    UpDown *LightUpDn, *GradientUpDn, *EnergyScalingFactorUpDown;
     QLabel* GradientLabel;
     QGroupBox* LightFrame;
     LightStrata* LightStrataView;
@@ -178,17 +180,17 @@ class SettingsDialog : public QDialog {
     QLabel* MutLab;
     QCheckBox* MutOscill;
     QLineEdit *CyclesHi, *CyclesLo;
-    BoxUpDown *CycLoUpDn, *CycHiUpDn;
+    UpDown *CycLoUpDn, *CycHiUpDn;
     QCheckBox* DisableMutationsCheck;
 
     // Restart and League
     QCheckBox* RestartSimCheck;
     QCheckBox* F1Check;
     QLineEdit* ContestsText;
-    BoxUpDown* ContestsUpDn;
+    UpDown* ContestsUpDn;
     QLineEdit *MaxRoundsToDrawText, *MaxCyclesText;
     std::array<QLineEdit*, 2> MaxhoursTxt{};
-    BoxUpDown* FrequencyCheckUpDn;
+    UpDown* FrequencyCheckUpDn;
     QCheckBox* LeagueCheck;
     QPushButton *LeagueF1Option, *LeagueF2Option, *LeageSBOption, *LeagueMBOption;
     QLineEdit* LeaguenameControl;
@@ -201,7 +203,7 @@ class SettingsDialog : public QDialog {
 
     // Recording: autosave, database
     QLineEdit *AutoSimTxt, *AutoSimPath, *AutoRobTxt, *AutoRobPath;
-    BoxUpDown *AutoSimUpDn, *AutoRobUpDn;
+    UpDown *AutoSimUpDn, *AutoRobUpDn;
     QCheckBox *DeleteOldFiles, *StripMutationsCheck, *DeleteOldBotFilesCheck;
     QCheckBox *DBEnable, *DBExcludeVegs;
     QLineEdit* DBName;

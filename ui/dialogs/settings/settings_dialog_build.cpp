@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "ui/dialogs/settings/box_up_down.h"
+#include "ui/dialogs/common/up_down.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
 #include "ui/main/program.h"
@@ -75,10 +75,12 @@ QLabel* Label(const char* text, const char* name = nullptr) {
     return l;
 }
 
-BoxUpDown* Spin(const char* name, int min, int max, int step, int value, QLineEdit* box) {
-    auto* u = new BoxUpDown(min, max, step, value);
+// An arrow pair over whole numbers beside `box` (none: it steps a value of its own), starting
+// at its design value.
+UpDown* Spin(const char* name, int min, int max, int step, int value, QLineEdit* box) {
+    auto* u = new UpDown(box, min, max, step, nullptr, UpDown::Kind::Whole);
     u->setObjectName(name);
-    if (box) u->bindTo(box);
+    u->setDesignValue(value);
     return u;
 }
 
@@ -92,7 +94,7 @@ QSlider* Slider(const char* name, int min, int max) {
 }
 
 // A box with its up-down beside it.
-QWidget* Pair(QLineEdit* box, BoxUpDown* up) {
+QWidget* Pair(QLineEdit* box, UpDown* up) {
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
@@ -338,6 +340,7 @@ QWidget* SettingsDialog::BuildPhysicsTab() {
     LightUpDn = Spin("LightUpDn", 0, 1000, 2, 100, LightText);
     Gradient = Edit("Gradient", "1");
     GradientUpDn = Spin("GradientUpDn", 1, 1000, 2, 5, Gradient);
+    GradientUpDn->setBoxScale(5);
     GradientLabel = Label("Sediment Level", "GradientLabel");
     EnergyScalingFactor = Edit("EnergyScalingFactor", "40");
     EnergyScalingFactorUpDown = Spin("EnergyScalingFactorUpDown", 1, 1000, 2, 40, EnergyScalingFactor);
@@ -425,7 +428,7 @@ QWidget* SettingsDialog::BuildRestartTab() {
     F1Check = Check("F1Check", "Use F1 Contest Conditions");
     cg->addWidget(F1Check, 0, 0, 1, 3);
     ContestsText = Edit("ContestsText", "5");
-    ContestsUpDn = Spin("ContestsUpDn", 1, 100, 1, 1, nullptr);
+    ContestsUpDn = Spin("ContestsUpDn", 1, 100, 1, 1, ContestsText);
     cg->addWidget(Label("Number of rounds in a Contest"), 1, 0);
     cg->addWidget(Pair(ContestsText, ContestsUpDn), 1, 1, 1, 2);
     MaxRoundsToDrawText = Edit("MaxRoundsToDrawText", "0");

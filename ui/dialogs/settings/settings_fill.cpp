@@ -15,7 +15,7 @@
 
 #include "engine/numeric.h"
 #include "engine/world.h"
-#include "ui/dialogs/settings/box_up_down.h"
+#include "ui/dialogs/common/up_down.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
 #include "ui/main/program.h"
@@ -148,7 +148,10 @@ void SettingsDialog::SettingsToDialog() {
     // The running simulation's multiplier, which the dynamic costs move.
     st.Costs[CostMultiplier] = world.A().Costs[CostMultiplier];
     CurrSpec(p_) = -1;
+    ClearSpeciesSwitches(p_);
     FillScriptsPanel(p_, scriptsPanel_);
+    // Boxes that kept their design text ran no handler: the light preview is drawn here too.
+    DrawLightStrata();
 }
 
 } // namespace ostrel

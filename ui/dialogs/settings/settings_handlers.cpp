@@ -18,7 +18,7 @@
 #include "engine/world.h"
 #include "storage/database.h"
 #include "storage/paths.h"
-#include "ui/dialogs/settings/box_up_down.h"
+#include "ui/dialogs/common/up_down.h"
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
 #include "ui/main/program.h"
@@ -121,7 +121,7 @@ void SettingsDialog::WireHandlers() {
         s().SedimentLevel = float(Num(Gradient));
         DrawLightStrata();
     });
-    connect(GradientUpDn, &BoxUpDown::valueChanged, this, [this](int v) { GradientUpDn_Change(v); });
+    connect(GradientUpDn, &UpDown::valueChanged, this, [this](double v) { GradientUpDn_Change(int(v)); });
     OnText(EnergyScalingFactor, [this] { EnergyScalingFactor_Change(); });
     OnText(MaxPopText, [this] { s().MaxVegPopulation = RoundedMod32000(Num(MaxPopText)); });
     OnText(MinVegText, [this] { s().RepopThreshold = RoundedMod32000(Num(MinVegText)); });
@@ -136,7 +136,7 @@ void SettingsDialog::WireHandlers() {
     // --- contest, league, shot exchange, multiplier, database
     OnClick(F1Check, [this] { s().F1Conditions = Tick(F1Check); });
     OnText(ContestsText, [this] { w().ContestRounds = RoundToInt16(Num(ContestsText)); });
-    connect(ContestsUpDn, &BoxUpDown::valueChanged, this, [this](int v) { ContestsUpDn_Change(v); });
+    connect(ContestsUpDn, &UpDown::valueChanged, this, [this](double v) { ContestsUpDn_Change(int(v)); });
     OnClick(LeagueCheck, [this] { LeagueCheck_Click(); });
     const std::pair<QPushButton*, const char*> names[] = {{LeagueF1Option, "F1"},
                                                           {LeagueF2Option, "F2"},
@@ -150,7 +150,7 @@ void SettingsDialog::WireHandlers() {
     OnClick(RerunCheck, [this] { w().LeagueRerun = Tick(RerunCheck); });
     OnSelect(ExchangeProp, [this] { s().ShotExchangeProportional = kTrue; });
     OnSelect(ExchangeFix, [this] { s().ShotExchangeProportional = kFalse; });
-    connect(FixUpDn, &BoxUpDown::valueChanged, this, [this](int v) { s().ShotExchangeFixed = int16_t(v); });
+    connect(FixUpDn, &UpDown::valueChanged, this, [this](double v) { s().ShotExchangeFixed = int16_t(v); });
     connect(MutSlide, &QSlider::valueChanged, this, [this](int v) { MutSlide_Scroll(v); });
     OnClick(MutOscill, [this] { s().MutationOscillation = Tick(MutOscill); });
     OnText(CyclesHi, [this] { s().OscillationCyclesHigh = RoundToInt32(Num(CyclesHi)); });

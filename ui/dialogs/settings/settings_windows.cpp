@@ -244,6 +244,10 @@ void SettingsDialog::LoadSettings_Click() {
         p_.prompter().OpenFile("Load settings", "Settings file(*.set)|*.set", w().MainDir + "\\settings");
     if (path.empty()) return;
     if (ReadSett(w(), path) != SettingsRead::Read) return;
+    Refill();
+}
+
+void SettingsDialog::Refill() {
     FillSpeciesTab(p_, speciesTab_);
     SettingsToDialog();
 }
@@ -288,6 +292,12 @@ void HideSettingsDialog(Program& p) {
     if (!p.HasArea(AreaId::Settings)) return;
     SettingsArea& a = Area(p);
     if (a.dialog) a.dialog->hide();
+}
+
+void RefillSettingsDialog(Program& p) {
+    if (!p.HasArea(AreaId::Settings)) return;
+    SettingsArea& a = Area(p);
+    if (a.dialog && a.dialog->isVisible()) a.dialog->Refill();
 }
 
 void DBOptsEnable(Program& p, bool enable) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/dialogs/common/up_down.h"
 #include "ui/dialogs/species/crect.h"
 #include "ui/main/windows.h"
 
@@ -22,7 +23,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTextEdit;
-class QToolButton;
 
 namespace ostrel {
 
@@ -45,19 +45,6 @@ class PressBox : public QWidget {
 
   private:
     QColor fill_;
-};
-
-// Two arrow buttons bound to a text box: a click steps the box's number within the range.
-class SpeciesUpDown : public QWidget {
-  public:
-    SpeciesUpDown(QWidget* parent, QLineEdit* buddy, int min, int max, int step);
-    void Step(int direction);
-    QToolButton* up = nullptr;
-    QToolButton* down = nullptr;
-
-  private:
-    QLineEdit* buddy_;
-    int min_, max_, step_;
 };
 
 // The skin preview: the circle and the three lines of the outline, in the species' colour.
@@ -106,6 +93,8 @@ class SpeciesTab : public QWidget {
     // The entries the list shows, in list order.
     const std::vector<int>& listedEntries() const { return itemEntry_; }
     bool showNonNative() const { return ShowNonNative; }
+    // Unticks the seven per-species switches (not "Disable Mutations").
+    void ClearSwitches();
 
     // Placement editor.
     void DragInit();
@@ -123,7 +112,7 @@ class SpeciesTab : public QWidget {
     QGroupBox* Frame1;
     QLabel *Label2, *Label6, *Label5, *Label4;
     QLineEdit *SpecQty, *SpecNrg;
-    SpeciesUpDown *UpDown1, *UpDown3;
+    UpDown *UpDown1, *UpDown3;
     std::array<QPushButton*, 4> IndNum{};
     std::array<QPushButton*, 3> InNrg{};
     QComboBox* SpecCol;

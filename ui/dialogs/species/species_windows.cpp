@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -83,32 +82,6 @@ void PressBox::mousePressEvent(QMouseEvent* e) {
 
 void PressBox::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), fill_);
-}
-
-SpeciesUpDown::SpeciesUpDown(QWidget* parent, QLineEdit* buddy, int min, int max, int step)
-    : QWidget(parent), buddy_(buddy), min_(min), max_(max), step_(step) {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    up = new QToolButton(this);
-    up->setObjectName("up");
-    up->setArrowType(Qt::UpArrow);
-    down = new QToolButton(this);
-    down->setObjectName("down");
-    down->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {up, down}) {
-        b->setFixedSize(16, 11);
-        l->addWidget(b);
-    }
-    QObject::connect(up, &QToolButton::clicked, this, [this] { Step(1); });
-    QObject::connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
-}
-
-void SpeciesUpDown::Step(int direction) {
-    long v = LeadingNumberText(Std(buddy_->text()));
-    v = ClampRange<long>(v, min_, max_);
-    v = ClampRange<long>(v + long(direction) * step_, min_, max_);
-    buddy_->setText(QString::number(v));
 }
 
 SkinPreview::SkinPreview(QWidget* parent) : QWidget(parent) {
@@ -223,7 +196,7 @@ SpeciesTab::SpeciesTab(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
 
     Label2 = label("Label2", "Individuals");
     SpecQty = box("SpecQty");
-    UpDown1 = new SpeciesUpDown(Frame1, SpecQty, 0, 200, 1);
+    UpDown1 = new UpDown(SpecQty, 0, 200, 1, Frame1, UpDown::Kind::Whole);
     UpDown1->setObjectName("UpDown1");
     auto* qtyRow = new QHBoxLayout;
     qtyRow->addWidget(SpecQty);
@@ -239,7 +212,7 @@ SpeciesTab::SpeciesTab(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
 
     Label6 = label("Label6", "Starting energy");
     SpecNrg = box("SpecNrg");
-    UpDown3 = new SpeciesUpDown(Frame1, SpecNrg, 10, 32000, 500);
+    UpDown3 = new UpDown(SpecNrg, 10, 32000, 500, Frame1, UpDown::Kind::Whole);
     UpDown3->setObjectName("UpDown3");
     auto* nrgRow = new QHBoxLayout;
     nrgRow->addWidget(SpecNrg);
@@ -508,6 +481,13 @@ void SpeciesTab::SelectSpecies(int row) {
     Frame1->update();
 }
 
+void SpeciesTab::ClearSwitches() {
+    // With no species selected the boxes' handlers store nothing.
+    for (QCheckBox* c : {SpecVeg, BlockSpec, DisableVisionCheck, DisableMovementSysvarsCheck,
+                         DisableReproductionCheck, DisableDNACheck, VirusImmuneCheck})
+        c->setChecked(false);
+}
+
 void SpeciesTab::PopulateSpeciesList() {
     SimSettings& s = p_.world().settings.pending;
     SortSpecies(s);
@@ -564,7 +544,9 @@ void SpeciesTab::additem(const std::string& path) {
 
 std::string SpeciesTab::AskDnaFile(const char* filter) {
     World& w = p_.world();
-    return p_.prompter().OpenFile(SharedOr(p_.texts().TxtChooseDna, 20010), filter, w.MainDir + "\\robots");
+    // The robots folder beside the program, whatever the case of its name.
+    return p_.prompter().OpenFile(SharedOr(p_.texts().TxtChooseDna, 20010), filter,
+                                  OpenablePath(w.MainDir + "\\robots", w.MainDir));
 }
 
 bool SpeciesTab::TableFull() {
@@ -1014,6 +996,11 @@ void FillScriptsPanel(Program& p, QWidget* panel) {
 void FillScriptChoices(Program& p) {
     if (!p.HasArea(AreaId::Species)) return;
     if (ScriptsPanel* s = Area(p).scripts) s->FillScriptChoices();
+}
+
+void ClearSpeciesSwitches(Program& p) {
+    if (!p.HasArea(AreaId::Species)) return;
+    if (SpeciesTab* t = Area(p).tab) t->ClearSwitches();
 }
 
 void SpeciesDragEnd(Program& p) {
