@@ -202,6 +202,9 @@ TEST_F(MouseTest, MiddleButtonZoomsInAroundThePressUntilReleased) {
     EXPECT_EQ(v.ScaleHeight, float(v.visibleh));
     EXPECT_NEAR(v.ScaleLeft + v.ScaleWidth / 2, 2000, 5);
     EXPECT_NEAR(v.ScaleTop + v.ScaleHeight / 2, 1500, 5);
+    // The core places robots read from DNA files inside the same extent.
+    EXPECT_EQ(p().world().ScaleWidth, v.ScaleWidth);
+    EXPECT_EQ(p().world().ScaleHeight, v.ScaleHeight);
 
     // Once a side is 100 or less the zoom stops shrinking.
     v.visiblew = 130;

@@ -10,8 +10,13 @@
 #include <fstream>
 #include <ostream>
 
+#include "engine/digest.h"
+#include "engine/headless.h"
 #include "engine/run_loop.h"
+#include "engine/start.h"
+#include "ui/main/commands.h"
 #include "ui/main/main_window.h"
+#include "ui/main/windows.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -236,6 +241,39 @@ TEST(StartUp, LoadedSimulationRunsOnTheTimer) {
     // The species box lists the loaded native species after "(none)".
     ASSERT_GE(sp.program->speciesBox().size(), 2u);
     EXPECT_EQ(sp.program->speciesBox()[0], "(none)");
+}
+
+// "Start new" twice with one seed, zoomed in between, gives one world, and the core alone
+// (as the headless runner starts it) gives the same.
+TEST(StartUp, SeededStartsRepeatAndMatchTheHeadlessStart) {
+    test::DataRoot root;
+    test::WriteExitSettings(root, 9000);
+    test::ScriptedProgram sp;
+    Program& p = *sp.program;
+    p.StartUp("", root.path);
+    World& w = p.world();
+    SetUpSpeciesFromFiles(w, DnaFilesIn(root.path + "/Robots"), 4);
+    w.A().UserSeedEnabled = -1;
+    w.A().UserSeedNumber = 11;
+    w.settings.PullFromActive();
+
+    SettingsStartNew(p);
+    ASSERT_GT(sp.RobotsInUse(), 0);
+    const uint64_t first = WorldDigest(w);
+    Commands(p).ZoomIn();
+    Commands(p).ZoomIn();
+    EXPECT_LT(w.ScaleWidth, 9000.0f);
+    sp.prompter->answers = {Answer::Yes}; // "Are you sure?"
+    SettingsStartNew(p);
+    EXPECT_EQ(WorldDigest(w), first);
+    EXPECT_EQ(w.ScaleWidth, 9000.0f);
+
+    World headless;
+    headless.MainDir = root.path;
+    headless.Active = -1;
+    headless.A() = w.A();
+    StartSimul(headless, RunOrigin::StartUp);
+    EXPECT_EQ(WorldDigest(headless), first);
 }
 
 TEST(StartUp, ModalQuestionHoldsThePasses) {

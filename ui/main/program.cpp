@@ -365,6 +365,10 @@ void Program::SimulationStarted(bool loaded) {
     view_.ShowWholeField(w_.visiblew, w_.visibleh);
     window_->simView()->show();
     Commands(*this).enablesim();
+    ViewExtentChanged();
+}
+
+void Program::ViewExtentChanged() {
     w_.ScaleWidth = view_.ScaleWidth;
     w_.ScaleHeight = view_.ScaleHeight;
 }

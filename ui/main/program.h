@@ -96,6 +96,9 @@ class Program {
     void EndProgram(int code = 1);
     // Arms the run loop's timer when a loop waits for passes.
     void ScheduleRun(int delayMs = 0);
+    // The view owns the visible extent; every change of it goes through here, so that the
+    // core's copy (robots read from DNA files are first placed inside it) stays the same.
+    void ViewExtentChanged();
 
     World& world() { return w_; }
     MainWindow& window() { return *window_; }

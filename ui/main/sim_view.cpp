@@ -218,6 +218,7 @@ void SimView::Form_MouseDown(int button, float x, float y) {
                 v.ScaleWidth = v.visiblew;
                 v.ScaleTop = y - v.ScaleHeight / 2;
                 v.ScaleLeft = x - v.ScaleWidth / 2;
+                p_->ViewExtentChanged();
             }
             Redraw();
             w.host->Yield();

@@ -442,24 +442,18 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15;
 
-void KeepWorldView(Program& p) {
-    // The core places robots read from a file inside the visible extent.
-    p.world().ScaleWidth = p.view().ScaleWidth;
-    p.world().ScaleHeight = p.view().ScaleHeight;
-}
-
 } // namespace
 
 void MainCommands::ZoomIn() {
     if (!ZoomInStep(p_.view(), p_.world())) return;
-    KeepWorldView(p_);
+    p_.ViewExtentChanged();
     RedrawIfShown();
 }
 
 void MainCommands::ZoomOut() {
     const SimSettings& s = p_.world().A();
     if (!ZoomOutStep(p_.view(), zoomLock_->isChecked(), s.FieldWidth, s.FieldHeight)) return;
-    KeepWorldView(p_);
+    p_.ViewExtentChanged();
     RedrawIfShown();
 }
 
