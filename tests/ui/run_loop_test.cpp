@@ -2,13 +2,19 @@
 // and the fatal-error path through the windows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <ctime>
 
 #include <filesystem>
 
 #include "engine/run_loop.h"
 #include "engine/world.h"
+#include "ui/main/commands.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +42,16 @@ struct RunningProgram : ::testing::Test {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return t.elapsed();
     }
+    // Waits in the event loop as the program's own loop does, for `ms` milliseconds; returns
+    // the processor time the process used meanwhile, in milliseconds.
+    double Idle(int ms) {
+        const std::clock_t c0 = std::clock();
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+    }
+    void Press(const char* key) { Commands(*sp.program).ToolbarButton(key)->trigger(); }
 };
 
 TEST_F(RunningProgram, UnreadableBackgroundPictureTakesTheFatalPath) {
@@ -86,6 +102,28 @@ TEST_F(RunningProgram, PausedSimulationRunsNoCycles) {
     Serve(200);
     EXPECT_EQ(w().A().TotalCycles, cycles);
     EXPECT_TRUE(RunLoopActive(w()));
+}
+
+TEST_F(RunningProgram, PausedSimulationHoldsNoProcessor) {
+    Idle(100); // the running world's passes
+    Press("stop");
+    const int32_t cycles = w().A().TotalCycles;
+    const double cpu = Idle(600);
+    EXPECT_EQ(w().A().TotalCycles, cycles);
+    EXPECT_LT(cpu, 150.0) << "a paused world used " << cpu << " ms of processor in 600 ms";
+
+    // Play wakes the loop at once.
+    Press("play");
+    Idle(40);
+    EXPECT_GT(w().A().TotalCycles, cycles);
+
+    // So does the File menu's pause, the second time.
+    Commands(*sp.program).Action("pause")->trigger();
+    Idle(300);
+    const int32_t paused = w().A().TotalCycles;
+    Commands(*sp.program).Action("pause")->trigger();
+    Idle(40);
+    EXPECT_GT(w().A().TotalCycles, paused);
 }
 
 } // namespace

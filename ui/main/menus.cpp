@@ -346,6 +346,7 @@ void MainCommands::MenuClick(const std::string& e) {
     } else if (e == "pause") {
         w.Active = Truth(!w.Active);
         w.SecTimerOn = Truth(!w.SecTimerOn);
+        if (w.Active) p_.ScheduleRun();
     } else if (e == "AutoS") {
         OpenSettingsOnTab(6);
     } else if (e == "quit") {

@@ -388,7 +388,8 @@ void Program::Redraw() {
 
 void Program::ScheduleRun(int delayMs) {
     if (ended_ || !RunLoopActive(w_)) return;
-    if (!passTimer_.isActive()) passTimer_.start(delayMs);
+    // A paused world's slow tick gives way to the pass asked for now.
+    if (!passTimer_.isActive() || passTimer_.remainingTime() > delayMs) passTimer_.start(delayMs);
 }
 
 void Program::RunTick() {
@@ -400,7 +401,10 @@ void Program::RunTick() {
     }
     const RunPassResult r = RunLoopPass(w_);
     if (ended_) return;
-    if (r.keepRunning && RunLoopActive(w_)) passTimer_.start(r.nextDelayMs);
+    if (!r.keepRunning || !RunLoopActive(w_)) return;
+    // A paused world has nothing to pass: it must not hold a core. The commands that resume,
+    // start or load ask for a pass at once; the slow tick only catches the others.
+    passTimer_.start(w_.Active ? r.nextDelayMs : kPausedTickMs);
 }
 
 } // namespace ostrel

@@ -136,6 +136,8 @@ class Program {
   private:
     void RunTick();
     void StopEverything();
+
+    static constexpr int kPausedTickMs = 100;
     void FillSpeciesBox();
     void ShowInfoWindow();
     Answer AskWarning(const std::string& text);

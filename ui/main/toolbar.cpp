@@ -367,6 +367,7 @@ void MainCommands::Toolbar1_ButtonClick(const std::string& key) {
         w.Active = kTrue;
         w.SecTimerOn = kTrue;
         Unfocus(p_);
+        p_.ScheduleRun();
     } else if (key == "cycle") {
         w.GeneTrace = kFalse;
         ConsoleCycle(p_, 1);
