@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -249,6 +250,30 @@ TEST(Zoom, HeldButtonStepsUntilReleased) {
     QTimer::singleShot(0, [&] { c.ZoomOutButton()->released(); });
     c.ZoomOutButton()->pressed();
     EXPECT_GT(v.visiblew, zoomed);
+}
+
+// Either mouse button holds a zoom button down, through the real press and release.
+TEST(Zoom, ZoomButtonsZoomOnEveryMouseButton) {
+    test::DataRoot root;
+    test::WriteExitSettings(root, 9000);
+    ASSERT_GT(test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1, 9000), 0);
+    test::ScriptedProgram sp({Answer::Yes, Answer::No});
+    sp.program->StartUp("", root.path);
+    MainCommands& c = Commands(*sp.program);
+    FieldView& v = sp.program->view();
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        for (QToolButton* button : {c.ZoomInButton(), c.ZoomOutButton()}) {
+            const float before = v.visiblew;
+            QTimer::singleShot(30, button, [&] { QTest::mouseRelease(button, b); });
+            QTest::mousePress(button, b);
+            EXPECT_FALSE(c.zoomButtonHeld);
+            if (button == c.ZoomInButton())
+                EXPECT_LT(v.visiblew, before) << "zoom in, button " << int(b);
+            else
+                EXPECT_GT(v.visiblew, before) << "zoom out, button " << int(b);
+            EXPECT_EQ(sp.program->world().ScaleWidth, v.ScaleWidth);
+        }
+    }
 }
 
 } // namespace
