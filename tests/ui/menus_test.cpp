@@ -26,11 +26,13 @@
 #include "engine/numeric.h"
 #include "engine/run_loop.h"
 #include "engine/shapes.h"
+#include "engine/start.h"
 #include "engine/teleporters.h"
 #include "engine/world.h"
 #include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/sim_view.h"
+#include "storage/simulation_file.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +255,40 @@ TEST(Menus, ShotAndTieTogglesSetBothSettingsRecords) {
         s.a(name)->trigger();
         EXPECT_EQ(s.w().A().*field, 0) << name;
         EXPECT_EQ(s.w().settings.pending.*field, 0) << name;
+    }
+}
+
+// A start and a load set the marks from the settings they run with, ticked or not, whatever
+// the marks showed before.
+TEST(Menus, StartsAndLoadsMarkTheSettingsBothWays) {
+    Started s(false);
+    World& w = s.w();
+    auto set = [&](bool on) {
+        w.A().DontDecayNrgShots = Truth(on);
+        w.A().DisableTies = Truth(on);
+        w.A().EGridEnabled = Truth(on);
+    };
+    auto expectMarks = [&](bool on, const char* when) {
+        EXPECT_EQ(s.a("DontDecayNrgShots")->isChecked(), on) << when;
+        EXPECT_EQ(s.a("DisableTies")->isChecked(), on) << when;
+        EXPECT_EQ(s.a("EGridEnabled")->isChecked(), on) << when;
+        EXPECT_EQ(s.c().Menu("GridSize")->menuAction()->isEnabled(), on) << when;
+    };
+    for (bool on : {true, false, true}) {
+        set(on);
+        StartSimul(w);
+        expectMarks(on, on ? "start, on" : "start, off");
+    }
+    const std::string file = s.root.SavesFile("marks.sim");
+    for (bool on : {false, true}) {
+        set(on);
+        ASSERT_TRUE(SaveSimulationFile(w, file));
+        set(!on);
+        StartSimul(w);
+        expectMarks(!on, "start before the load");
+        s.sp.prompter->answers = {Answer::No}; // the internet question
+        s.p().LoadSimDialog(file);
+        expectMarks(on, on ? "load, on" : "load, off");
     }
 }
 

@@ -364,6 +364,7 @@ void Program::SimulationStarted(bool loaded) {
     view_.SetSurface(window_->simView()->width(), window_->simView()->height());
     view_.ShowWholeField(w_.visiblew, w_.visibleh);
     window_->simView()->show();
+    Commands(*this).SettingsMarks();
     Commands(*this).enablesim();
     ViewExtentChanged();
 }
