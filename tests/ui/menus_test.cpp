@@ -625,6 +625,43 @@ TEST(Menus, BackgroundPictureInAndOut) {
     EXPECT_TRUE(RunLoopActive(w));
 }
 
+// A start or a load whose picture cannot be read says so and drops the last picture.
+TEST(Menus, StartWithAnUnreadablePictureSaysSoAndDropsTheLastOne) {
+    Started s(false);
+    World& w = s.w();
+    Program& p = s.p();
+    const std::string good = s.root.path + "/back.png";
+    QImage pic(40, 30, QImage::Format_RGB32);
+    pic.fill(Qt::darkGreen);
+    ASSERT_TRUE(pic.save(QString::fromStdString(good)));
+    w.BackPic = good;
+    StartSimul(w);
+    EXPECT_EQ(p.painter().BackgroundPicture().size(), pic.size());
+    EXPECT_TRUE(s.sp.Asked().empty());
+
+    const std::string file = s.root.SavesFile("picture.sim");
+    ASSERT_TRUE(SaveSimulationFile(w, file));
+    const std::string gone = s.root.path + "/gone.jpg";
+    w.BackPic = gone;
+    StartSimul(w);
+    EXPECT_TRUE(p.painter().BackgroundPicture().isNull());
+    ASSERT_EQ(s.sp.Asked().size(), 1u);
+    EXPECT_NE(s.sp.Asked()[0].find("gone.jpg"), std::string::npos);
+    EXPECT_EQ(s.sp.prompter->asked.back().icon, MessageIcon::Warning);
+
+    w.BackPic = good;
+    StartSimul(w);
+    ASSERT_FALSE(p.painter().BackgroundPicture().isNull());
+    s.sp.prompter->asked.clear();
+    s.sp.prompter->answers = {Answer::No}; // the internet question
+    w.BackPic = gone;
+    p.LoadSimDialog(file);
+    EXPECT_TRUE(p.painter().BackgroundPicture().isNull());
+    ASSERT_EQ(s.sp.Asked().size(), 2u);
+    EXPECT_NE(s.sp.Asked()[1].find("gone.jpg"), std::string::npos);
+    EXPECT_TRUE(RunLoopActive(w));
+}
+
 // --- toolbar --------------------------------------------------------------------------------
 
 TEST(Toolbar, TwentyFiveButtonsInOrder) {

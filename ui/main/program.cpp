@@ -357,7 +357,15 @@ void Program::SimulationStarted(bool loaded) {
     // A background picture named by the settings; a screen saver's marker names none.
     if (!w_.BackPic.empty() && !(loaded && w_.BackPic == "ScreenSaver")) {
         QImage pic;
-        if (pic.load(QString::fromStdString(w_.BackPic))) painter_.SetBackgroundPicture(pic);
+        if (pic.load(QString::fromStdString(w_.BackPic))) {
+            painter_.SetBackgroundPicture(pic);
+        } else if (w_.BackPic != "ScreenSaver") {
+            // The last picture must not stay behind a field that names another.
+            painter_.ClearBackgroundPicture();
+            prompter_->Ask("The background picture " + w_.BackPic +
+                               " could not be loaded.  The field is drawn without it.",
+                           Buttons::Ok, "", MessageIcon::Warning);
+        }
     } else {
         painter_.ClearBackgroundPicture();
     }
