@@ -29,10 +29,10 @@
 #include "engine/start.h"
 #include "engine/teleporters.h"
 #include "engine/world.h"
+#include "storage/simulation_file.h"
 #include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/sim_view.h"
-#include "storage/simulation_file.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <fstream>
 
 #include <filesystem>
 
@@ -102,6 +103,44 @@ TEST_F(RunningProgram, PausedSimulationRunsNoCycles) {
     Serve(200);
     EXPECT_EQ(w().A().TotalCycles, cycles);
     EXPECT_TRUE(RunLoopActive(w()));
+}
+
+// The autosave timer's tick, as the minute timer runs it.
+TEST_F(RunningProgram, AutosavesMakeTheirFolderAndTellAFailureOnce) {
+    const fs::path folder = fs::path(root.path) / "autosave";
+    fs::remove_all(folder);
+    w().A().AutoSimMinutes = 1;
+    w().A().AutoRobMinutes = 1;
+    w().A().AutoSimPath = "run";
+    w().A().AutoRobPath = "best";
+    AutoSaveTick(w());
+    EXPECT_GT(fs::file_size(folder / "run1.sim"), 0u);
+    EXPECT_GT(fs::file_size(folder / "best1.ogn"), 0u);
+    EXPECT_TRUE(sp.Asked().empty());
+
+    // A file where the folder should be: every save fails, each kind is told once.
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    for (int minute = 0; minute < 3; ++minute)
+        AutoSaveTick(w());
+    ASSERT_EQ(sp.Asked().size(), 2u);
+    EXPECT_EQ(sp.Asked()[0].rfind("The autosave of the simulation failed: ", 0), 0u);
+    EXPECT_EQ(sp.Asked()[1].rfind("The autosave of the fittest organism failed: ", 0), 0u);
+    EXPECT_EQ(w().AutoSimNumber, 4);
+    const int32_t cycles = w().A().TotalCycles;
+    Serve(100);
+    EXPECT_FALSE(sp.program->ended());
+    EXPECT_GT(w().A().TotalCycles, cycles);
+
+    // Saves that work again are quiet; a failure after them is told again.
+    fs::remove(folder);
+    AutoSaveTick(w());
+    EXPECT_TRUE(fs::exists(folder / "run5.sim"));
+    EXPECT_EQ(sp.Asked().size(), 2u);
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    AutoSaveTick(w());
+    EXPECT_EQ(sp.Asked().size(), 4u);
 }
 
 TEST_F(RunningProgram, PausedSimulationHoldsNoProcessor) {

@@ -180,6 +180,19 @@ TEST(StartUp, ExitSettingsBecomeActive) {
     EXPECT_EQ(sp.program->texts().TxtQuitQuestion, "Are you sure you want to quit?");
 }
 
+TEST(StartUp, MakesTheFoldersItWritesInto) {
+    test::DataRoot root(true, false);
+    test::WriteExitSettings(root, 8000);
+    fs::create_directory(root.path + "/AutoSave"); // kept in its own case of letters
+    test::ScriptedProgram sp;
+    sp.program->StartUp("", root.path);
+    for (const char* f :
+         {"AutoSave", "database", "saves", "Robots", "Leagues", "Transfers/F1/in", "Transfers/F1/out"})
+        EXPECT_TRUE(fs::is_directory(root.path + "/" + f)) << f;
+    EXPECT_FALSE(fs::exists(root.path + "/autosave"));
+    EXPECT_TRUE(sp.Asked().empty());
+}
+
 TEST(StartUp, DecliningTheSettingsFolderEndsWithoutWriting) {
     test::DataRoot root(false);
     ASSERT_GT(test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1), 0);

@@ -134,6 +134,18 @@ void QtHost::ContestPictureVisible(bool visible) {
 
 // --- the program -------------------------------------------------------------------------
 
+namespace {
+// The folders the program writes into, made when missing; one that exists under another case
+// of letters is kept. The settings folder is not among them: its reader asks first.
+void MakeDataFolders(const std::string& mainDir) {
+    for (const char* f : {"\\autosave", "\\database", "\\saves", "\\Robots", "\\Leagues",
+                          "\\Transfers\\F1\\in", "\\Transfers\\F1\\out"}) {
+        std::error_code ec;
+        fs::create_directories(OpenablePath(mainDir + f, mainDir), ec);
+    }
+}
+} // namespace
+
 std::string FindMainDir(const std::string& executableDir) {
     if (const char* e = std::getenv("OSTREL_MAINDIR"); e && *e) return e;
     return executableDir;
@@ -230,6 +242,7 @@ void Program::StartUp(const std::string& commandLine, const std::string& mainDir
     }
     IntSettLoad(w_);
     w_.settings.CommitAll();
+    MakeDataFolders(w_.MainDir);
 
     if (!commandLine.empty()) {
         std::string name;

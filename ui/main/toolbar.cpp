@@ -97,7 +97,8 @@ class AnyButtonHold : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override {
         const auto t = e->type();
         if (o != button_ || !button_->isEnabled() ||
-            (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease))
+            (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+             t != QEvent::MouseButtonRelease))
             return false;
         // The left button keeps the button's own pressed and released signals.
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) return false;
@@ -341,10 +342,10 @@ void MainCommands::BuildToolbar() {
     QObject::connect(czo_, &QToolButton::pressed, [this] { ZoomButtonPressed(false); });
     QObject::connect(czin_, &QToolButton::released, [this] { ZoomButtonReleased(); });
     QObject::connect(czo_, &QToolButton::released, [this] { ZoomButtonReleased(); });
-    czin_->installEventFilter(
-        new AnyButtonHold(czin_, [this] { ZoomButtonPressed(true); }, [this] { ZoomButtonReleased(); }));
-    czo_->installEventFilter(
-        new AnyButtonHold(czo_, [this] { ZoomButtonPressed(false); }, [this] { ZoomButtonReleased(); }));
+    czin_->installEventFilter(new AnyButtonHold(
+        czin_, [this] { ZoomButtonPressed(true); }, [this] { ZoomButtonReleased(); }));
+    czo_->installEventFilter(new AnyButtonHold(
+        czo_, [this] { ZoomButtonPressed(false); }, [this] { ZoomButtonReleased(); }));
     czin_->setEnabled(false);
     czo_->setEnabled(false);
     piccy_ = new QLabel(toolbar_);
