@@ -404,6 +404,13 @@ void Program::Redraw() {
     SimView* v = window_->simView();
     v->FitBackImage();
     view_.SetSurface(v->BackImage().width(), v->BackImage().height());
+    if (sw_.Flickermode) {
+        // The persistent image keeps only the cleared surface; the layers go to the window
+        // itself while it paints, so the next paint for any other reason shows them no more.
+        painter_.ClearFrame(w_, sw_, v->BackImage());
+        v->PaintStraight([this](QPainter& qp) { painter_.DrawLayers(w_, view_, sw_, qp); });
+        return;
+    }
     painter_.Redraw(w_, view_, sw_, v->BackImage());
     v->update();
 }
