@@ -216,6 +216,22 @@ TEST_F(MouseTest, MiddleButtonZoomsInAroundThePressUntilReleased) {
     EXPECT_EQ(v.visibleh, 98);
 }
 
+// A resize stretches the view over the window; the field keeps its size, zoomed or not.
+TEST_F(MouseTest, MaximisingAZoomedWindowKeepsTheField) {
+    FieldView& v = p().view();
+    v.visiblew = 2000;
+    v.visibleh = 1500;
+    v.ScaleWidth = 2000;
+    v.ScaleHeight = 1500;
+    p().window().showMaximized();
+    p().window().resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(w().A().FieldWidth, 4000);
+    EXPECT_EQ(w().A().FieldHeight, 3000);
+    EXPECT_EQ(v.ScaleWidth, 2000);
+    EXPECT_EQ(v.pixelWidth, view().width());
+}
+
 TEST_F(MouseTest, InsertionModePlacesTheChosenSpeciesAtThePress) {
     SetInsertionMode(p(), true);
     SetInsertionSpecies(p(), "Sprout.txt");
