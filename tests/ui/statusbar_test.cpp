@@ -1,6 +1,8 @@
 // The status bar's panels and the zoom steps of the field view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -261,6 +263,20 @@ TEST(Zoom, ZoomButtonsZoomOnEveryMouseButton) {
     sp.program->StartUp("", root.path);
     MainCommands& c = Commands(*sp.program);
     FieldView& v = sp.program->view();
+    // The toolbar's own menu does not open over a right press.
+    for (QToolButton* button : {c.ZoomInButton(), c.ZoomOutButton()}) {
+        bool menuShown = false;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuShown = true;
+                popup->close();
+            }
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &e);
+        QTest::qWait(100);
+        EXPECT_FALSE(menuShown);
+    }
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         for (QToolButton* button : {c.ZoomInButton(), c.ZoomOutButton()}) {
             const float before = v.visiblew;

@@ -342,6 +342,9 @@ void MainCommands::BuildToolbar() {
     QObject::connect(czo_, &QToolButton::pressed, [this] { ZoomButtonPressed(false); });
     QObject::connect(czin_, &QToolButton::released, [this] { ZoomButtonReleased(); });
     QObject::connect(czo_, &QToolButton::released, [this] { ZoomButtonReleased(); });
+    // A right press zooms; the toolbar's own menu must not open over it.
+    czin_->setContextMenuPolicy(Qt::PreventContextMenu);
+    czo_->setContextMenuPolicy(Qt::PreventContextMenu);
     czin_->installEventFilter(new AnyButtonHold(
         czin_, [this] { ZoomButtonPressed(true); }, [this] { ZoomButtonReleased(); }));
     czo_->installEventFilter(new AnyButtonHold(
