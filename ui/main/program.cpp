@@ -368,6 +368,7 @@ void Program::F1Internet_Click() {
 void Program::SimulationStarted(bool loaded) {
     simulationExists_ = true;
     // A background picture named by the settings; a screen saver's marker names none.
+    bool pictureFailed = false;
     if (!w_.BackPic.empty() && !(loaded && w_.BackPic == "ScreenSaver")) {
         QImage pic;
         if (pic.load(QString::fromStdString(w_.BackPic))) {
@@ -375,9 +376,7 @@ void Program::SimulationStarted(bool loaded) {
         } else if (w_.BackPic != "ScreenSaver") {
             // The last picture must not stay behind a field that names another.
             painter_.ClearBackgroundPicture();
-            prompter_->Ask("The background picture " + w_.BackPic +
-                               " could not be loaded.  The field is drawn without it.",
-                           Buttons::Ok, "", MessageIcon::Warning);
+            pictureFailed = true;
         }
     } else {
         painter_.ClearBackgroundPicture();
@@ -388,6 +387,13 @@ void Program::SimulationStarted(bool loaded) {
     Commands(*this).SettingsMarks();
     Commands(*this).enablesim();
     ViewExtentChanged();
+    if (pictureFailed) {
+        // The field behind the message already shows the new start without the picture.
+        if (w_.visualize) Redraw();
+        prompter_->Ask("The background picture " + w_.BackPic +
+                           " could not be loaded.  The field is drawn without it.",
+                       Buttons::Ok, "", MessageIcon::Warning);
+    }
 }
 
 void Program::ViewExtentChanged() {
