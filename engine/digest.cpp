@@ -72,7 +72,7 @@ void HashRobot(Hasher& h, const Robot& r) {
     h(r.disableMovementSysvars), h(r.disableReproduction), h(r.virusImmune), h(r.multi), h(r.newMove);
     h(r.eyesNeeded), h(r.paralyzed), h(r.poisoned), h(r.highlight), h(r.shape), h(r.spare1), h(r.radius);
     h(r.pos), h(r.bucketPos), h(r.vel), h(r.impulse), h(r.resistImpulse), h(r.staticFriction);
-    h(r.addedMass), h(r.aim), h(r.aimVector), h(r.skinAim), h(r.spin), h(r.spare2);
+    h(r.addedMass), h(r.aim), h(r.aimVector), h(r.spin), h(r.spare2);
     h(r.nrg), h(r.lastNrg), h(r.body), h(r.lastBody), h(r.organismBody), h(r.mass), h(r.shell);
     h(r.slime), h(r.waste), h(r.pwaste), h(r.poison), h(r.venom), h(r.paralyzeCount), h(r.numties);
     h(r.poisonCount), h(r.buoyancy), h(r.decayTimer), h(r.kills), h(r.poisonLoc), h(r.venomLoc);
@@ -85,7 +85,9 @@ void HashRobot(Hasher& h, const Robot& r) {
     h(r.lastSeen), h(r.lastSeenKind), h(r.lastSeenPoint), h(r.console);
     for (const Tie& t : r.ties)
         HashTie(h, t);
-    h(r.commandCounts), h(r.skin), h(r.skinCache);
+    // skinAim and skinCache are left out: the field drawing fills them, and a world must hash
+    // the same with or without a window.
+    h(r.commandCounts), h(r.skin);
     h(r.Mutables);
     h(r.lastOwner), h(r.speciesName), h(r.mutationLog);
     h(r.dna), h(r.spermDna);

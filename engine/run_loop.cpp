@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/world.h"
 #include "storage/organism_file.h"
+#include "storage/paths.h"
 #include "storage/simulation_file.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,25 @@ void HandleRestart(World& w) {
 void RemoveQuietly(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
+}
+
+// The folder of an autosave is made when missing, right before the write.
+void MakeFolderOf(const World& w, const std::string& file) {
+    std::error_code ec;
+    fs::create_directories(fs::path(OpenablePath(file, w.MainDir)).parent_path(), ec);
+}
+
+// A failed autosave is told once for its kind; the run goes on either way.
+void ReportAutoSaveFailure(World& w, bool saved, bool& reported, const std::string& what) {
+    if (saved || reported) {
+        reported = reported && !saved;
+        return;
+    }
+    reported = true;
+    w.host->Message(
+        "The autosave of the " + what + " failed: " + w.StorageError +
+            ".  The simulation goes on; later autosaves try again and say nothing until one works.",
+        Buttons::Ok);
 }
 } // namespace
 
@@ -173,7 +193,10 @@ void AutoSaveTick(World& w) {
             const int n = w.AutoSimNumber;
             w.SaveWithoutMutations = w.A().SaveWithoutMutations;
             const std::string prefix = folder + w.A().AutoSimPath;
-            SaveSimulationFile(w, prefix + std::to_string(n) + ".sim");
+            const std::string file = prefix + std::to_string(n) + ".sim";
+            MakeFolderOf(w, file);
+            const bool saved = SaveSimulationFile(w, file);
+            ReportAutoSaveFailure(w, saved, w.AutoSimFailReported, "simulation");
             if (w.A().KeepLastTenSaves && n > 10) RemoveQuietly(prefix + std::to_string(n - 10) + ".sim");
         }
     }
@@ -185,7 +208,12 @@ void AutoSaveTick(World& w) {
             const int n = w.AutoRobNumber;
             const std::string prefix = folder + w.A().AutoRobPath;
             const int best = fittest(w);
-            if (best > 0) SaveOrganismFile(w, prefix + std::to_string(n) + ".ogn", best);
+            const std::string file = prefix + std::to_string(n) + ".ogn";
+            if (best > 0) {
+                MakeFolderOf(w, file);
+                const bool saved = SaveOrganismFile(w, file, best);
+                ReportAutoSaveFailure(w, saved, w.AutoRobFailReported, "fittest organism");
+            }
             if (w.A().KeepLastTenRude && n > 10) RemoveQuietly(prefix + std::to_string(n - 10) + ".ogn");
         }
     }

@@ -63,6 +63,17 @@ std::string LeadingSpace(int32_t v) {
     return t;
 }
 
+// The window's scale becomes the whole field. A robot read from a DNA file is first placed
+// inside this extent, so it must be set before any robot is made, or a seeded start would
+// draw differently the first time than the next.
+void SetFieldExtent(World& w) {
+    const SimSettings& s = w.A();
+    w.ScaleWidth = float(s.FieldWidth);
+    w.ScaleHeight = float(s.FieldHeight);
+    w.visiblew = float(s.FieldWidth);
+    w.visibleh = float(s.FieldHeight);
+}
+
 // Steps 1-22 of a new start; the caller enters the run loop.
 void StartSimulSteps(World& w) {
     SimSettings& s = w.A();
@@ -72,9 +83,10 @@ void StartSimulSteps(World& w) {
     w.ContestOver = kFalse;
     w.host->FillScriptChoices();
 
-    w.visiblew = float(s.FieldWidth);
-    w.visibleh = float(s.FieldHeight);
+    SetFieldExtent(w);
     s.TotalBorn = 0;
+    // A new simulation numbers its robots afresh, so that one seed gives one world.
+    s.LastRobotId = 0;
     w.host->ResetGraph();
     w.MemSize = 1000;
     w.FocusRobot = 0;
@@ -178,8 +190,7 @@ void startloaded(World& w) {
     w.RestartPending = kFalse;
     w.rng.Reset(StartSeed(w));
     BuildBucketGrid(w);
-    w.visiblew = float(s.FieldWidth);
-    w.visibleh = float(s.FieldHeight);
+    SetFieldExtent(w);
     w.visualize = kTrue;
     w.Active = kTrue;
     w.MemSize = 1000;

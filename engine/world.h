@@ -128,6 +128,9 @@ struct World {
     int16_t OscillationPhase = 0;
     int16_t AutoSimMinuteCount = 0, AutoSimNumber = 0;
     int16_t AutoRobMinuteCount = 0, AutoRobNumber = 0;
+    // A failing autosave of the simulation or of the fittest organism is told once, not every
+    // minute; a save that works again clears its mark.
+    bool AutoSimFailReported = false, AutoRobFailReported = false;
     // Nested run loops, innermost last: what started each (RunOrigin of run_loop.h).
     std::vector<int8_t> RunStack;
     // Cycles, starts and loads asked for while a cycle runs; run when it ends, in order.

@@ -96,6 +96,25 @@ TEST_F(StartTest, SameSeedSameStart) {
     EXPECT_EQ(StartSeed(w), 77u);
 }
 
+// A window leaves its extent behind (zoomed in, or never set before the first start); the
+// start sizes it to the field before any robot is read, so the draws are the same.
+TEST_F(StartTest, SeededStartIgnoresTheExtentLeftBefore) {
+    AddSpecies("a.txt", "cond start 5 .up store stop", 6);
+    struct Left {
+        float width, height;
+    } cases[] = {{0, 0}, {480, 360}, {16000, 12000}};
+    uint64_t first = 0;
+    for (const Left& c : cases) {
+        w.ScaleWidth = c.width;
+        w.ScaleHeight = c.height;
+        StartSimul(w);
+        EXPECT_EQ(w.ScaleWidth, float(w.A().FieldWidth));
+        EXPECT_EQ(w.ScaleHeight, float(w.A().FieldHeight));
+        if (first == 0) first = WorldDigest(w);
+        EXPECT_EQ(WorldDigest(w), first) << "extent left " << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(StartTest, LeagueAndContest) {
     w.A().TotalCycles = 40;
     w.LeagueMode = -1;

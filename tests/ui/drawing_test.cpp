@@ -1,14 +1,18 @@
 // The field drawing, checked by pixel probes on the back image of a small world.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QColor>
 #include <QImage>
+#include <QScreen>
 
 #include "engine/numeric.h"
 #include "engine/start.h"
 #include "engine/vision.h"
 #include "engine/world.h"
+#include "robot_world.h"
 #include "support/test_support.h"
+#include "ui/main/commands.h"
 #include "ui/main/field_painter.h"
 #include "ui/main/field_view.h"
 
@@ -327,6 +331,50 @@ TEST(FieldViewState, WholeFieldScaleAndCulling) {
     // A field of no size keeps the scale finite.
     v.ShowWholeField(0, 0);
     EXPECT_GT(v.GetTwipWidth(), 0);
+}
+
+// Flickermode draws the frame onto the window itself: the persistent image keeps the cleared
+// field only, so the next paint for another reason shows the robots no more.
+using FlickerTest = test::RobotWorldTest;
+
+TEST_F(FlickerTest, FlickermodeDrawsStraightOntoTheWindowAndKeepsNoneOfIt) {
+    Robot(2000, 1500, 300);
+    const QPoint at = Pixel(2000, 1500);
+    // Pixels of the robot's box that are not the background colour.
+    auto robotPixels = [&](const QImage& img, QPoint origin) {
+        int k = 0;
+        for (int y = at.y() - 25; y <= at.y() + 25; ++y)
+            for (int x = at.x() - 25; x <= at.x() + 25; ++x)
+                if (img.pixelColor(origin + QPoint(x, y)) != ToQColor(kBackColor)) ++k;
+        return k;
+    };
+    auto onScreen = [&] {
+        return p()
+            .window()
+            .screen()
+            ->grabWindow(p().window().winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QPoint viewAt = view().mapTo(&p().window(), QPoint(0, 0));
+
+    p().Redraw();
+    view().repaint();
+    EXPECT_GT(robotPixels(view().BackImage(), {}), 0);
+    EXPECT_GT(robotPixels(onScreen(), viewAt), 0);
+
+    Commands(p()).ToolbarButton("Flickermode")->trigger();
+    ASSERT_TRUE(p().switches().Flickermode);
+    p().Redraw();
+    EXPECT_EQ(robotPixels(view().BackImage(), {}), 0);
+    EXPECT_GT(robotPixels(onScreen(), viewAt), 0);
+    view().repaint();
+    EXPECT_EQ(robotPixels(onScreen(), viewAt), 0);
+
+    // Off again, the image holds the frame once more.
+    Commands(p()).ToolbarButton("Flickermode")->trigger();
+    p().Redraw();
+    EXPECT_GT(robotPixels(view().BackImage(), {}), 0);
 }
 
 } // namespace

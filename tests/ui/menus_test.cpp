@@ -26,8 +26,10 @@
 #include "engine/numeric.h"
 #include "engine/run_loop.h"
 #include "engine/shapes.h"
+#include "engine/start.h"
 #include "engine/teleporters.h"
 #include "engine/world.h"
+#include "storage/simulation_file.h"
 #include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/sim_view.h"
@@ -253,6 +255,40 @@ TEST(Menus, ShotAndTieTogglesSetBothSettingsRecords) {
         s.a(name)->trigger();
         EXPECT_EQ(s.w().A().*field, 0) << name;
         EXPECT_EQ(s.w().settings.pending.*field, 0) << name;
+    }
+}
+
+// A start and a load set the marks from the settings they run with, ticked or not, whatever
+// the marks showed before.
+TEST(Menus, StartsAndLoadsMarkTheSettingsBothWays) {
+    Started s(false);
+    World& w = s.w();
+    auto set = [&](bool on) {
+        w.A().DontDecayNrgShots = Truth(on);
+        w.A().DisableTies = Truth(on);
+        w.A().EGridEnabled = Truth(on);
+    };
+    auto expectMarks = [&](bool on, const char* when) {
+        EXPECT_EQ(s.a("DontDecayNrgShots")->isChecked(), on) << when;
+        EXPECT_EQ(s.a("DisableTies")->isChecked(), on) << when;
+        EXPECT_EQ(s.a("EGridEnabled")->isChecked(), on) << when;
+        EXPECT_EQ(s.c().Menu("GridSize")->menuAction()->isEnabled(), on) << when;
+    };
+    for (bool on : {true, false, true}) {
+        set(on);
+        StartSimul(w);
+        expectMarks(on, on ? "start, on" : "start, off");
+    }
+    const std::string file = s.root.SavesFile("marks.sim");
+    for (bool on : {false, true}) {
+        set(on);
+        ASSERT_TRUE(SaveSimulationFile(w, file));
+        set(!on);
+        StartSimul(w);
+        expectMarks(!on, "start before the load");
+        s.sp.prompter->answers = {Answer::No}; // the internet question
+        s.p().LoadSimDialog(file);
+        expectMarks(on, on ? "load, on" : "load, off");
     }
 }
 
@@ -586,6 +622,43 @@ TEST(Menus, BackgroundPictureInAndOut) {
     s.a("LoadPiccy")->trigger();
     RunLoopPass(w);
     EXPECT_EQ(s.sp.endCalls, 0);
+    EXPECT_TRUE(RunLoopActive(w));
+}
+
+// A start or a load whose picture cannot be read says so and drops the last picture.
+TEST(Menus, StartWithAnUnreadablePictureSaysSoAndDropsTheLastOne) {
+    Started s(false);
+    World& w = s.w();
+    Program& p = s.p();
+    const std::string good = s.root.path + "/back.png";
+    QImage pic(40, 30, QImage::Format_RGB32);
+    pic.fill(Qt::darkGreen);
+    ASSERT_TRUE(pic.save(QString::fromStdString(good)));
+    w.BackPic = good;
+    StartSimul(w);
+    EXPECT_EQ(p.painter().BackgroundPicture().size(), pic.size());
+    EXPECT_TRUE(s.sp.Asked().empty());
+
+    const std::string file = s.root.SavesFile("picture.sim");
+    ASSERT_TRUE(SaveSimulationFile(w, file));
+    const std::string gone = s.root.path + "/gone.jpg";
+    w.BackPic = gone;
+    StartSimul(w);
+    EXPECT_TRUE(p.painter().BackgroundPicture().isNull());
+    ASSERT_EQ(s.sp.Asked().size(), 1u);
+    EXPECT_NE(s.sp.Asked()[0].find("gone.jpg"), std::string::npos);
+    EXPECT_EQ(s.sp.prompter->asked.back().icon, MessageIcon::Warning);
+
+    w.BackPic = good;
+    StartSimul(w);
+    ASSERT_FALSE(p.painter().BackgroundPicture().isNull());
+    s.sp.prompter->asked.clear();
+    s.sp.prompter->answers = {Answer::No}; // the internet question
+    w.BackPic = gone;
+    p.LoadSimDialog(file);
+    EXPECT_TRUE(p.painter().BackgroundPicture().isNull());
+    ASSERT_EQ(s.sp.Asked().size(), 2u);
+    EXPECT_NE(s.sp.Asked()[1].find("gone.jpg"), std::string::npos);
     EXPECT_TRUE(RunLoopActive(w));
 }
 

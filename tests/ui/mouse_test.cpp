@@ -202,6 +202,9 @@ TEST_F(MouseTest, MiddleButtonZoomsInAroundThePressUntilReleased) {
     EXPECT_EQ(v.ScaleHeight, float(v.visibleh));
     EXPECT_NEAR(v.ScaleLeft + v.ScaleWidth / 2, 2000, 5);
     EXPECT_NEAR(v.ScaleTop + v.ScaleHeight / 2, 1500, 5);
+    // The core places robots read from DNA files inside the same extent.
+    EXPECT_EQ(p().world().ScaleWidth, v.ScaleWidth);
+    EXPECT_EQ(p().world().ScaleHeight, v.ScaleHeight);
 
     // Once a side is 100 or less the zoom stops shrinking.
     v.visiblew = 130;
@@ -211,6 +214,22 @@ TEST_F(MouseTest, MiddleButtonZoomsInAroundThePressUntilReleased) {
     QTest::mousePress(&view(), Qt::MiddleButton, Qt::NoModifier, at);
     EXPECT_EQ(v.visiblew, 130);
     EXPECT_EQ(v.visibleh, 98);
+}
+
+// A resize stretches the view over the window; the field keeps its size, zoomed or not.
+TEST_F(MouseTest, MaximisingAZoomedWindowKeepsTheField) {
+    FieldView& v = p().view();
+    v.visiblew = 2000;
+    v.visibleh = 1500;
+    v.ScaleWidth = 2000;
+    v.ScaleHeight = 1500;
+    p().window().showMaximized();
+    p().window().resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(w().A().FieldWidth, 4000);
+    EXPECT_EQ(w().A().FieldHeight, 3000);
+    EXPECT_EQ(v.ScaleWidth, 2000);
+    EXPECT_EQ(v.pixelWidth, view().width());
 }
 
 TEST_F(MouseTest, InsertionModePlacesTheChosenSpeciesAtThePress) {

@@ -134,6 +134,7 @@ TEST_F(NetWindows, NoFreeTeleporterRefusesToSwitchOn) {
 
 TEST_F(NetWindows, TransferFoldersThatCannotBeMadeKeepInternetModeOff) {
     w().NetNickname = "Tester";
+    fs::remove_all(root.path + "/Transfers"); // start-up made it
     std::ofstream(root.path + "/Transfers") << "a file where the folder should be";
     InternetModeSwitch(*sp.program);
     EXPECT_FALSE(w().NetModeOn);

@@ -2,13 +2,20 @@
 // and the fatal-error path through the windows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <ctime>
+#include <fstream>
 
 #include <filesystem>
 
 #include "engine/run_loop.h"
 #include "engine/world.h"
+#include "ui/main/commands.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +43,16 @@ struct RunningProgram : ::testing::Test {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return t.elapsed();
     }
+    // Waits in the event loop as the program's own loop does, for `ms` milliseconds; returns
+    // the processor time the process used meanwhile, in milliseconds.
+    double Idle(int ms) {
+        const std::clock_t c0 = std::clock();
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+    }
+    void Press(const char* key) { Commands(*sp.program).ToolbarButton(key)->trigger(); }
 };
 
 TEST_F(RunningProgram, UnreadableBackgroundPictureTakesTheFatalPath) {
@@ -86,6 +103,66 @@ TEST_F(RunningProgram, PausedSimulationRunsNoCycles) {
     Serve(200);
     EXPECT_EQ(w().A().TotalCycles, cycles);
     EXPECT_TRUE(RunLoopActive(w()));
+}
+
+// The autosave timer's tick, as the minute timer runs it.
+TEST_F(RunningProgram, AutosavesMakeTheirFolderAndTellAFailureOnce) {
+    const fs::path folder = fs::path(root.path) / "autosave";
+    fs::remove_all(folder);
+    w().A().AutoSimMinutes = 1;
+    w().A().AutoRobMinutes = 1;
+    w().A().AutoSimPath = "run";
+    w().A().AutoRobPath = "best";
+    AutoSaveTick(w());
+    EXPECT_GT(fs::file_size(folder / "run1.sim"), 0u);
+    EXPECT_GT(fs::file_size(folder / "best1.ogn"), 0u);
+    EXPECT_TRUE(sp.Asked().empty());
+
+    // A file where the folder should be: every save fails, each kind is told once.
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    for (int minute = 0; minute < 3; ++minute)
+        AutoSaveTick(w());
+    ASSERT_EQ(sp.Asked().size(), 2u);
+    EXPECT_EQ(sp.Asked()[0].rfind("The autosave of the simulation failed: ", 0), 0u);
+    EXPECT_EQ(sp.Asked()[1].rfind("The autosave of the fittest organism failed: ", 0), 0u);
+    EXPECT_EQ(w().AutoSimNumber, 4);
+    const int32_t cycles = w().A().TotalCycles;
+    Serve(100);
+    EXPECT_FALSE(sp.program->ended());
+    EXPECT_GT(w().A().TotalCycles, cycles);
+
+    // Saves that work again are quiet; a failure after them is told again.
+    fs::remove(folder);
+    AutoSaveTick(w());
+    EXPECT_TRUE(fs::exists(folder / "run5.sim"));
+    EXPECT_EQ(sp.Asked().size(), 2u);
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    AutoSaveTick(w());
+    EXPECT_EQ(sp.Asked().size(), 4u);
+}
+
+TEST_F(RunningProgram, PausedSimulationHoldsNoProcessor) {
+    Idle(100); // the running world's passes
+    Press("stop");
+    const int32_t cycles = w().A().TotalCycles;
+    const double cpu = Idle(600);
+    EXPECT_EQ(w().A().TotalCycles, cycles);
+    EXPECT_LT(cpu, 150.0) << "a paused world used " << cpu << " ms of processor in 600 ms";
+
+    // Play wakes the loop at once.
+    Press("play");
+    Idle(40);
+    EXPECT_GT(w().A().TotalCycles, cycles);
+
+    // So does the File menu's pause, the second time.
+    Commands(*sp.program).Action("pause")->trigger();
+    Idle(300);
+    const int32_t paused = w().A().TotalCycles;
+    Commands(*sp.program).Action("pause")->trigger();
+    Idle(40);
+    EXPECT_GT(w().A().TotalCycles, paused);
 }
 
 } // namespace

@@ -10,8 +10,13 @@
 #include <fstream>
 #include <ostream>
 
+#include "engine/digest.h"
+#include "engine/headless.h"
 #include "engine/run_loop.h"
+#include "engine/start.h"
+#include "ui/main/commands.h"
 #include "ui/main/main_window.h"
+#include "ui/main/windows.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +181,19 @@ TEST(StartUp, ExitSettingsBecomeActive) {
     EXPECT_EQ(sp.program->texts().TxtQuitQuestion, "Are you sure you want to quit?");
 }
 
+TEST(StartUp, MakesTheFoldersItWritesInto) {
+    test::DataRoot root(true, false);
+    test::WriteExitSettings(root, 8000);
+    fs::create_directory(root.path + "/AutoSave"); // kept in its own case of letters
+    test::ScriptedProgram sp;
+    sp.program->StartUp("", root.path);
+    for (const char* f :
+         {"AutoSave", "database", "saves", "Robots", "Leagues", "Transfers/F1/in", "Transfers/F1/out"})
+        EXPECT_TRUE(fs::is_directory(root.path + "/" + f)) << f;
+    EXPECT_FALSE(fs::exists(root.path + "/autosave"));
+    EXPECT_TRUE(sp.Asked().empty());
+}
+
 TEST(StartUp, DecliningTheSettingsFolderEndsWithoutWriting) {
     test::DataRoot root(false);
     ASSERT_GT(test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1), 0);
@@ -237,6 +255,39 @@ TEST(StartUp, LoadedSimulationRunsOnTheTimer) {
     // The species box lists the loaded native species after "(none)".
     ASSERT_GE(sp.program->speciesBox().size(), 2u);
     EXPECT_EQ(sp.program->speciesBox()[0], "(none)");
+}
+
+// "Start new" twice with one seed, zoomed in between, gives one world, and the core alone
+// (as the headless runner starts it) gives the same.
+TEST(StartUp, SeededStartsRepeatAndMatchTheHeadlessStart) {
+    test::DataRoot root;
+    test::WriteExitSettings(root, 9000);
+    test::ScriptedProgram sp;
+    Program& p = *sp.program;
+    p.StartUp("", root.path);
+    World& w = p.world();
+    SetUpSpeciesFromFiles(w, DnaFilesIn(root.path + "/Robots"), 4);
+    w.A().UserSeedEnabled = -1;
+    w.A().UserSeedNumber = 11;
+    w.settings.PullFromActive();
+
+    SettingsStartNew(p);
+    ASSERT_GT(sp.RobotsInUse(), 0);
+    const uint64_t first = WorldDigest(w);
+    Commands(p).ZoomIn();
+    Commands(p).ZoomIn();
+    EXPECT_LT(w.ScaleWidth, 9000.0f);
+    sp.prompter->answers = {Answer::Yes}; // "Are you sure?"
+    SettingsStartNew(p);
+    EXPECT_EQ(WorldDigest(w), first);
+    EXPECT_EQ(w.ScaleWidth, 9000.0f);
+
+    World headless;
+    headless.MainDir = root.path;
+    headless.Active = -1;
+    headless.A() = w.A();
+    StartSimul(headless, RunOrigin::StartUp);
+    EXPECT_EQ(WorldDigest(headless), first);
 }
 
 TEST(StartUp, ModalQuestionHoldsThePasses) {

@@ -1,7 +1,10 @@
 // The status bar's panels and the zoom steps of the field view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -249,6 +252,44 @@ TEST(Zoom, HeldButtonStepsUntilReleased) {
     QTimer::singleShot(0, [&] { c.ZoomOutButton()->released(); });
     c.ZoomOutButton()->pressed();
     EXPECT_GT(v.visiblew, zoomed);
+}
+
+// Either mouse button holds a zoom button down, through the real press and release.
+TEST(Zoom, ZoomButtonsZoomOnEveryMouseButton) {
+    test::DataRoot root;
+    test::WriteExitSettings(root, 9000);
+    ASSERT_GT(test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1, 9000), 0);
+    test::ScriptedProgram sp({Answer::Yes, Answer::No});
+    sp.program->StartUp("", root.path);
+    MainCommands& c = Commands(*sp.program);
+    FieldView& v = sp.program->view();
+    // The toolbar's own menu does not open over a right press.
+    for (QToolButton* button : {c.ZoomInButton(), c.ZoomOutButton()}) {
+        bool menuShown = false;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuShown = true;
+                popup->close();
+            }
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &e);
+        QTest::qWait(100);
+        EXPECT_FALSE(menuShown);
+    }
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        for (QToolButton* button : {c.ZoomInButton(), c.ZoomOutButton()}) {
+            const float before = v.visiblew;
+            QTimer::singleShot(30, button, [&] { QTest::mouseRelease(button, b); });
+            QTest::mousePress(button, b);
+            EXPECT_FALSE(c.zoomButtonHeld);
+            if (button == c.ZoomInButton())
+                EXPECT_LT(v.visiblew, before) << "zoom in, button " << int(b);
+            else
+                EXPECT_GT(v.visiblew, before) << "zoom out, button " << int(b);
+            EXPECT_EQ(sp.program->world().ScaleWidth, v.ScaleWidth);
+        }
+    }
 }
 
 } // namespace

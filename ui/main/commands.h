@@ -76,6 +76,8 @@ class MainCommands : public WindowArea {
     void StartUpMarks();
     // enablesim: the Edit and Robot menus and the two zoom buttons.
     void enablesim();
+    // The marks that follow the active settings, set both ways at every start and load.
+    void SettingsMarks();
 
     // The handlers.
     void MenuClick(const std::string& entry);

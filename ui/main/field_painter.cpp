@@ -109,13 +109,12 @@ void FieldPainter::Picture(const QImage& img, double x, double y, double w, doub
 // --- the frame ---------------------------------------------------------------------------
 
 void FieldPainter::Redraw(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image) {
-    w_ = &w;
-    view_ = view;
-    sw_ = &sw;
+    ClearFrame(w, sw, image);
     QPainter painter(&image);
-    p_ = &painter;
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    DrawLayers(w, view, sw, painter);
+}
 
+void FieldPainter::ClearFrame(World& w, DisplaySwitches& sw, QImage& image) {
     if (sw.PiccyMode && sw.Newpic) {
         // A picture that cannot be read is the caller's error: in the run loop, its error path.
         QImage pic;
@@ -124,13 +123,21 @@ void FieldPainter::Redraw(World& w, const FieldView& view, DisplaySwitches& sw, 
         backPicture_ = pic;
         sw.Newpic = false;
     }
-    if (!backPicture_.isNull())
+    if (!backPicture_.isNull()) {
+        QPainter painter(&image);
         painter.drawImage(QRectF(0, 0, image.width(), image.height()), backPicture_);
-    else
+    } else {
         image.fill(ToQColor(kBackColor));
+    }
+}
 
-    // The image is shown when the frame is done; drawing straight onto the screen adds nothing
-    // that a user could see here, so Flickermode draws into the same image.
+void FieldPainter::DrawLayers(World& w, const FieldView& view, DisplaySwitches& sw, QPainter& painter) {
+    w_ = &w;
+    view_ = view;
+    sw_ = &sw;
+    p_ = &painter;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
     if (w.ObstacleCount > 0) DrawObstacles();
     if (w.A().EGridEnabled) DrawEgrid();
     DrawFieldBorder();

@@ -46,6 +46,11 @@ class FieldPainter {
     // One whole frame into `image`, which the view's surface size matches. Throws when a newly
     // asked-for background picture cannot be read.
     void Redraw(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image);
+    // The two halves of a frame, for Flickermode: the picture asked for and the cleared
+    // surface into the persistent `image` (throws as Redraw does), then the layers through a
+    // painter on another surface.
+    void ClearFrame(World& w, DisplaySwitches& sw, QImage& image);
+    void DrawLayers(World& w, const FieldView& view, DisplaySwitches& sw, QPainter& painter);
     // A line in world units over the current image (a teleporter jump, the family tree).
     void DrawFieldLine(const FieldView& view, QImage& image, float x1, float y1, float x2, float y2,
                        int32_t color);

@@ -263,6 +263,15 @@ void MainCommands::enablesim() {
     SetPressed("Novideo", !p_.world().visualize);
 }
 
+void MainCommands::SettingsMarks() {
+    const SimSettings& s = p_.world().A();
+    actions_["DontDecayNrgShots"]->setChecked(s.DontDecayNrgShots != 0);
+    actions_["DisableTies"]->setChecked(s.DisableTies != 0);
+    // The grid's own set-up marks its size, or unticks it and disables the sizes when off.
+    actions_["EGridEnabled"]->setChecked(s.EGridEnabled != 0);
+    menus_["GridSize"]->menuAction()->setEnabled(s.EGridEnabled != 0);
+}
+
 void MainCommands::EnableRobotsMenu(bool enabled) {
     for (const char* e : kRobotEntries)
         actions_[e]->setEnabled(enabled);
@@ -347,6 +356,7 @@ void MainCommands::MenuClick(const std::string& e) {
     } else if (e == "pause") {
         w.Active = Truth(!w.Active);
         w.SecTimerOn = Truth(!w.SecTimerOn);
+        if (w.Active) p_.ScheduleRun();
     } else if (e == "AutoS") {
         OpenSettingsOnTab(6);
     } else if (e == "quit") {

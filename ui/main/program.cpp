@@ -139,6 +139,18 @@ void QtHost::ContestPictureVisible(bool visible) {
 
 // --- the program -------------------------------------------------------------------------
 
+namespace {
+// The folders the program writes into, made when missing; one that exists under another case
+// of letters is kept. The settings folder is not among them: its reader asks first.
+void MakeDataFolders(const std::string& mainDir) {
+    for (const char* f : {"\\autosave", "\\database", "\\saves", "\\Robots", "\\Leagues",
+                          "\\Transfers\\F1\\in", "\\Transfers\\F1\\out"}) {
+        std::error_code ec;
+        fs::create_directories(OpenablePath(mainDir + f, mainDir), ec);
+    }
+}
+} // namespace
+
 std::string FindMainDir(const std::string& executableDir) {
     if (const char* e = std::getenv("OSTREL_MAINDIR"); e && *e) return e;
     return executableDir;
@@ -235,6 +247,7 @@ void Program::StartUp(const std::string& commandLine, const std::string& mainDir
     }
     IntSettLoad(w_);
     w_.settings.CommitAll();
+    MakeDataFolders(w_.MainDir);
 
     if (!commandLine.empty()) {
         std::string name;
@@ -361,16 +374,35 @@ void Program::F1Internet_Click() {
 void Program::SimulationStarted(bool loaded) {
     simulationExists_ = true;
     // A background picture named by the settings; a screen saver's marker names none.
+    bool pictureFailed = false;
     if (!w_.BackPic.empty() && !(loaded && w_.BackPic == "ScreenSaver")) {
         QImage pic;
-        if (pic.load(QString::fromStdString(w_.BackPic))) painter_.SetBackgroundPicture(pic);
+        if (pic.load(QString::fromStdString(w_.BackPic))) {
+            painter_.SetBackgroundPicture(pic);
+        } else if (w_.BackPic != "ScreenSaver") {
+            // The last picture must not stay behind a field that names another.
+            painter_.ClearBackgroundPicture();
+            pictureFailed = true;
+        }
     } else {
         painter_.ClearBackgroundPicture();
     }
     view_.SetSurface(window_->simView()->width(), window_->simView()->height());
     view_.ShowWholeField(w_.visiblew, w_.visibleh);
     window_->simView()->show();
+    Commands(*this).SettingsMarks();
     Commands(*this).enablesim();
+    ViewExtentChanged();
+    if (pictureFailed) {
+        // The field behind the message already shows the new start without the picture.
+        if (w_.visualize) Redraw();
+        prompter_->Ask("The background picture " + w_.BackPic +
+                           " could not be loaded.  The field is drawn without it.",
+                       Buttons::Ok, "", MessageIcon::Warning);
+    }
+}
+
+void Program::ViewExtentChanged() {
     w_.ScaleWidth = view_.ScaleWidth;
     w_.ScaleHeight = view_.ScaleHeight;
 }
@@ -384,13 +416,21 @@ void Program::Redraw() {
     SimView* v = window_->simView();
     v->FitBackImage();
     view_.SetSurface(v->BackImage().width(), v->BackImage().height());
+    if (sw_.Flickermode) {
+        // The persistent image keeps only the cleared surface; the layers go to the window
+        // itself while it paints, so the next paint for any other reason shows them no more.
+        painter_.ClearFrame(w_, sw_, v->BackImage());
+        v->PaintStraight([this](QPainter& qp) { painter_.DrawLayers(w_, view_, sw_, qp); });
+        return;
+    }
     painter_.Redraw(w_, view_, sw_, v->BackImage());
     v->update();
 }
 
 void Program::ScheduleRun(int delayMs) {
     if (ended_ || !RunLoopActive(w_)) return;
-    if (!passTimer_.isActive()) passTimer_.start(delayMs);
+    // A paused world's slow tick gives way to the pass asked for now.
+    if (!passTimer_.isActive() || passTimer_.remainingTime() > delayMs) passTimer_.start(delayMs);
 }
 
 void Program::RunTick() {
@@ -402,7 +442,10 @@ void Program::RunTick() {
     }
     const RunPassResult r = RunLoopPass(w_);
     if (ended_) return;
-    if (r.keepRunning && RunLoopActive(w_)) passTimer_.start(r.nextDelayMs);
+    if (!r.keepRunning || !RunLoopActive(w_)) return;
+    // A paused world has nothing to pass: it must not hold a core. The commands that resume,
+    // start or load ask for a pass at once; the slow tick only catches the others.
+    passTimer_.start(w_.Active ? r.nextDelayMs : kPausedTickMs);
 }
 
 } // namespace ostrel

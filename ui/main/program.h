@@ -97,6 +97,9 @@ class Program {
     void EndProgram(int code = 1);
     // Arms the run loop's timer when a loop waits for passes.
     void ScheduleRun(int delayMs = 0);
+    // The view owns the visible extent; every change of it goes through here, so that the
+    // core's copy (robots read from DNA files are first placed inside it) stays the same.
+    void ViewExtentChanged();
 
     World& world() { return w_; }
     MainWindow& window() { return *window_; }
@@ -134,6 +137,8 @@ class Program {
   private:
     void RunTick();
     void StopEverything();
+
+    static constexpr int kPausedTickMs = 100;
     void FillSpeciesBox();
     void ShowInfoWindow();
     Answer AskWarning(const std::string& text);

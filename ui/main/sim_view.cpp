@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/buckets.h"
 #include "engine/numeric.h"
@@ -76,6 +77,21 @@ bool SimView::FitBackImage() {
 void SimView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, back_);
+    if (!straight_) return;
+    // An exception must not cross Qt's event delivery; PaintStraight throws it again.
+    try {
+        (*straight_)(p);
+    } catch (...) {
+        straightError_ = std::current_exception();
+    }
+}
+
+void SimView::PaintStraight(const std::function<void(QPainter&)>& layers) {
+    straight_ = &layers;
+    straightError_ = nullptr;
+    repaint();
+    straight_ = nullptr;
+    if (straightError_) std::rethrow_exception(std::exchange(straightError_, nullptr));
 }
 
 void SimView::resizeEvent(QResizeEvent* e) {
@@ -218,6 +234,7 @@ void SimView::Form_MouseDown(int button, float x, float y) {
                 v.ScaleWidth = v.visiblew;
                 v.ScaleTop = y - v.ScaleHeight / 2;
                 v.ScaleLeft = x - v.ScaleWidth / 2;
+                p_->ViewExtentChanged();
             }
             Redraw();
             w.host->Yield();

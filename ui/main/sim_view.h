@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 class QLabel;
+class QPainter;
 
 namespace ostrel {
 
@@ -22,6 +24,9 @@ class SimView : public QWidget {
     QImage& BackImage() { return back_; }
     // Sizes the back image to the widget; true when the size changed.
     bool FitBackImage();
+    // Paints the window now with `layers` drawn straight onto it over the back image, which
+    // keeps none of them (Flickermode). An error in the layers reaches the caller.
+    void PaintStraight(const std::function<void(QPainter&)>& layers);
     // The notice shown while video output is off.
     QLabel* VideoOffLabel() const { return videoOff_; }
     std::function<void()> onResized;
@@ -62,6 +67,8 @@ class SimView : public QWidget {
     float WorldY(const QMouseEvent* e) const;
 
     QImage back_;
+    const std::function<void(QPainter&)>* straight_ = nullptr;
+    std::exception_ptr straightError_;
     QLabel* videoOff_;
     Program* p_ = nullptr;
     int pressButton_ = 0;

@@ -116,8 +116,7 @@ void MainCommands::ScreenSaverMode() {
     s.FieldWidth = RoundToInt32(px.width() * kTwipsPerPixel);
     p_.view().ScaleWidth = float(s.FieldWidth);
     p_.view().ScaleHeight = float(s.FieldHeight);
-    w.ScaleWidth = float(s.FieldWidth);
-    w.ScaleHeight = float(s.FieldHeight);
+    p_.ViewExtentChanged();
     p_.window().simView()->resize(px);
     // 500 and 100 twips for the frame, the menus and the strips.
     win.resize(px.width() + RoundToInt32(100 / kTwipsPerPixel),

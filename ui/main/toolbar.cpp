@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/lineage.h"
 #include "engine/numeric.h"
@@ -82,6 +84,37 @@ const std::array<GraphEntrySpec, 18>& GraphEntries() {
     }};
     return g;
 }
+
+namespace {
+
+// A Qt button answers only the left mouse button; a zoom button holds on any of them.
+class AnyButtonHold : public QObject {
+  public:
+    AnyButtonHold(QToolButton* button, std::function<void()> press, std::function<void()> release)
+        : QObject(button), button_(button), press_(std::move(press)), release_(std::move(release)) {}
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto t = e->type();
+        if (o != button_ || !button_->isEnabled() ||
+            (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+             t != QEvent::MouseButtonRelease))
+            return false;
+        // The left button keeps the button's own pressed and released signals.
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) return false;
+        if (t == QEvent::MouseButtonRelease)
+            release_();
+        else
+            press_();
+        return true;
+    }
+
+  private:
+    QToolButton* button_;
+    std::function<void()> press_, release_;
+};
+
+} // namespace
 
 // The button pictures, drawn here: a few strokes on 20 x 20 pixels.
 QIcon ButtonPicture(const std::string& key) {
@@ -309,6 +342,13 @@ void MainCommands::BuildToolbar() {
     QObject::connect(czo_, &QToolButton::pressed, [this] { ZoomButtonPressed(false); });
     QObject::connect(czin_, &QToolButton::released, [this] { ZoomButtonReleased(); });
     QObject::connect(czo_, &QToolButton::released, [this] { ZoomButtonReleased(); });
+    // A right press zooms; the toolbar's own menu must not open over it.
+    czin_->setContextMenuPolicy(Qt::PreventContextMenu);
+    czo_->setContextMenuPolicy(Qt::PreventContextMenu);
+    czin_->installEventFilter(new AnyButtonHold(
+        czin_, [this] { ZoomButtonPressed(true); }, [this] { ZoomButtonReleased(); }));
+    czo_->installEventFilter(new AnyButtonHold(
+        czo_, [this] { ZoomButtonPressed(false); }, [this] { ZoomButtonReleased(); }));
     czin_->setEnabled(false);
     czo_->setEnabled(false);
     piccy_ = new QLabel(toolbar_);
@@ -367,6 +407,7 @@ void MainCommands::Toolbar1_ButtonClick(const std::string& key) {
         w.Active = kTrue;
         w.SecTimerOn = kTrue;
         Unfocus(p_);
+        p_.ScheduleRun();
     } else if (key == "cycle") {
         w.GeneTrace = kFalse;
         ConsoleCycle(p_, 1);
@@ -442,24 +483,18 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15;
 
-void KeepWorldView(Program& p) {
-    // The core places robots read from a file inside the visible extent.
-    p.world().ScaleWidth = p.view().ScaleWidth;
-    p.world().ScaleHeight = p.view().ScaleHeight;
-}
-
 } // namespace
 
 void MainCommands::ZoomIn() {
     if (!ZoomInStep(p_.view(), p_.world())) return;
-    KeepWorldView(p_);
+    p_.ViewExtentChanged();
     RedrawIfShown();
 }
 
 void MainCommands::ZoomOut() {
     const SimSettings& s = p_.world().A();
     if (!ZoomOutStep(p_.view(), zoomLock_->isChecked(), s.FieldWidth, s.FieldHeight)) return;
-    KeepWorldView(p_);
+    p_.ViewExtentChanged();
     RedrawIfShown();
 }
 

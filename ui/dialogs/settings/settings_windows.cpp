@@ -65,6 +65,7 @@ SettingsDialog& LoadDialog(Program& p) {
 void FitScale(Program& p, const SimSettings& s) {
     if (s.FieldWidth > 0) p.view().ScaleWidth = float(s.FieldWidth);
     if (s.FieldHeight > 0) p.view().ScaleHeight = float(s.FieldHeight);
+    p.ViewExtentChanged();
 }
 
 // Blanks off both ends, as the nickname is kept.
