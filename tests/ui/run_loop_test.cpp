@@ -13,9 +13,15 @@
 
 #include <filesystem>
 
+#include "engine/cycle.h"
+#include "engine/digest.h"
 #include "engine/run_loop.h"
+#include "engine/start.h"
 #include "engine/world.h"
+#include "storage/simulation_file.h"
 #include "ui/main/commands.h"
+#include "ui/main/main_window.h"
+#include "ui/main/sim_view.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +169,35 @@ TEST_F(RunningProgram, PausedSimulationHoldsNoProcessor) {
     Commands(*sp.program).Action("pause")->trigger();
     Idle(40);
     EXPECT_GT(w().A().TotalCycles, paused);
+}
+
+// The run loop draws no more frames than a screen can show, but never at the cost of a result:
+// the world runs as it runs without a window, and once it stops the newest state is on screen.
+TEST_F(RunningProgram, FewerFramesChangeNoResultAndTheLastStateIsShown) {
+    const int32_t start = w().A().TotalCycles;
+    QElapsedTimer t;
+    t.start();
+    while (w().A().TotalCycles < start + 60 && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    w().Active = 0;
+    Serve(150);
+    const int32_t ran = w().A().TotalCycles - start;
+    ASSERT_GE(ran, 60);
+
+    QImage fresh(sp.program->window().simView()->BackImage().size(), QImage::Format_RGB32);
+    sp.program->painter().Redraw(w(), sp.program->view(), sp.program->switches(), fresh);
+    EXPECT_TRUE(fresh == sp.program->window().simView()->BackImage().convertToFormat(QImage::Format_RGB32));
+
+    World headless;
+    headless.MainDir = root.path;
+    headless.settings.pending = w().settings.pending;
+    headless.settings.CommitAll();
+    ASSERT_TRUE(LoadSimulationFile(headless, root.SavesFile("lastexit.sim")));
+    startloaded(headless);
+    for (int k = 0; k < ran; ++k)
+        SimulationCycle(headless);
+    EXPECT_EQ(headless.A().TotalCycles, w().A().TotalCycles);
+    EXPECT_EQ(WorldDigest(headless), WorldDigest(w()));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ void QtHost::EndProgram() {
     p_.EndProgram();
 }
 void QtHost::Redraw() {
-    p_.Redraw();
+    p_.RunLoopRedraw();
 }
 void QtHost::SimulationStarted(bool loaded) {
     p_.SimulationStarted(loaded);
@@ -166,6 +166,13 @@ Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
         if (simulationExists_ && w_.visualize) Redraw();
     };
     passTimer_.setSingleShot(true);
+    frameTimer_.setSingleShot(true);
+    QObject::connect(&frameTimer_, &QTimer::timeout, [this] {
+        // Inside a pass the timer fired in a yield, in the middle of a cycle: the frame waits
+        // for the pass to end.
+        if (inPass_ || !framePending_) return;
+        if (!ended_ && w_.visualize) Redraw();
+    });
     QObject::connect(&passTimer_, &QTimer::timeout, [this] { RunTick(); });
     // The tick functions do nothing while the core has their timer off.
     secTimer_.setInterval(1000);
@@ -318,6 +325,8 @@ void Program::StopEverything() {
     passTimer_.stop();
     secTimer_.stop();
     autoTimer_.stop();
+    frameTimer_.stop();
+    framePending_ = false;
     w_.RunStack.clear();
     w_.Deferred.clear();
 }
@@ -412,7 +421,20 @@ void Program::ShowCycleRate(float cyclesPerSecond) {
     if (!ended_) Commands(*this).RefreshStatus();
 }
 
+void Program::RunLoopRedraw() {
+    // Outside a pass (a start, a load, a lineage view) the frame is drawn at once.
+    if (inPass_ && sinceFrame_.isValid() && sinceFrame_.elapsed() < kFrameMs) {
+        framePending_ = true;
+        if (!frameTimer_.isActive()) frameTimer_.start(int(kFrameMs - sinceFrame_.elapsed()));
+        return;
+    }
+    Redraw();
+}
+
 void Program::Redraw() {
+    frameTimer_.stop();
+    framePending_ = false;
+    sinceFrame_.start();
     SimView* v = window_->simView();
     v->FitBackImage();
     view_.SetSurface(v->BackImage().width(), v->BackImage().height());
@@ -440,8 +462,11 @@ void Program::RunTick() {
         passTimer_.start(20);
         return;
     }
+    inPass_ = true;
     const RunPassResult r = RunLoopPass(w_);
+    inPass_ = false;
     if (ended_) return;
+    if (framePending_ && !frameTimer_.isActive()) frameTimer_.start(0);
     if (!r.keepRunning || !RunLoopActive(w_)) return;
     // A paused world has nothing to pass: it must not hold a core. The commands that resume,
     // start or load ask for a pass at once; the slow tick only catches the others.

@@ -3,6 +3,7 @@
 // windows. One instance per process; the tests make their own with a scripted prompter.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <array>
@@ -90,6 +91,9 @@ class Program {
 
     // One frame of the field into the simulation window.
     void Redraw();
+    // The run loop's frame: drawn now, or, when the last frame is younger than a screen
+    // refresh, once the refresh is due (always of the newest state).
+    void RunLoopRedraw();
     void SimulationStarted(bool loaded);
     // The one-second timer's figure; the status bar shows it once it exists.
     void ShowCycleRate(float cyclesPerSecond);
@@ -139,6 +143,8 @@ class Program {
     void StopEverything();
 
     static constexpr int kPausedTickMs = 100;
+    // No screen shows frames faster than this; drawing them would only slow the cycles.
+    static constexpr int kFrameMs = 16;
     void FillSpeciesBox();
     void ShowInfoWindow();
     Answer AskWarning(const std::string& text);
@@ -151,7 +157,10 @@ class Program {
     FieldView view_;
     FieldPainter painter_;
     MainWindow* window_ = nullptr;
-    QTimer passTimer_, secTimer_, autoTimer_;
+    QTimer passTimer_, secTimer_, autoTimer_, frameTimer_;
+    QElapsedTimer sinceFrame_;
+    bool inPass_ = false;
+    bool framePending_ = false;
     std::vector<std::string> speciesBox_;
     bool simulationExists_ = false;
     bool ended_ = false;
