@@ -16,6 +16,7 @@
 #include "engine/run_loop.h"
 #include "engine/start.h"
 #include "engine/teleporters.h"
+#include "storage/code_page.h"
 #include "storage/internet_settings.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
@@ -23,6 +24,7 @@
 #include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/text_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,11 @@ void QtHost::Yield() {
 
 Answer QtHost::Message(const std::string& text, Buttons buttons, const std::string& title) {
     return p_.prompter().Ask(text, buttons, title, IconFor(buttons));
+}
+
+Answer QtHost::MessageWithIcon(const std::string& text, Buttons buttons, const std::string& title,
+                               MessageIcon icon) {
+    return p_.prompter().Ask(text, buttons, title, icon);
 }
 
 std::string QtHost::AskOpenFile(const std::string& title, const std::string& filter,
@@ -135,7 +142,8 @@ void QtHost::ContestPictureVisible(bool visible) {
 // --- the program -------------------------------------------------------------------------
 
 std::string FindMainDir(const std::string& executableDir) {
-    if (const char* e = std::getenv("OSTREL_MAINDIR"); e && *e) return e;
+    // The variable holds a file-system name; the core keeps its paths as code-page text.
+    if (const char* e = std::getenv("OSTREL_MAINDIR"); e && *e) return Utf8ToCp1252(e);
     return executableDir;
 }
 
@@ -314,7 +322,7 @@ void Program::LoadSimDialog(const std::string& givenPath) {
         if (path.empty()) return;
     }
     RunWhenIdle(w_, [this, path, netAskAnswer](World& w) {
-        window_->setWindowTitle(QString::fromStdString(std::string(kCaption) + " " + path));
+        window_->setWindowTitle(FromFileText(std::string(kCaption) + " " + path));
         if (!LoadSimulationFile(w, path)) {
             const int sys = errno;
             prompter_->Ask("An Error Occurred.  Ostrelbots cannot continue.  Sorry.  " + w.StorageError +
@@ -357,7 +365,7 @@ void Program::SimulationStarted(bool loaded) {
     // A background picture named by the settings; a screen saver's marker names none.
     if (!w_.BackPic.empty() && !(loaded && w_.BackPic == "ScreenSaver")) {
         QImage pic;
-        if (pic.load(QString::fromStdString(w_.BackPic))) painter_.SetBackgroundPicture(pic);
+        if (pic.load(FromFileText(w_.BackPic))) painter_.SetBackgroundPicture(pic);
     } else {
         painter_.ClearBackgroundPicture();
     }
