@@ -191,7 +191,9 @@ void GraphWindow::LayoutControls() {
         label1_[i]->move(Px(popLeft + 600 + 30), Px(top));
     }
     updateNow_->move(Px(b.left + b.width) - updateNow_->width(), Px(b.height + 30));
-    xLabel_->move(Px(b.left), height() - xLabel_->height() - Px(550));
+    // The label goes under the button rather than beside it: its text, wider in today's fonts
+    // than the twips allowed, would otherwise run under "Update Now".
+    xLabel_->move(Px(b.left), updateNow_->geometry().bottom() + 3);
 }
 
 void GraphWindow::resizeEvent(QResizeEvent* e) {
