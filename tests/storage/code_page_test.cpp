@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/world.h"
+#include "storage/binary_io.h"
 #include "storage/code_page.h"
 #include "storage/paths.h"
 #include "support/test_support.h"
@@ -67,6 +69,30 @@ TEST(CodePage, StoredNameOpensTheUtf8File) {
     EXPECT_EQ(OpenablePath("&#\\robots\\K\xE4" "FER.txt", dir.path()), dir.path() + "/Robots/Käfer.txt")
         << "the ASCII letters still match without regard to case";
     EXPECT_TRUE(std::filesystem::exists(OpenablePath(dir.path() + "\\Robots\\K\xE4" "fer.txt", "")));
+}
+
+// A file that cannot be read is named in its error as every message shows text.
+TEST(CodePage, FileErrorsNameTheFileInTheCodePage) {
+    test::TempDir dir;
+    World w;
+    w.MainDir = dir.path();
+    std::string data, error;
+    EXPECT_FALSE(ReadWholeFile(NativePath(w, "&#\\K\xE4"
+                                             "fer.sim"),
+                               data, error));
+    EXPECT_EQ(error.rfind(dir.path() + "/K\xE4"
+                                       "fer.sim: ",
+                          0),
+              0u)
+        << error;
+    EXPECT_FALSE(WriteFileAtomically(NativePath(w, "&#\\K\xE4"
+                                                   "fer\\x.sim"),
+                                     "x", error));
+    EXPECT_EQ(error.rfind(dir.path() + "/K\xE4"
+                                       "fer/x.sim: ",
+                          0),
+              0u)
+        << error;
 }
 
 } // namespace
