@@ -139,7 +139,6 @@ TEST_F(KaeferProgram, OrganismFileNamedKaeferIsWrittenAndReadBack) {
     EXPECT_TRUE(HoldsCodePageName(onDisk));
     sp.prompter->files = {stored};
     Commands(p()).Action("inssp")->trigger();
-    QTest::qWait(50); // the insertion waits for the run loop's next idle moment
     EXPECT_EQ(OfSpecies(kStored), 4);
 }
 
