@@ -14,6 +14,7 @@
 
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 
 using namespace ostrel;
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (!commandLine.empty()) commandLine += ' ';
-        commandLine += args[i].toStdString();
+        commandLine += ToFileText(args[i]);
     }
 
     std::unique_ptr<Prompter> prompter;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     Program program(std::move(prompter));
     program.endProcess = [](int code) { std::exit(code); };
 
-    const std::string mainDir = FindMainDir(QCoreApplication::applicationDirPath().toStdString());
+    const std::string mainDir = FindMainDir(ToFileText(QCoreApplication::applicationDirPath()));
     QTimer::singleShot(0, [&] { program.StartUp(commandLine, mainDir); });
 
     if (const char* grab = std::getenv("OSTREL_GRAB"); grab && *grab) {

@@ -11,6 +11,7 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "storage/code_page.h"
 #include "storage/paths.h"
 
 namespace fs = std::filesystem;
@@ -26,8 +27,9 @@ int SetUpSpeciesFromFiles(World& w, const std::vector<std::string>& files, int q
         const fs::path p(veg ? file.substr(4) : file);
         SpeciesEntry& sp = s.Specie[s.SpeciesCount];
         sp = SpeciesEntry{};
-        sp.Path = fs::absolute(p).parent_path().string();
-        sp.Name = p.filename().string();
+        // File-system names become the code-page text that species entries hold.
+        sp.Path = Utf8ToCp1252(fs::absolute(p).parent_path().string());
+        sp.Name = Utf8ToCp1252(p.filename().string());
         sp.IsVeg = Truth(veg);
         sp.Quantity = static_cast<int16_t>(quantity);
         sp.StartEnergy = 3000;

@@ -10,6 +10,8 @@ namespace ostrel {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
+// Warning is the exclamation mark.
+enum class MessageIcon { None, Warning, Question };
 
 class EngineHost {
 public:
@@ -27,6 +29,12 @@ public:
         case Buttons::OkCancel: return Answer::Ok;
         default: return Answer::Yes;
         }
+    }
+    // The same box with the icon given, in place of the one its buttons call for.
+    virtual Answer MessageWithIcon(const std::string& text, Buttons buttons, const std::string& title,
+                                   MessageIcon icon) {
+        (void)icon;
+        return Message(text, buttons, title);
     }
     // An open-file prompt; an empty result means cancelled.
     virtual std::string AskOpenFile(const std::string& title, const std::string& filter,

@@ -140,8 +140,8 @@ bool ParseHeaderComment(World& w, int robot, const std::string& line, std::strin
         }
         hashText.resize(at);
         if (DnaHash(hashText, kDnaHashLength) != value) {
-            w.host->Message(w.LoadedHeader.name + "'s dna hashing incorrect - ignoring parameters",
-                            Buttons::Ok);
+            w.host->MessageWithIcon(w.LoadedHeader.name + "'s dna hashing incorrect - ignoring parameters",
+                                    Buttons::Ok, "", MessageIcon::Warning);
         } else {
             // The message box above may run the windowing system: take the robot afresh.
             Robot& r = w.R(robot);

@@ -8,6 +8,7 @@
 #include "engine/numeric.h"
 #include "engine/world.h"
 #include "net/internet_exchange.h"
+#include "storage/code_page.h"
 #include "storage/organism_file.h"
 #include "storage/paths.h"
 
@@ -37,7 +38,7 @@ void PollInboundFolder(World& w, int k) {
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         if (allowance <= 0) break;
-        const std::string name = file.filename().string();
+        const std::string name = Utf8ToCp1252(file.filename().string());
         // Hidden files are saves still being written (ours or another running copy's).
         if (!name.empty() && name[0] == '.') continue;
         if (!EndsWithOgn(name)) {
@@ -47,7 +48,8 @@ void PollInboundFolder(World& w, int k) {
         }
         const float x = w.TeleporterTable[k].pos.x + w.TeleporterTable[k].width / 2;
         const float y = w.TeleporterTable[k].pos.y + w.TeleporterTable[k].height / 3;
-        if (LoadOrganismFile(w, file.string(), x, y) <= 0) {
+        // The listing gives file-system names; the reader takes code-page text.
+        if (LoadOrganismFile(w, Utf8ToCp1252(file.string()), x, y) <= 0) {
             // Not a readable organism: leave it where it is for the user to look at.
             w.host->AddLog("Skipped " + name + " in " + t.path + ": not a readable organism file.");
             continue;

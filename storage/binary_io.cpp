@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/world.h"
+#include "storage/code_page.h"
 #include "storage/paths.h"
 
 namespace fs = std::filesystem;
@@ -196,11 +197,12 @@ std::string NativePath(const World& w, const std::string& path) {
     return OpenablePath(path, w.MainDir);
 }
 
+// The error texts name the file as the messages show text: in the code page, not in UTF-8.
 bool ReadWholeFile(const std::string& nativePath, std::string& out, std::string& error) {
     out.clear();
     std::FILE* f = std::fopen(nativePath.c_str(), "rb");
     if (!f) {
-        error = nativePath + ": " + std::strerror(errno);
+        error = Utf8ToCp1252(nativePath) + ": " + std::strerror(errno);
         return false;
     }
     char buf[65536];
@@ -210,7 +212,7 @@ bool ReadWholeFile(const std::string& nativePath, std::string& out, std::string&
     bool bad = std::ferror(f) != 0;
     std::fclose(f);
     if (bad) {
-        error = nativePath + ": read error";
+        error = Utf8ToCp1252(nativePath) + ": read error";
         return false;
     }
     return true;
@@ -220,7 +222,7 @@ bool WriteFileAtomically(const std::string& nativePath, const std::string& data,
     fs::path target(nativePath);
     fs::path dir = target.parent_path();
     if (target.filename().empty()) {
-        error = nativePath + ": not a file name";
+        error = Utf8ToCp1252(nativePath) + ": not a file name";
         return false;
     }
     std::random_device rd;
@@ -230,7 +232,7 @@ bool WriteFileAtomically(const std::string& nativePath, const std::string& data,
                            target.extension().string());
     std::FILE* f = std::fopen(temp.string().c_str(), "wb");
     if (!f) {
-        error = nativePath + ": " + std::strerror(errno);
+        error = Utf8ToCp1252(nativePath) + ": " + std::strerror(errno);
         return false;
     }
     bool good = std::fwrite(data.data(), 1, data.size(), f) == data.size();
@@ -241,9 +243,9 @@ bool WriteFileAtomically(const std::string& nativePath, const std::string& data,
     if (good) {
         fs::rename(temp, target, ec);
         if (!ec) return true;
-        error = nativePath + ": " + ec.message();
+        error = Utf8ToCp1252(nativePath) + ": " + ec.message();
     } else {
-        error = nativePath + ": " + std::strerror(err ? err : EIO);
+        error = Utf8ToCp1252(nativePath) + ": " + std::strerror(err ? err : EIO);
     }
     fs::remove(temp, ec);
     return false;

@@ -1,5 +1,7 @@
 #include "storage/paths.h"
 
+#include "storage/code_page.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -50,6 +52,8 @@ std::string DecimalCommaToPoint(std::string text) {
 std::string OpenablePath(const std::string& stored, const std::string& mainDir) {
     std::string p = stored;
     if (p.compare(0, 2, "&#") == 0) p = mainDir + p.substr(2);
+    // Stored names are code-page text; the file system names files in UTF-8.
+    p = Cp1252ToUtf8(p);
     std::replace(p.begin(), p.end(), '\\', '/');
     std::error_code ec;
     if (p.empty() || fs::exists(p, ec)) return p;

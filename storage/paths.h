@@ -18,7 +18,8 @@ std::string& FromMainDirRelative(std::string& path, const std::string& mainDir);
 std::string DecimalCommaToPoint(std::string text);
 
 // The native path to open for a stored or built path: "&#" is mapped to mainDir, "\" to "/",
-// and when the exact name is missing each part is matched without regard to case.
+// the code-page text becomes the file system's UTF-8, and when the exact name is missing each
+// part is matched without regard to case. Its result is a file-system name, not stored text.
 std::string OpenablePath(const std::string& path, const std::string& mainDir);
 
 // True when a name from outside may become one part of a path: not empty, no separators,

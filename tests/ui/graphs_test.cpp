@@ -189,6 +189,24 @@ TEST_F(Graphs, DrawnGraphPixelsAndLegend) {
     EXPECT_GT(g.swatch(0)->x(), static_cast<int>((box.left + box.width) / 15));
 }
 
+// The text under the plot stays readable beside "Update Now" at the opening size and larger.
+TEST_F(Graphs, UpdateNowNeverCoversTheDataPointText) {
+    GraphWindow& g = Open(1);
+    Settle();
+    for (QSize size : {QSize(433, 267), QSize(300, 200), QSize(900, 600)}) {
+        g.resize(size);
+        for (int i = 0; i < 120; ++i)
+            FeedGraph(*sp.program, 1);
+        Settle();
+        QLabel* text = g.xLabel();
+        ASSERT_TRUE(text->text().startsWith("200 cycles per data point. ") &&
+                    text->text().endsWith(" data points."));
+        const QRect shown(text->pos(), text->sizeHint());
+        EXPECT_FALSE(shown.intersects(g.findChild<QPushButton*>("UpdateNow")->geometry())) << size.width();
+        EXPECT_TRUE(g.rect().contains(shown)) << size.width();
+    }
+}
+
 TEST_F(Graphs, ResizingLaysOutAndKeepsTheGeometry) {
     GraphWindow& g = Open(1);
     Settle();

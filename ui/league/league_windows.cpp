@@ -13,6 +13,7 @@
 #include "net/league_table_file.h"
 #include "ui/main/program.h"
 #include "ui/main/prompter.h"
+#include "ui/main/text_codec.h"
 
 namespace ostrel {
 
@@ -104,18 +105,18 @@ ContestForm::ContestForm(Program& p) : QWidget(nullptr), p_(p) {
 
 void ContestForm::Render() {
     const World::ContestWindowState& s = p_.world().ContestWindow;
-    contests_->setText(QString::fromStdString(s.round));
-    maxrounds_->setText(QString::fromStdString(s.maxRounds));
-    winner1_->setText(QString::fromStdString(s.winner1));
-    winner_->setText(QString::fromStdString(s.winner));
+    contests_->setText(FromFileText(s.round));
+    maxrounds_->setText(FromFileText(s.maxRounds));
+    winner1_->setText(FromFileText(s.winner1));
+    winner_->setText(FromFileText(s.winner));
     for (int i = 1; i <= 5; ++i) {
         const auto& row = s.rows[i];
-        names_[i]->setText(QString::fromStdString(row.name));
+        names_[i]->setText(FromFileText(row.name));
         QPalette pal = names_[i]->palette();
         pal.setColor(QPalette::WindowText, FromStored(row.color));
         names_[i]->setPalette(pal);
-        wins_[i]->setText(QString::fromStdString(row.wins));
-        pops_[i]->setText(QString::fromStdString(row.pop));
+        wins_[i]->setText(FromFileText(row.wins));
+        pops_[i]->setText(FromFileText(row.pop));
         buttons_[i]->setVisible(row.button);
     }
     if (s.visible && !isVisible()) show();
@@ -210,11 +211,11 @@ void LeagueForm::paintEvent(QPaintEvent*) {
 
 void LeagueForm::Render() {
     const World::LeagueWindowState& s = p_.world().LeagueWindow;
-    f1Option_->setText(QString::fromStdString(s.caption));
+    f1Option_->setText(FromFileText(s.caption));
     (s.placesView ? f1Option_ : challengersOption_)->setChecked(true);
     for (int i = 0; i <= 30; ++i) {
         const auto& l = s.names[i];
-        names_[i]->setText(QString::fromStdString(l.text));
+        names_[i]->setText(FromFileText(l.text));
         if (i < 30) {
             names_[i]->setVisible(l.visible);
             numbers_[i]->setVisible(l.visible);

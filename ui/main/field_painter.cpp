@@ -10,6 +10,7 @@
 #include "engine/vision.h"
 #include "engine/world.h"
 #include "ui/main/sprites.h"
+#include "ui/main/text_codec.h"
 
 namespace ostrel {
 
@@ -118,7 +119,7 @@ void FieldPainter::ClearFrame(World& w, DisplaySwitches& sw, QImage& image) {
     if (sw.PiccyMode && sw.Newpic) {
         // A picture that cannot be read is the caller's error: in the run loop, its error path.
         QImage pic;
-        if (w.BackPic.empty() || !pic.load(QString::fromStdString(w.BackPic)))
+        if (w.BackPic.empty() || !pic.load(FromFileText(w.BackPic)))
             throw std::runtime_error("File not found");
         backPicture_ = pic;
         sw.Newpic = false;

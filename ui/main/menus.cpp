@@ -26,6 +26,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/text_codec.h"
 
 namespace ostrel {
 
@@ -382,13 +383,13 @@ void MainCommands::MenuClick(const std::string& e) {
     else if (e == "LoadPiccy") {
         HideSettingsDialog(p_);
         const std::string file = p_.prompter().OpenFile("Load a Background picture file", "*.bmp|*.jpg",
-                                                        QDir::rootPath().toStdString());
+                                                        ToFileText(QDir::rootPath()));
         if (!file.empty()) w.BackPic = file;
         p_.switches().PiccyMode = true;
         // The picture is read here rather than at the next frame: a name that cannot be read
         // (none chosen, a bad file) ends the command quietly instead of failing a frame later.
         QImage pic;
-        if (!w.BackPic.empty() && w.BackPic != "ScreenSaver" && pic.load(QString::fromStdString(w.BackPic)))
+        if (!w.BackPic.empty() && w.BackPic != "ScreenSaver" && pic.load(FromFileText(w.BackPic)))
             p_.painter().SetBackgroundPicture(pic);
         p_.switches().Newpic = false;
         RedrawIfShown();

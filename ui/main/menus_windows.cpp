@@ -13,6 +13,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/windows.h"
 
 namespace ostrel {
@@ -50,7 +51,7 @@ bool InsertModeOn(Program& p) {
 }
 std::string InsertSpeciesName(Program& p) {
     QComboBox* c = Commands(p).Combo1();
-    return c->currentIndex() > 0 ? c->currentText().toStdString() : std::string();
+    return c->currentIndex() > 0 ? ToFileText(c->currentText()) : std::string();
 }
 
 void SetSunButtonDown(Program& p, bool night) {
@@ -104,9 +105,9 @@ void SetSpeciesBox(Program& p, const std::vector<std::string>& entries) {
     QComboBox* c = Commands(p).Combo1();
     if (!c) return;
     c->clear();
-    c->addItem(QString::fromStdString(p.texts().TxtNone));
+    c->addItem(FromFileText(p.texts().TxtNone));
     for (const std::string& s : entries)
-        c->addItem(QString::fromStdString(s));
+        c->addItem(FromFileText(s));
 }
 
 void ShowRobotPopup(Program& p) {

@@ -16,6 +16,7 @@
 #include "engine/run_loop.h"
 #include "engine/start.h"
 #include "engine/teleporters.h"
+#include "storage/code_page.h"
 #include "storage/internet_settings.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
@@ -23,6 +24,7 @@
 #include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/text_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,11 @@ void QtHost::Yield() {
 
 Answer QtHost::Message(const std::string& text, Buttons buttons, const std::string& title) {
     return p_.prompter().Ask(text, buttons, title, IconFor(buttons));
+}
+
+Answer QtHost::MessageWithIcon(const std::string& text, Buttons buttons, const std::string& title,
+                               MessageIcon icon) {
+    return p_.prompter().Ask(text, buttons, title, icon);
 }
 
 std::string QtHost::AskOpenFile(const std::string& title, const std::string& filter,
@@ -152,7 +159,8 @@ void MakeDataFolders(const std::string& mainDir) {
 } // namespace
 
 std::string FindMainDir(const std::string& executableDir) {
-    if (const char* e = std::getenv("OSTREL_MAINDIR"); e && *e) return e;
+    // The variable holds a file-system name; the core keeps its paths as code-page text.
+    if (const char* e = std::getenv("OSTREL_MAINDIR"); e && *e) return Utf8ToCp1252(e);
     return executableDir;
 }
 
@@ -349,7 +357,7 @@ void Program::LoadSimDialog(const std::string& givenPath) {
                            Buttons::Ok, "", MessageIcon::None);
             return;
         }
-        window_->setWindowTitle(QString::fromStdString(std::string(kCaption) + " " + path));
+        window_->setWindowTitle(FromFileText(std::string(kCaption) + " " + path));
         if (netAskAnswer) F1Internet_Click();
         FillSpeciesBox();
         w.GeneTrace = kFalse;
@@ -386,7 +394,7 @@ void Program::SimulationStarted(bool loaded) {
     bool pictureFailed = false;
     if (!w_.BackPic.empty() && !(loaded && w_.BackPic == "ScreenSaver")) {
         QImage pic;
-        if (pic.load(QString::fromStdString(w_.BackPic))) {
+        if (pic.load(FromFileText(w_.BackPic))) {
             painter_.SetBackgroundPicture(pic);
         } else if (w_.BackPic != "ScreenSaver") {
             // The last picture must not stay behind a field that names another.

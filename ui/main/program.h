@@ -31,6 +31,8 @@ class QtHost : public EngineHost {
     explicit QtHost(Program& p) : p_(p) {}
     void Yield() override;
     Answer Message(const std::string& text, Buttons buttons, const std::string& title = "") override;
+    Answer MessageWithIcon(const std::string& text, Buttons buttons, const std::string& title,
+                           MessageIcon icon) override;
     std::string AskOpenFile(const std::string& title, const std::string& filter,
                             const std::string& folder) override;
     std::string AskSaveFile(const std::string& title, const std::string& filter,

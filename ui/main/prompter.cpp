@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "storage/paths.h"
+#include "ui/main/text_codec.h"
 
 namespace ostrel {
 
@@ -27,7 +28,7 @@ QString Folder(const std::string& folder) {
     std::string f = folder;
     for (char& c : f)
         if (c == '\\') c = '/';
-    return QString::fromStdString(f);
+    return FromFileText(f);
 }
 
 struct ModalCount {
@@ -76,8 +77,8 @@ std::string QtFilter(const std::string& filter) {
 Answer QtPrompter::Ask(const std::string& text, Buttons buttons, const std::string& title, MessageIcon icon) {
     ModalCount guard(modalDepth_);
     QMessageBox box(QApplication::activeWindow());
-    box.setText(QString::fromStdString(text));
-    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(FromFileText(text));
+    box.setWindowTitle(FromFileText(title));
     switch (icon) {
     case MessageIcon::Warning:
         box.setIcon(QMessageBox::Warning);
@@ -122,17 +123,15 @@ Answer QtPrompter::Ask(const std::string& text, Buttons buttons, const std::stri
 std::string QtPrompter::OpenFile(const std::string& title, const std::string& filter,
                                  const std::string& folder) {
     ModalCount guard(modalDepth_);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
-                                        Folder(folder), QString::fromStdString(QtFilter(filter)))
-        .toStdString();
+    return ToFileText(QFileDialog::getOpenFileName(QApplication::activeWindow(), FromFileText(title),
+                                                   Folder(folder), FromFileText(QtFilter(filter))));
 }
 
 std::string QtPrompter::SaveFile(const std::string& title, const std::string& filter,
                                  const std::string& folder) {
     ModalCount guard(modalDepth_);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title),
-                                        Folder(folder), QString::fromStdString(QtFilter(filter)))
-        .toStdString();
+    return ToFileText(QFileDialog::getSaveFileName(QApplication::activeWindow(), FromFileText(title),
+                                                   Folder(folder), FromFileText(QtFilter(filter))));
 }
 
 Answer ScriptedPrompter::Ask(const std::string& text, Buttons buttons, const std::string& title,

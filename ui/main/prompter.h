@@ -11,8 +11,6 @@
 
 namespace ostrel {
 
-enum class MessageIcon { None, Warning, Question };
-
 class Prompter {
   public:
     virtual ~Prompter() = default;

@@ -14,6 +14,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/text_codec.h"
 
 namespace ostrel {
 
@@ -40,7 +41,7 @@ void MainCommands::infos(float cyc, int16_t tot, int16_t tnv, int16_t tv, int32_
     if (tot == 0) return;
     const auto texts = StatusPanelTexts(p_.world(), p_.texts(), cyc, tot, tnv, tv, brn, totcyc, tottim);
     for (int i = 0; i < 13; ++i)
-        panels_[size_t(i)]->setText(QString::fromStdString(texts[size_t(i)]));
+        panels_[size_t(i)]->setText(FromFileText(texts[size_t(i)]));
 }
 
 void MainCommands::RefreshStatus() {

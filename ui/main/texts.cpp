@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "engine/numeric.h"
+#include "ui/main/text_codec.h"
 
 namespace ostrel {
 
@@ -106,10 +107,10 @@ std::string Trimmed(const std::string& s) {
 }
 
 std::string Std(const QString& s) {
-    return s.toStdString();
+    return ToFileText(s);
 }
 QString Q(const std::string& s) {
-    return QString::fromStdString(s);
+    return FromFileText(s);
 }
 
 // The text that a property holding a number names; none when it holds no number or no entry.

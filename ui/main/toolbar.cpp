@@ -26,6 +26,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/zoom.h"
 
 namespace ostrel {
@@ -281,8 +282,8 @@ void MainCommands::BuildToolbar() {
                              [this] { SetInsertionSpecies(p_, InsertSpeciesName(p_)); });
             a = toolbar_->addWidget(combo_);
         } else {
-            a = new QAction(ButtonPicture(key), QString::fromStdString(key), toolbar_);
-            a->setObjectName(QString::fromStdString("Toolbar1_" + key));
+            a = new QAction(ButtonPicture(key), FromFileText(key), toolbar_);
+            a->setObjectName(FromFileText("Toolbar1_" + key));
             a->setToolTip(QString::fromUtf8(b.tooltip));
             // Plain buttons that show a pressed state are checkable too; their handler
             // sets the state from the variable.
@@ -311,8 +312,8 @@ void MainCommands::BuildToolbar() {
             }
             QObject::connect(a, &QAction::triggered, [this, key] { Toolbar1_ButtonClick(key); });
         }
-        a->setProperty("key", QString::fromStdString(key));
-        a->setProperty("style", QString::fromStdString(style));
+        a->setProperty("key", FromFileText(key));
+        a->setProperty("style", FromFileText(style));
         buttons_.push_back(a);
     }
 
@@ -371,7 +372,7 @@ QAction* MainCommands::ToolbarButton(int place) const {
 QAction* MainCommands::ToolbarButton(const std::string& key) const {
     if (key.empty()) return nullptr;
     for (QAction* a : buttons_)
-        if (a->property("key").toString().toStdString() == key) return a;
+        if (ToFileText(a->property("key").toString()) == key) return a;
     return nullptr;
 }
 
@@ -387,7 +388,7 @@ void MainCommands::SetPressed(const std::string& key, bool pressed) {
 void MainCommands::RefillCombo1() {
     combo_->clear();
     for (const std::string& s : p_.speciesBox())
-        combo_->addItem(QString::fromStdString(s));
+        combo_->addItem(FromFileText(s));
 }
 
 void MainCommands::Toolbar1_ButtonClick(const std::string& key) {

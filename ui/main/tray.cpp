@@ -1,4 +1,5 @@
 #include "ui/main/tray.h"
+#include "ui/main/text_codec.h"
 
 #include <QSystemTrayIcon>
 
@@ -39,7 +40,7 @@ class QtTrayService : public TrayService {
     void Show(const NotifyRecord& r) {
         icon_.setIcon(r.icon);
         // The fixed field pads with NULs; the tip shown ends at the first.
-        icon_.setToolTip(QString::fromStdString(r.tip.substr(0, r.tip.find('\0'))));
+        icon_.setToolTip(FromFileText(r.tip.substr(0, r.tip.find('\0'))));
         if (Available()) icon_.show();
     }
     QSystemTrayIcon icon_;

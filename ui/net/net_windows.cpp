@@ -22,6 +22,7 @@
 #include "net/internet_windows.h"
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/windows.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ constexpr const char* kLogCaption = "Internet Log window";
 
 // The log keeps CR LF line ends; the box takes plain line breaks.
 QString Display(const std::string& text) {
-    QString s = QString::fromStdString(text);
+    QString s = FromFileText(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return s;
 }
@@ -121,7 +122,7 @@ class NetArea : public WindowArea, public InternetWindows {
     // --- InternetWindows
     bool LogVisible() override { return logForm_ && logForm_->isVisible(); }
     void SetLogCaption(const std::string& caption) override {
-        if (logForm_) logForm_->setWindowTitle(QString::fromStdString(caption));
+        if (logForm_) logForm_->setWindowTitle(FromFileText(caption));
     }
     void ShowStatusPicture(NetPicture picture) override { SetInternetButtonPicture(p_, picture); }
 

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include "ui/main/text_codec.h"
 #include "ui/main/texts.h"
 
 namespace ostrel {
@@ -103,12 +104,12 @@ void ConsoleForm::newconsole(int ind, const std::string& title, const std::strin
     historyCursor_ = 0;
     settitle(title);
     output_ = welc;
-    out_->setPlainText(QString::fromStdString(output_));
+    out_->setPlainText(FromFileText(output_));
     show();
 }
 
 void ConsoleForm::settitle(const std::string& title) {
-    setWindowTitle(QString::fromStdString(title));
+    setWindowTitle(FromFileText(title));
 }
 
 void ConsoleForm::textout(const std::string& txt) {
@@ -118,7 +119,7 @@ void ConsoleForm::textout(const std::string& txt) {
         const size_t cr = output_.find('\r');
         if (cr != std::string::npos) output_.erase(0, std::min(output_.size(), cr + 2));
     }
-    QString shown = QString::fromStdString(output_);
+    QString shown = FromFileText(output_);
     shown.replace("\r\n", "\n");
     out_->setPlainText(shown);
     out_->moveCursor(QTextCursor::End);
@@ -193,7 +194,7 @@ bool ConsoleForm::eventFilter(QObject* o, QEvent* e) {
     switch (k->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        const std::string line = input_->text().toStdString();
+        const std::string line = ToFileText(input_->text());
         if (line.empty()) return true;
         QPointer<ConsoleForm> self(this);
         Enter(line, true);
@@ -202,11 +203,11 @@ bool ConsoleForm::eventFilter(QObject* o, QEvent* e) {
     }
     case Qt::Key_Up:
         historyCursor_ = historyCursor_ <= 0 ? kHistorySlots - 1 : historyCursor_ - 1;
-        input_->setText(QString::fromStdString(history_[historyCursor_]));
+        input_->setText(FromFileText(history_[historyCursor_]));
         return true;
     case Qt::Key_Down:
         historyCursor_ = historyCursor_ >= kHistorySlots - 1 ? 0 : historyCursor_ + 1;
-        input_->setText(QString::fromStdString(history_[historyCursor_]));
+        input_->setText(FromFileText(history_[historyCursor_]));
         return true;
     default:
         return QWidget::eventFilter(o, e);

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "genome/dna_text.h"
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/texts.h"
 #include "ui/main/windows.h"
 #include "ui/robot/number_text.h"
@@ -25,7 +26,7 @@ constexpr int kTop = 4;
 constexpr int kValueX = 116;
 
 QString Q(const std::string& s) {
-    return QString::fromStdString(s);
+    return FromFileText(s);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "engine/world.h"
 #include "ui/main/field_painter.h"
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/texts.h"
 
 namespace ostrel {
@@ -275,10 +276,10 @@ AboutBox::AboutBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     std::string all;
     for (const char* l : lines)
         all += std::string(l) + "\r\n";
-    QString shown = QString::fromStdString(all);
+    QString shown = FromFileText(all);
     shown.replace("\r\n", "\n");
     text->setPlainText(shown);
-    text->setProperty("rawText", QString::fromStdString(all));
+    text->setProperty("rawText", FromFileText(all));
     box->addWidget(text);
     auto* ok = new QPushButton(this);
     ok->setObjectName("cmdOK");

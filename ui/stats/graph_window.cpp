@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/windows.h"
 
 namespace ostrel {
@@ -92,7 +93,7 @@ GraphWindow::~GraphWindow() {
 
 void GraphWindow::SetCaption(const std::string& caption) {
     model_.caption = caption;
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(FromFileText(caption));
 }
 
 void GraphWindow::ResetGraph() {
@@ -159,9 +160,9 @@ void GraphWindow::SyncLegend() {
     for (int i = 0; i < kGraphColumns; ++i) {
         const GraphRow& r = model_.rows[i];
         shape3_[i]->SetColor(r.seriesColor);
-        popnum_[i]->setText(QString::fromStdString(r.value));
-        label1_[i]->setText(QString::fromStdString(r.label));
-        label1_[i]->setToolTip(QString::fromStdString(r.value));
+        popnum_[i]->setText(FromFileText(r.value));
+        label1_[i]->setText(FromFileText(r.label));
+        label1_[i]->setToolTip(FromFileText(r.value));
         label1_[i]->adjustSize();
         // Row 65 is never placed or shown.
         const bool show = r.visible && i < kGraphColumns - 1;
@@ -170,11 +171,11 @@ void GraphWindow::SyncLegend() {
         label1_[i]->setVisible(show);
     }
     for (int i = 0; i < 2; ++i) {
-        yLab_[i]->setText(QString::fromStdString(model_.yLab[i]));
+        yLab_[i]->setText(FromFileText(model_.yLab[i]));
         yLab_[i]->adjustSize();
         yLab_[i]->move(Px(model_.yLabLeft), Px(model_.yLabTop[i]));
     }
-    xLabel_->setText(QString::fromStdString(model_.xLabel));
+    xLabel_->setText(FromFileText(model_.xLabel));
     xLabel_->adjustSize();
 }
 
@@ -190,7 +191,9 @@ void GraphWindow::LayoutControls() {
         label1_[i]->move(Px(popLeft + 600 + 30), Px(top));
     }
     updateNow_->move(Px(b.left + b.width) - updateNow_->width(), Px(b.height + 30));
-    xLabel_->move(Px(b.left), height() - xLabel_->height() - Px(550));
+    // The label goes under the button rather than beside it: its text, wider in today's fonts
+    // than the twips allowed, would otherwise run under "Update Now".
+    xLabel_->move(Px(b.left), updateNow_->geometry().bottom() + 3);
 }
 
 void GraphWindow::resizeEvent(QResizeEvent* e) {

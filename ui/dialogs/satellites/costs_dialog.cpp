@@ -130,19 +130,20 @@ CostsDialog::CostsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     og->addWidget(costX_, 0, 1);
     allowNegative_ = new QCheckBox("Allow Multiplier to go Negative", over);
     allowNegative_->setObjectName("AllowNegativeCostXCheck");
-    og->addWidget(allowNegative_, 0, 2, 1, 2);
+    // On a row of its own: beside the multiplier it made the dialog wider than a screen.
+    og->addWidget(allowNegative_, 1, 0, 1, 4);
     noCost_ = Box(over, "BotNoCostThreshold");
     auto* upDown2 = new UpDown(noCost_, 0, 5000, 10, over);
     upDown2->setObjectName("UpDown2");
-    og->addWidget(new QLabel("Zero Costs when population falls below", over), 1, 0);
-    og->addWidget(noCost_, 1, 1);
-    og->addWidget(upDown2, 1, 2, Qt::AlignLeft);
+    og->addWidget(new QLabel("Zero Costs when population falls below", over), 2, 0);
+    og->addWidget(noCost_, 2, 1);
+    og->addWidget(upDown2, 2, 2, Qt::AlignLeft);
     reinstate_ = Box(over, "CostReinstate");
     auto* upDown4 = new UpDown(reinstate_, 0, 5000, 10, over);
     upDown4->setObjectName("UpDown4");
-    og->addWidget(new QLabel("Reinstate Costs when population above", over), 2, 0);
-    og->addWidget(reinstate_, 2, 1);
-    og->addWidget(upDown4, 2, 2, Qt::AlignLeft);
+    og->addWidget(new QLabel("Reinstate Costs when population above", over), 3, 0);
+    og->addWidget(reinstate_, 3, 1);
+    og->addWidget(upDown4, 3, 2, Qt::AlignLeft);
 
     auto* dyn = new QGroupBox("Dynamic Cost Adjustment", over);
     auto* dg = new QGridLayout(dyn);
@@ -188,7 +189,7 @@ CostsDialog::CostsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     includePlants_ = new QCheckBox("Include Autotrophs in Targets", dyn);
     includePlants_->setObjectName("DynamicCostsIncludePlantsCheck");
     dg->addWidget(includePlants_, 5, 0, 1, 4);
-    og->addWidget(dyn, 3, 0, 1, 4);
+    og->addWidget(dyn, 4, 0, 1, 4);
     top->addWidget(over, 0, 2, 2, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -143,16 +143,22 @@ PhysicsDialog::PhysicsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(
     // Fluid dynamics.
     auto* fluid = new QGroupBox("Fluid Dynamics", this);
     auto* fl = new QGridLayout(fluid);
-    const char* fluidLabels[3] = {"Viscosity:  XXXXXXXXXE-5 Bangs per square twips",
-                                  "Density:    XXXXXXXXXE-7 Mass per cubic twip",
-                                  "Reynold's Number for an average bot moving at 1 twip/cycle:"};
+    // Each box sits inside its caption, so the caption reads as a sentence around it.
+    const char* fluidBefore[3] = {
+        "Viscosity:", "Density:", "Reynold's Number for an average bot moving at 1 twip/cycle:"};
+    const char* fluidAfter[2] = {"E-5 Bangs per square twips", "E-7 Mass per cubic twip"};
     const char* fluidDesign[3] = {"100", "10", "10000"};
     for (int i = 0; i < 3; ++i) {
-        fl->addWidget(new QLabel(fluidLabels[i], fluid), i, 0);
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(fluidBefore[i], fluid));
         fluid_[i] = new QLineEdit(fluidDesign[i], fluid);
         fluid_[i]->setObjectName(Indexed("FluidText", i));
+        fluid_[i]->setFixedWidth(90);
         fluid_[i]->installEventFilter(this);
-        fl->addWidget(fluid_[i], i, 1);
+        row->addWidget(fluid_[i]);
+        if (i < 2) row->addWidget(new QLabel(fluidAfter[i], fluid));
+        row->addStretch(1);
+        fl->addLayout(row, i, 0, 1, i < 2 ? 3 : 2);
         connect(fluid_[i], &QLineEdit::textChanged, this, [this, i] { FluidChanged(i); });
     }
     fluid_[2]->setEnabled(false);
@@ -243,11 +249,14 @@ PhysicsDialog::PhysicsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(
     });
     auto* planet = new QGroupBox("Planet Eaters", this);
     auto* pl = new QHBoxLayout(planet);
-    pl->addWidget(new QLabel("G:  XXXXX E+3", planet));
+    pl->addWidget(new QLabel("G:", planet));
     planetG_ = new QLineEdit("100", planet);
     planetG_->setObjectName("PlanetEatersText");
     planetG_->setEnabled(false);
+    planetG_->setFixedWidth(90);
     pl->addWidget(planetG_);
+    pl->addWidget(new QLabel("E+3", planet));
+    pl->addStretch(1);
     connect(toggles_[1], &QCheckBox::toggled, this, [this](bool on) {
         S().PlanetEaters = Truth(on);
         planetG_->setEnabled(on);

@@ -21,6 +21,7 @@
 #include "ui/dialogs/satellites/satellite_dialogs.h"
 #include "ui/main/program.h"
 #include "ui/main/prompter.h"
+#include "ui/main/text_codec.h"
 
 namespace ostrel {
 
@@ -178,7 +179,7 @@ void TeleporterDialog::Load() {
     const Teleporter t = w.TeleporterTable[size_t(k)];
     setWindowTitle("Teleporter Properties");
     statistics_->show();
-    path_->setText(QString::fromStdString(t.path));
+    path_->setText(FromFileText(t.path));
     const float ratio = float(w.A().FieldHeight) / float(w.A().FieldWidth);
     size_->setValue(int(VbInt(t.width / ratio)));
     fixed_->setChecked(t.driftX == 0);
@@ -217,7 +218,7 @@ void TeleporterDialog::Apply() {
         return;
     }
     Teleporter& t = w.TeleporterTable[size_t(n)];
-    t.path = path_->text().toStdString();
+    t.path = ToFileText(path_->text());
     t.driftX = Truth(!fixed_->isChecked());
     t.driftY = t.driftX;
     if (fixed_->isChecked()) t.vel = VecMake(0, 0);

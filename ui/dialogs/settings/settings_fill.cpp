@@ -19,6 +19,7 @@
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/windows.h"
 
 namespace ostrel {
@@ -28,7 +29,7 @@ QString Text(long v) {
     return QString::number(v);
 }
 QString Text(float v) {
-    return QString::fromStdString(ShortestText(v));
+    return FromFileText(ShortestText(v));
 }
 bool On(int16_t truth) {
     return truth != 0;
@@ -89,10 +90,10 @@ void SettingsDialog::SettingsToDialog() {
         ExchangeProp->setChecked(true);
     else
         ExchangeFix->setChecked(true);
-    AutoSimPath->setText(QString::fromStdString(st.AutoSimPath));
+    AutoSimPath->setText(FromFileText(st.AutoSimPath));
     AutoSimTxt->setText(Text(long(st.AutoSimMinutes)));
     AutoSimUpDn->setValue(st.AutoSimMinutes);
-    AutoRobPath->setText(QString::fromStdString(st.AutoRobPath));
+    AutoRobPath->setText(FromFileText(st.AutoRobPath));
     AutoRobTxt->setText(Text(long(st.AutoRobMinutes)));
     AutoRobUpDn->setValue(st.AutoRobMinutes);
     StripMutationsCheck->setChecked(On(st.SaveWithoutMutations));
@@ -105,21 +106,21 @@ void SettingsDialog::SettingsToDialog() {
         QSignalBlocker quiet(MutSlide);
         MutSlide->setValue(RoundToInt32(std::log2(double(st.MutationMultiplier))));
     }
-    MutLab->setText(QString::fromStdString(MultiplierLabel(st.MutationMultiplier, MutSlide->value())));
+    MutLab->setText(FromFileText(MultiplierLabel(st.MutationMultiplier, MutSlide->value())));
 
     MutOscill->setChecked(On(st.MutationOscillation));
     DisableMutationsCheck->setChecked(On(st.DisableAllMutations));
     CyclesHi->setText(Text(long(st.OscillationCyclesHigh)));
     CyclesLo->setText(Text(long(st.OscillationCyclesLow)));
-    DBName->setText(QString::fromStdString(st.DatabaseName));
+    DBName->setText(FromFileText(st.DatabaseName));
     // The name's question may have refilled the whole dialog; the record says what stands.
     DBEnable->setChecked(On(s().DatabaseEnabled));
     DBExcludeVegs->setChecked(On(s().DatabaseExcludeVegs));
-    IntName->setText(QString::fromStdString(world.NetNickname));
-    IntFolder->setText(QString::fromStdString(world.NetFolder));
-    FtpSrv->setText(QString::fromStdString(world.NetServer));
-    password->setText(QString::fromStdString(world.NetPassword));
-    Loginname->setText(QString::fromStdString(world.NetLogin));
+    IntName->setText(FromFileText(world.NetNickname));
+    IntFolder->setText(FromFileText(world.NetFolder));
+    FtpSrv->setText(FromFileText(world.NetServer));
+    password->setText(FromFileText(world.NetPassword));
+    Loginname->setText(FromFileText(world.NetLogin));
     MaxNRGText->setText(Text(long(st.VegEnergyPerCycle)));
 
     world.ContestMode = st.F1Conditions;
@@ -130,13 +131,13 @@ void SettingsDialog::SettingsToDialog() {
     ContestsText->setText(Text(long(world.ContestRounds)));
     world.RoundInterval = 10;
 
-    GravityCombo->setEditText(QString::fromStdString(GravityText(st)));
+    GravityCombo->setEditText(FromFileText(GravityText(st)));
     Select({FluidSolidRadio[0], FluidSolidRadio[1], FluidSolidRadio[2]}, st.FluidSolidMode);
     Select({CostRadio[0], CostRadio[1], CostRadio[2]}, st.CostMode);
-    FrictionCombo->setEditText(QString::fromStdString(FrictionText(st)));
-    BrownianCombo->setEditText(QString::fromStdString(BrownianText(st)));
-    EfficiencyCombo->setEditText(QString::fromStdString(EfficiencyText(st)));
-    DragCombo->setEditText(QString::fromStdString(DragText(st)));
+    FrictionCombo->setEditText(FromFileText(FrictionText(st)));
+    BrownianCombo->setEditText(FromFileText(BrownianText(st)));
+    EfficiencyCombo->setEditText(FromFileText(EfficiencyText(st)));
+    DragCombo->setEditText(FromFileText(DragText(st)));
     MaxVelSlider->setValue(RoundToInt32(st.MaxVelocity));
     BodyNrgDist->setValue(RoundToInt32(double(st.VegBodyFraction) * 100));
     ChartInterval->setText(Text(long(st.ChartInterval)));

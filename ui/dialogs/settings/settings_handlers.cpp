@@ -22,13 +22,14 @@
 #include "ui/dialogs/settings/settings_dialog.h"
 #include "ui/dialogs/settings/settings_rules.h"
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/windows.h"
 
 namespace ostrel {
 
 namespace {
 double Num(const QLineEdit* box) {
-    return TypedNumber(box->text().toStdString());
+    return TypedNumber(ToFileText(box->text()));
 }
 int16_t Tick(const QAbstractButton* b) {
     return Truth(b->isChecked());
@@ -74,7 +75,7 @@ void SettingsDialog::WireHandlers() {
     connect(MaxVelSlider, &QSlider::valueChanged, this, [this](int v) { s().MaxVelocity = float(v); });
     connect(Elasticity, &QSlider::valueChanged, this, [this](int v) {
         s().Elasticity = float(v) / 10;
-        ElasticityText->setText(QString::fromStdString(ShortestText(s().Elasticity)));
+        ElasticityText->setText(FromFileText(ShortestText(s().Elasticity)));
     });
     for (int i = 0; i < 3; ++i) {
         OnSelect(FluidSolidRadio[i], [this, i] { FluidSolidRadio_Click(i); });
@@ -256,7 +257,7 @@ void SettingsDialog::CustomWaste_Change() {
 }
 
 void SettingsDialog::DragCombo_Click() {
-    const std::string t = DragCombo->currentText().toStdString();
+    const std::string t = ToFileText(DragCombo->currentText());
     for (const DragPreset& d : kDragPresets)
         if (t == d.name) {
             s().Viscosity = d.viscosity;
@@ -266,7 +267,7 @@ void SettingsDialog::DragCombo_Click() {
 }
 
 void SettingsDialog::FrictionCombo_Click() {
-    const std::string t = FrictionCombo->currentText().toStdString();
+    const std::string t = ToFileText(FrictionCombo->currentText());
     for (const FrictionPreset& f : kFrictionPresets)
         if (t == f.name) {
             s().ZGravity = f.zGravity;
@@ -278,7 +279,7 @@ void SettingsDialog::FrictionCombo_Click() {
 
 namespace {
 template <size_t N> const ValuePreset* Find(const std::array<ValuePreset, N>& table, const QComboBox* box) {
-    const std::string t = box->currentText().toStdString();
+    const std::string t = ToFileText(box->currentText());
     for (const ValuePreset& v : table)
         if (t == v.name) return &v;
     return nullptr;
@@ -330,7 +331,7 @@ void SettingsDialog::Gradient_LostFocus() {
 
 void SettingsDialog::GradientUpDn_Change(int value) {
     const float x = float(value) / 5;
-    Gradient->setText(QString::fromStdString(ShortestText(x)));
+    Gradient->setText(FromFileText(ShortestText(x)));
     s().SedimentLevel = x;
     DrawLightStrata();
 }
@@ -393,11 +394,11 @@ void SettingsDialog::Fixed_LostFocus() {
 
 void SettingsDialog::MutSlide_Scroll(int position) {
     s().MutationMultiplier = float(std::pow(2.0, position));
-    MutLab->setText(QString::fromStdString(MultiplierLabel(s().MutationMultiplier, position)));
+    MutLab->setText(FromFileText(MultiplierLabel(s().MutationMultiplier, position)));
 }
 
 void SettingsDialog::DBName_Change() {
-    const std::string name = DBName->text().toStdString();
+    const std::string name = ToFileText(DBName->text());
     s().DatabaseName = name;
     if (name.empty() || !s().DatabaseEnabled) return;
     std::error_code ec;
@@ -414,7 +415,7 @@ void SettingsDialog::DBName_Change() {
 void SettingsDialog::DBBrowse_Click() {
     const std::string name = p_.prompter().SaveFile("Select a name for the DataBase.",
                                                     "Text Database (*.txt)|*.txt", w().MainDir + "/database");
-    if (!name.empty()) DBName->setText(QString::fromStdString(name));
+    if (!name.empty()) DBName->setText(FromFileText(name));
 }
 
 void SettingsDialog::StopDBRec_Click() {

@@ -20,6 +20,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/windows.h"
 
 namespace ostrel {
@@ -124,22 +125,22 @@ void SettingsDialog::RefillInsertionList() {
 }
 
 void SettingsDialog::ReadCommitBoxes() {
-    auto number = [](const QLineEdit* box) { return RoundToInt16(TypedNumber(box->text().toStdString())); };
+    auto number = [](const QLineEdit* box) { return RoundToInt16(TypedNumber(ToFileText(box->text()))); };
     s().AutoSimMinutes = number(AutoSimTxt);
     s().AutoRobMinutes = number(AutoRobTxt);
-    s().AutoSimPath = AutoSimPath->text().toStdString();
-    s().AutoRobPath = AutoRobPath->text().toStdString();
+    s().AutoSimPath = ToFileText(AutoSimPath->text());
+    s().AutoRobPath = ToFileText(AutoRobPath->text());
     s().ChartInterval = number(ChartInterval);
 }
 
 void SettingsDialog::StoreInternetSettings(bool trimNickname) {
     World& world = w();
-    const std::string nick = IntName->text().toStdString();
+    const std::string nick = ToFileText(IntName->text());
     world.NetNickname = trimNickname ? TrimBlanks(nick) : nick;
-    world.NetServer = FtpSrv->text().toStdString();
-    world.NetFolder = IntFolder->text().toStdString();
-    world.NetPassword = password->text().toStdString();
-    world.NetLogin = Loginname->text().toStdString();
+    world.NetServer = ToFileText(FtpSrv->text());
+    world.NetFolder = ToFileText(IntFolder->text());
+    world.NetPassword = ToFileText(password->text());
+    world.NetLogin = ToFileText(Loginname->text());
     IntSettSave(world);
 }
 
@@ -203,7 +204,7 @@ void SettingsDialog::StartNew_Click() {
                           MessageIcon::None);
         return;
     }
-    world.LeagueName = LeaguenameControl->text().toStdString();
+    world.LeagueName = ToFileText(LeaguenameControl->text());
     CloseDatabaseFile(world);
     RefillInsertionList();
     KeepListedSpecies(s(), SpeciesListEntries(p_));

@@ -21,6 +21,7 @@
 #include "ui/dialogs/species/species_tab.h"
 #include "ui/dialogs/species/species_table.h"
 #include "ui/main/program.h"
+#include "ui/main/text_codec.h"
 #include "ui/main/texts.h"
 
 namespace ostrel {
@@ -28,10 +29,10 @@ namespace ostrel {
 namespace {
 
 QString Q(const std::string& s) {
-    return QString::fromStdString(s);
+    return FromFileText(s);
 }
 std::string Std(const QString& s) {
-    return s.toStdString();
+    return ToFileText(s);
 }
 
 // The placement box stands for the whole field.
