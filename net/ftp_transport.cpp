@@ -1,6 +1,7 @@
 #include "net/ftp_transport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -20,23 +21,33 @@ void Picture(World& w, NetPicture p) {
     if (w.NetWindows) w.NetWindows->ShowStatusPicture(p);
 }
 
-// Starts a command and waits for it; false when NetTimeout ran out first. A command that
-// failed inside the component throws FtpError once it has ended.
-bool Run(World& w, const std::string& command) {
+// How long a wait may last. While internet mode is on, NetTimeout (counted down by the
+// one-second timer) bounds it and switching the mode off ends it. Leaving the server, the mode
+// is already off and the timer no longer counts: the same 30 seconds are measured here.
+enum class Wait { WhileOn, EvenWhenOff };
+
+// Starts a command and waits for it; false when it timed out. A command that failed inside
+// the component throws FtpError once it has ended. A command left unfinished is cancelled,
+// so the client is free for the next one.
+bool Run(World& w, const std::string& command, Wait wait = Wait::WhileOn) {
     NetClient(w);
     std::shared_ptr<FtpClient> c = w.NetClient; // kept alive across the yields
     w.NetTimeout = 30;
     const int id = c->Execute(c->url, command);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto leavingTimedOut = [&] {
+        return wait == Wait::EvenWhenOff && !w.NetModeOn && std::chrono::steady_clock::now() >= deadline;
+    };
     // The yield may run menus that switch internet mode off: that ends the wait at once.
-    while (c->StillExecuting() && w.NetTimeout > 0 && w.NetModeOn)
+    while (c->StillExecuting() && w.NetTimeout > 0 && (w.NetModeOn || wait == Wait::EvenWhenOff) &&
+           !leavingTimedOut())
         w.host->Yield();
-    if (w.NetTimeout <= 0) return false;
+    const bool finished = c->Completed(id);
+    if (!finished) c->Abandon(id);
+    if (w.NetTimeout <= 0 || (!finished && leavingTimedOut())) return false;
     // Internet mode went off (or a disconnect ran meanwhile): the step goes on, but what the
     // command would have brought is not there.
-    if (!c->Completed(id)) {
-        c->MarkAbandoned();
-        return true;
-    }
+    if (!finished) return true;
     c->RaiseIfFailed();
     return true;
 }
@@ -160,7 +171,12 @@ bool FtpDownloadToInbox(World& w, const std::string& remoteName) {
     return FtpGetFile(w, remoteName, TransferInFolder(w));
 }
 
-std::string FtpListDirectory(World& w) {
+namespace {
+
+// The listing with whether it was read whole: a time-out or an error gives false, so that an
+// empty folder and a listing that never came are told apart.
+std::string ListDirectory(World& w, bool& ok) {
+    ok = false;
     try {
         FtpClient& c = NetClient(w);
         c.requestTimeout = 30;
@@ -169,6 +185,8 @@ std::string FtpListDirectory(World& w) {
             w.host->AddLog("Time out getting FTP Directory");
             return {};
         }
+        // A listing the server refused (or one abandoned when internet mode went off) is none.
+        const bool whole = c.ResponseCode() == 0;
         std::string listing;
         for (;;) {
             c.requestTimeout = 30;
@@ -185,10 +203,117 @@ std::string FtpListDirectory(World& w) {
             listing += chunk;
         }
         (void)c.ResponseInfo();
+        ok = whole;
         return listing;
     } catch (const std::exception&) {
         return "errore";
     }
+}
+
+// Whether a listing names the file, whatever the filters would take from it.
+bool Listed(const std::string& listing, const std::string& name) {
+    size_t at = 0;
+    while (at < listing.size()) {
+        size_t eol = listing.find("\r\n", at);
+        if (eol == std::string::npos) eol = listing.size();
+        if (listing.compare(at, eol - at, name) == 0) return true;
+        at = eol + 2;
+    }
+    return false;
+}
+
+enum class Deleted { Yes, Refused, Unknown };
+
+// A delete whose reply never came (a time-out, a connection that closed, a wait abandoned)
+// may or may not have happened on the server.
+Deleted DeleteRemote(World& w, const std::string& name, Wait wait) {
+    try {
+        FtpClient& c = NetClient(w);
+        c.requestTimeout = 30;
+        if (!Run(w, "DELETE " + Quoted(name), wait)) {
+            w.host->AddLog("Time out deleting FTP file");
+            return Deleted::Unknown;
+        }
+        if (c.ResponseCode() == 0) return Deleted::Yes;
+        return c.ServerRefused() ? Deleted::Refused : Deleted::Unknown;
+    } catch (const std::exception&) {
+        return Deleted::Unknown;
+    }
+}
+
+void Disconnect(World& w, Wait wait) {
+    try {
+        FtpClient& c = NetClient(w);
+        c.Cancel();
+        c.requestTimeout = 30;
+        if (!Run(w, "QUIT", wait)) {
+            c.Cancel();
+            w.host->AddLog("Time out disconnecting");
+        }
+    } catch (const std::exception& e) {
+        w.host->AddLog(std::string("Error disconnecting ") + e.what());
+    }
+}
+
+// Downloaded organisms whose removal from the server is not confirmed wait here, unloaded,
+// until a listing of the server tells whether they are still there.
+std::string UnconfirmedFolder(const World& w) {
+    return TransferInFolder(w) + "unconfirmed/";
+}
+
+void DropDownload(World& w, const std::string& name) {
+    std::error_code ec;
+    fs::remove(TransferInFolder(w) + name, ec);
+    fs::remove(TransferInFolder(w) + name + ".del", ec);
+}
+
+void HoldDownload(World& w, const std::string& name) {
+    std::error_code ec;
+    fs::create_directories(UnconfirmedFolder(w), ec);
+    fs::rename(TransferInFolder(w) + name, UnconfirmedFolder(w) + name, ec);
+    // Never loaded unconfirmed: a copy that cannot be set aside is dropped, and the server's
+    // copy (if any) is taken again later.
+    if (ec) DropDownload(w, name);
+    fs::remove(TransferInFolder(w) + name + ".del", ec);
+}
+
+// A held copy whose file the server still lists is dropped (the delete did not happen); one
+// whose file is gone goes to the inbox to be loaded (the delete did happen).
+void ResolveHeld(World& w, const std::string& listing) {
+    std::error_code ec;
+    std::vector<fs::path> held;
+    for (const auto& e : fs::directory_iterator(UnconfirmedFolder(w), ec))
+        if (e.is_regular_file(ec)) held.push_back(e.path());
+    for (const fs::path& file : held) {
+        const std::string name = file.filename().string();
+        if (Listed(listing, name))
+            fs::remove(file, ec);
+        else
+            fs::rename(file, TransferInFolder(w) + name, ec);
+    }
+}
+
+// Lists /F1/rude afresh and settles the held copies; false when no listing came.
+bool RecheckHeld(World& w) {
+    FtpDisconnect(w);
+    if (!w.NetModeOn) return false;
+    FtpApplySettings(w);
+    if (!Run(w, "CD /F1/rude")) {
+        FtpDisconnect(w);
+        return false;
+    }
+    if (NetClient(w).ResponseCode() != 0) return false;
+    bool listed = false;
+    const std::string listing = ListDirectory(w, listed);
+    if (listed) ResolveHeld(w, listing);
+    return listed;
+}
+
+} // namespace
+
+std::string FtpListDirectory(World& w) {
+    bool ok = false;
+    return ListDirectory(w, ok);
 }
 
 std::vector<std::string> FilterOrganismNames(const std::string& listing) {
@@ -196,6 +321,57 @@ std::vector<std::string> FilterOrganismNames(const std::string& listing) {
 }
 std::vector<std::string> FilterPopulationNames(const std::string& listing) {
     return FilterNames(listing, ".pop");
+}
+
+bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::string& localPath) {
+    FtpApplySettings(w);
+    if (!Run(w, "CD /F1/rude")) {
+        FtpDisconnect(w);
+        w.host->AddLog("Time out getting FTP Directory of bots");
+        return false;
+    }
+    FtpClient& c = NetClient(w);
+    if (c.ResponseCode() != 0) {
+        w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
+        return false;
+    }
+    // Sent under a name no simulation takes, then renamed: a transfer cut short never leaves
+    // a partial organism where others would take it.
+    const std::string partial = remoteName + ".part";
+    c.requestTimeout = 30;
+    if (!Run(w, "PUT " + Quoted(localPath) + " " + Quoted(partial))) {
+        FtpDisconnect(w);
+        w.host->AddLog("Time out uploading organism");
+        return false;
+    }
+    if (c.ResponseCode() != 0) {
+        w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
+        return false;
+    }
+    bool renamed = false, refused = false;
+    try {
+        c.requestTimeout = 30;
+        renamed = Run(w, "RENAME " + Quoted(partial) + " " + Quoted(remoteName)) && c.ResponseCode() == 0;
+        refused = !renamed && c.ServerRefused();
+    } catch (const FtpError&) {
+    }
+    if (refused) {
+        w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
+        return false;
+    }
+    if (!renamed) {
+        // The rename's reply was lost: the server's listing tells whether the organism arrived.
+        FtpDisconnect(w);
+        if (!w.NetModeOn) return false;
+        FtpApplySettings(w);
+        if (!Run(w, "CD /F1/rude") || c.ResponseCode() != 0) return false;
+        bool listed = false;
+        const std::string listing = ListDirectory(w, listed);
+        if (!listed || !Listed(listing, remoteName)) return false;
+    }
+    std::error_code ec;
+    fs::remove(localPath, ec);
+    return true;
 }
 
 bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
@@ -216,7 +392,10 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
         }
         // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
         if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
-        const std::vector<std::string> names = FilterOrganismNames(FtpListDirectory(w));
+        bool listed = false;
+        const std::string listing = ListDirectory(w, listed);
+        if (listed) ResolveHeld(w, listing);
+        const std::vector<std::string> names = FilterOrganismNames(listing);
         const int c = int(names.size());
         if (c == 0) {
             FtpDisconnect(w);
@@ -225,10 +404,22 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
         const int k = std::min(budget, c);
         bool whole = true;
         for (int i = k; i >= 1; --i) {
-            if (!FtpDownloadToInbox(w, names[i - 1]) || !FtpDeleteFile(w, names[i - 1])) {
+            const std::string& name = names[i - 1];
+            if (!FtpDownloadToInbox(w, name)) {
                 whole = false;
                 break;
             }
+            // Only the simulation whose delete the server confirmed takes the organism.
+            const Deleted d = DeleteRemote(w, name, Wait::WhileOn);
+            if (d == Deleted::Yes) continue;
+            whole = false;
+            if (d == Deleted::Refused) {
+                DropDownload(w, name);
+            } else {
+                HoldDownload(w, name);
+                RecheckHeld(w);
+            }
+            break;
         }
         FtpDisconnect(w);
         return whole;
@@ -251,11 +442,29 @@ bool FtpDownloadPopulationFiles(World& w) {
         }
         // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
         if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
-        const std::vector<std::string> names = FilterPopulationNames(FtpListDirectory(w));
+        bool listed = false;
+        const std::string listing = ListDirectory(w, listed);
+        const std::vector<std::string> names = FilterPopulationNames(listing);
         const int c = int(names.size());
         if (c == 0) {
             FtpDisconnect(w);
             return false;
+        }
+        // A simulation whose report is no longer on the server has left: its last copy here
+        // is not counted again.
+        if (listed) {
+            std::error_code ec;
+            std::vector<fs::path> local;
+            for (const auto& e : fs::directory_iterator(TransferFolder(w), ec))
+                if (e.is_regular_file(ec)) local.push_back(e.path());
+            for (const fs::path& file : local) {
+                const std::string name = file.filename().string();
+                if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".pop") != 0) continue;
+                if (name == w.NetNickname + ".pop" || Listed(listing, name)) continue;
+                w.host->AddLog("Deleted population file " + name);
+                fs::remove(file, ec);
+                fs::remove(file.string() + ".del", ec);
+            }
         }
         bool whole = true;
         for (int i = c; i >= 1; --i) {
@@ -279,18 +488,8 @@ bool FtpDownloadPopulationFiles(World& w) {
 }
 
 bool FtpDeleteFile(World& w, const std::string& name) {
-    try {
-        FtpClient& c = NetClient(w);
-        c.requestTimeout = 30;
-        if (!Run(w, "DELETE " + Quoted(name))) {
-            w.host->AddLog("Time out deleting FTP file");
-            return false;
-        }
-        // A refused delete leaves the file on the server: not done.
-        return c.ResponseCode() == 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // A refused delete leaves the file on the server: not done.
+    return DeleteRemote(w, name, Wait::WhileOn) == Deleted::Yes;
 }
 
 void FtpDeleteRemotePopFile(World& w, const std::string& name) {
@@ -304,18 +503,22 @@ void FtpDeleteRemotePopFile(World& w, const std::string& name) {
     }
 }
 
-void FtpDisconnect(World& w) {
+void FtpLeaveServer(World& w) {
+    // An exchange waiting further up the call chain gives its command up; it finds it
+    // abandoned when it resumes.
+    NetClient(w).Cancel();
     try {
-        FtpClient& c = NetClient(w);
-        c.Cancel();
-        c.requestTimeout = 30;
-        if (!Run(w, "QUIT")) {
-            c.Cancel();
-            w.host->AddLog("Time out disconnecting");
-        }
+        FtpApplySettings(w);
+        const std::string name = w.NetNickname + ".pop";
+        if (IsBareName(name)) DeleteRemote(w, "/F1/pop/" + name, Wait::EvenWhenOff);
     } catch (const std::exception& e) {
-        w.host->AddLog(std::string("Error disconnecting ") + e.what());
+        w.host->AddLog(std::string("Error Deleting Remote Pop file ") + e.what());
     }
+    Disconnect(w, Wait::EvenWhenOff);
+}
+
+void FtpDisconnect(World& w) {
+    Disconnect(w, Wait::WhileOn);
 }
 
 void EmptyFolder(const std::string& folder) {
