@@ -29,6 +29,9 @@ class FtpClient {
     std::string userName;
     std::string password;
     int requestTimeout = 60; // seconds
+    // Learned from the server: it refuses to rename a file that exists, so organisms go up
+    // under their own name.
+    bool renamesRefused = false;
 
     // Starts one of "CD folder", "PUT "local" "remote"", "GET "remote" "local"", "DIR",
     // "DELETE "name"", "RENAME "from" "to"" and "QUIT". Throws FtpError when the command cannot be started.

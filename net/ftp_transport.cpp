@@ -103,6 +103,7 @@ std::string TransferOutFolder(const World& w) {
 
 void FtpApplySettings(World& w) {
     FtpClient& c = NetClient(w);
+    if (c.url != w.NetServer) c.renamesRefused = false;
     c.url = w.NetServer;
     c.requestTimeout = 60;
     c.password = w.NetPassword;
@@ -139,13 +140,18 @@ bool FtpUploadFile(World& w, const std::string& remoteName, const std::string& l
     return true;
 }
 
-bool FtpGetFile(World& w, const std::string& remoteName, const std::string& folder) {
-    if (!UsableRemoteName(remoteName)) {
+namespace {
+
+// Downloads a file of the current remote folder to `localName` in `folder`, through
+// "localName.del" beside it.
+bool GetFileAs(World& w, const std::string& remoteName, const std::string& folder,
+               const std::string& localName) {
+    if (!UsableRemoteName(remoteName) || !UsableRemoteName(localName)) {
         w.host->AddLog("Refused FTP file name " +
                        std::string(remoteName.size() > 40 ? "(long)" : remoteName));
         return false;
     }
-    const std::string target = Slash(folder) + remoteName;
+    const std::string target = Slash(folder) + localName;
     const std::string temp = target + ".del";
     std::error_code ec;
     fs::remove(temp, ec);
@@ -165,6 +171,12 @@ bool FtpGetFile(World& w, const std::string& remoteName, const std::string& fold
     } catch (const std::exception&) {
         return false;
     }
+}
+
+} // namespace
+
+bool FtpGetFile(World& w, const std::string& remoteName, const std::string& folder) {
+    return GetFileAs(w, remoteName, folder, remoteName);
 }
 
 bool FtpDownloadToInbox(World& w, const std::string& remoteName) {
@@ -255,10 +267,73 @@ void Disconnect(World& w, Wait wait) {
     }
 }
 
-// Downloaded organisms whose removal from the server is not confirmed wait here, unloaded,
-// until a listing of the server tells whether they are still there.
+enum class Renamed { Yes, Refused, Unknown };
+
+Renamed RenameRemote(World& w, const std::string& from, const std::string& to) {
+    try {
+        FtpClient& c = NetClient(w);
+        c.requestTimeout = 30;
+        if (!Run(w, "RENAME " + Quoted(from) + " " + Quoted(to))) return Renamed::Unknown;
+        if (c.ResponseCode() == 0) return Renamed::Yes;
+        return c.ServerRefused() ? Renamed::Refused : Renamed::Unknown;
+    } catch (const FtpError&) {
+        return Renamed::Unknown;
+    }
+}
+
+// Changes to /F1/rude and lists it; false when no whole listing came.
+bool ListOrganismFolder(World& w, std::string& listing) {
+    FtpApplySettings(w);
+    if (!Run(w, "CD /F1/rude")) {
+        FtpDisconnect(w);
+        return false;
+    }
+    if (NetClient(w).ResponseCode() != 0) return false;
+    bool listed = false;
+    listing = ListDirectory(w, listed);
+    return listed;
+}
+
+// An organism is taken by renaming it on the server to a name of this simulation's own
+// ("name.ogn.<nickname>.taken") before it is downloaded. Only one simulation's rename can
+// succeed, and no other touches that name, so a reply that never came is settled without
+// doubt by the next listing.
+std::string ClaimSuffix(const World& w) {
+    std::string tag;
+    for (unsigned char ch : w.NetNickname)
+        tag += std::isalnum(ch) || ch == '-' || ch == '_' ? char(ch) : '_';
+    return "." + (tag.empty() ? std::string("_") : tag) + ".taken";
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// This simulation's claims that a listing names, at most kMaxListedNames.
+std::vector<std::string> OwnClaims(const World& w, const std::string& listing) {
+    std::vector<std::string> claims;
+    const std::string suffix = ClaimSuffix(w);
+    size_t at = 0;
+    while (at < listing.size() && int(claims.size()) < kMaxListedNames) {
+        size_t eol = listing.find("\r\n", at);
+        if (eol == std::string::npos) eol = listing.size();
+        const std::string line = listing.substr(at, eol - at);
+        if (EndsWith(line, ".ogn" + suffix) && UsableRemoteName(line)) claims.push_back(line);
+        at = eol + 2;
+    }
+    return claims;
+}
+
+// Downloaded organisms whose removal from the server is not confirmed wait here, unloaded and
+// under their name on the server, until a listing tells whether that file is still there.
 std::string UnconfirmedFolder(const World& w) {
     return TransferInFolder(w) + "unconfirmed/";
+}
+
+// The organism's own name: a claim without its suffix.
+std::string OrganismName(const std::string& remoteName) {
+    const size_t ogn = remoteName.rfind(".ogn.");
+    return ogn == std::string::npos ? remoteName : remoteName.substr(0, ogn + 4);
 }
 
 void DropDownload(World& w, const std::string& name) {
@@ -267,18 +342,19 @@ void DropDownload(World& w, const std::string& name) {
     fs::remove(TransferInFolder(w) + name + ".del", ec);
 }
 
-void HoldDownload(World& w, const std::string& name) {
+void HoldDownload(World& w, const std::string& remoteName) {
+    const std::string name = OrganismName(remoteName);
     std::error_code ec;
     fs::create_directories(UnconfirmedFolder(w), ec);
-    fs::rename(TransferInFolder(w) + name, UnconfirmedFolder(w) + name, ec);
-    // Never loaded unconfirmed: a copy that cannot be set aside is dropped, and the server's
-    // copy (if any) is taken again later.
+    fs::rename(TransferInFolder(w) + name, UnconfirmedFolder(w) + remoteName, ec);
+    // Never loaded unconfirmed: a copy that cannot be held is dropped, and the server's file
+    // (if it is still there) is taken again later.
     if (ec) DropDownload(w, name);
     fs::remove(TransferInFolder(w) + name + ".del", ec);
 }
 
-// A held copy whose file the server still lists is dropped (the delete did not happen); one
-// whose file is gone goes to the inbox to be loaded (the delete did happen).
+// A held copy whose file the server still lists is dropped (the delete did not happen; the
+// file is taken again); one whose file is gone goes to the inbox to be loaded.
 void ResolveHeld(World& w, const std::string& listing) {
     std::error_code ec;
     std::vector<fs::path> held;
@@ -289,24 +365,26 @@ void ResolveHeld(World& w, const std::string& listing) {
         if (Listed(listing, name))
             fs::remove(file, ec);
         else
-            fs::rename(file, TransferInFolder(w) + name, ec);
+            fs::rename(file, TransferInFolder(w) + OrganismName(name), ec);
     }
 }
 
-// Lists /F1/rude afresh and settles the held copies; false when no listing came.
-bool RecheckHeld(World& w) {
-    FtpDisconnect(w);
-    if (!w.NetModeOn) return false;
-    FtpApplySettings(w);
-    if (!Run(w, "CD /F1/rude")) {
-        FtpDisconnect(w);
+// Downloads one file of /F1/rude into the inbox and deletes it on the server. The copy is
+// kept only when the server confirmed the delete: a refused delete drops it, an unanswered
+// one holds it until the folder has been listed again.
+bool TakeOrganism(World& w, const std::string& remoteName) {
+    if (!GetFileAs(w, remoteName, TransferInFolder(w), OrganismName(remoteName))) return false;
+    const Deleted d = DeleteRemote(w, remoteName, Wait::WhileOn);
+    if (d == Deleted::Yes) return true;
+    if (d == Deleted::Refused) {
+        DropDownload(w, OrganismName(remoteName));
         return false;
     }
-    if (NetClient(w).ResponseCode() != 0) return false;
-    bool listed = false;
-    const std::string listing = ListDirectory(w, listed);
-    if (listed) ResolveHeld(w, listing);
-    return listed;
+    HoldDownload(w, remoteName);
+    FtpDisconnect(w);
+    std::string listing;
+    if (w.NetModeOn && ListOrganismFolder(w, listing)) ResolveHeld(w, listing);
+    return false;
 }
 
 } // namespace
@@ -335,39 +413,35 @@ bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::strin
         w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
         return false;
     }
-    // Sent under a name no simulation takes, then renamed: a transfer cut short never leaves
-    // a partial organism where others would take it.
-    const std::string partial = remoteName + ".part";
-    c.requestTimeout = 30;
-    if (!Run(w, "PUT " + Quoted(localPath) + " " + Quoted(partial))) {
-        FtpDisconnect(w);
-        w.host->AddLog("Time out uploading organism");
-        return false;
-    }
-    if (c.ResponseCode() != 0) {
-        w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
-        return false;
-    }
-    bool renamed = false, refused = false;
-    try {
+    auto put = [&](const std::string& name) {
         c.requestTimeout = 30;
-        renamed = Run(w, "RENAME " + Quoted(partial) + " " + Quoted(remoteName)) && c.ResponseCode() == 0;
-        refused = !renamed && c.ServerRefused();
-    } catch (const FtpError&) {
-    }
-    if (refused) {
-        w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
-        return false;
-    }
-    if (!renamed) {
-        // The rename's reply was lost: the server's listing tells whether the organism arrived.
+        if (!Run(w, "PUT " + Quoted(localPath) + " " + Quoted(name))) {
+            FtpDisconnect(w);
+            w.host->AddLog("Time out uploading organism");
+            return false;
+        }
+        if (c.ResponseCode() != 0) {
+            w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
+            return false;
+        }
+        return true;
+    };
+    // Sent under a name no simulation takes, then renamed: a transfer cut short never leaves
+    // a partial organism where others would take it. A server that renames nothing takes the
+    // organism under its own name.
+    const std::string partial = remoteName + ".part";
+    if (!put(c.renamesRefused ? remoteName : partial)) return false;
+    const Renamed r = c.renamesRefused ? Renamed::Yes : RenameRemote(w, partial, remoteName);
+    if (r == Renamed::Refused) {
+        c.renamesRefused = true;
+        DeleteRemote(w, partial, Wait::WhileOn);
+        if (!put(remoteName)) return false;
+    } else if (r == Renamed::Unknown) {
+        // The rename's reply was lost. No other simulation touches the temporary name, so
+        // the organism arrived exactly when that name is gone.
         FtpDisconnect(w);
-        if (!w.NetModeOn) return false;
-        FtpApplySettings(w);
-        if (!Run(w, "CD /F1/rude") || c.ResponseCode() != 0) return false;
-        bool listed = false;
-        const std::string listing = ListDirectory(w, listed);
-        if (!listed || !Listed(listing, remoteName)) return false;
+        std::string listing;
+        if (!w.NetModeOn || !ListOrganismFolder(w, listing) || Listed(listing, partial)) return false;
     }
     std::error_code ec;
     fs::remove(localPath, ec);
@@ -395,30 +469,35 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
         bool listed = false;
         const std::string listing = ListDirectory(w, listed);
         if (listed) ResolveHeld(w, listing);
+        // Claims of this simulation that a cut-short poll left on the server come first.
+        const std::vector<std::string> claims = listed ? OwnClaims(w, listing) : std::vector<std::string>{};
         const std::vector<std::string> names = FilterOrganismNames(listing);
         const int c = int(names.size());
-        if (c == 0) {
+        if (c == 0 && claims.empty()) {
             FtpDisconnect(w);
             return false;
         }
-        const int k = std::min(budget, c);
+        int left = budget;
         bool whole = true;
+        for (const std::string& claim : claims) {
+            if (left <= 0) break;
+            --left;
+            if (!TakeOrganism(w, claim)) {
+                FtpDisconnect(w);
+                return false;
+            }
+        }
+        const int k = std::max(0, std::min(left, c));
         for (int i = k; i >= 1; --i) {
             const std::string& name = names[i - 1];
-            if (!FtpDownloadToInbox(w, name)) {
-                whole = false;
-                break;
-            }
-            // Only the simulation whose delete the server confirmed takes the organism.
-            const Deleted d = DeleteRemote(w, name, Wait::WhileOn);
-            if (d == Deleted::Yes) continue;
+            // A server that renames nothing (or a file someone else took meanwhile): the
+            // Part's way, download and then delete.
+            const Renamed r =
+                NetClient(w).renamesRefused ? Renamed::Refused : RenameRemote(w, name, name + ClaimSuffix(w));
+            if (r == Renamed::Yes && TakeOrganism(w, name + ClaimSuffix(w))) continue;
+            if (r == Renamed::Refused && TakeOrganism(w, name)) continue;
+            // An unanswered rename is settled by the next listing: the claim is then taken.
             whole = false;
-            if (d == Deleted::Refused) {
-                DropDownload(w, name);
-            } else {
-                HoldDownload(w, name);
-                RecheckHeld(w);
-            }
             break;
         }
         FtpDisconnect(w);

@@ -162,6 +162,65 @@ TEST_F(FtpTransport, HostileRemoteNamesNeverLeaveTheirFolder) {
     EXPECT_TRUE(server.Exists("/F1/rude/..\\..\\evil.ogn"));
 }
 
+// The organism download under a server that misbehaves at the delete of a file just
+// downloaded, then a restart of the server and a second download: this simulation loads the
+// organism exactly once, and only once the server's file is known to be gone.
+TEST(FtpDownloadUnderFaults, ACopyIsKeptOnlyWhenItsDeleteIsConfirmed) {
+    struct Case {
+        const char* fault;
+        bool inInbox, held, onServer; // right after the first download
+    };
+    const Case cases[] = {
+        {"refuse-dele", false, false, true},     // refused: the copy is discarded
+        {"lose-dele-reply", true, false, false}, // the listing read again shows the file gone
+        {"die-at-dele", false, true, true},      // no listing to be had: the copy waits
+        {"die-after-dele", false, true, false},  {"die-retr", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        test::FtpServer server(c.fault);
+        ASSERT_TRUE(server.running());
+        test::TempDir dir;
+        World w;
+        test::UseDefaults(w);
+        TickingHost host(w);
+        w.host = &host;
+        w.MainDir = dir.path();
+        fs::create_directories(TransferInFolder(w));
+        w.NetNickname = "Tess";
+        w.NetServer = server.url();
+        w.NetLogin = test::FtpServer::kUser;
+        w.NetPassword = test::FtpServer::kPassword;
+        w.NetModeOn = kTrue;
+        const int t = NewTeleporter(w, false, false, 100, true);
+        server.Write("/F1/rude/a.ogn", "organism");
+        const std::string inbox = TransferInFolder(w) + "a.ogn";
+        auto held = [&] {
+            std::error_code ec;
+            return fs::exists(TransferInFolder(w) + "unconfirmed") &&
+                   !fs::is_empty(TransferInFolder(w) + "unconfirmed", ec);
+        };
+        auto onServer = [&] {
+            int files = 0;
+            for (const auto& e : fs::directory_iterator(server.root() + "/F1/rude"))
+                files += e.path().filename().string().rfind("a.ogn", 0) == 0;
+            return files;
+        };
+
+        EXPECT_FALSE(FtpDownloadOrganisms(w, 10, t));
+        EXPECT_EQ(fs::exists(inbox), c.inInbox);
+        EXPECT_EQ(held(), c.held);
+        EXPECT_EQ(onServer(), c.onServer ? 1 : 0);
+
+        server.Restart();
+        FtpDownloadOrganisms(w, 10, t);
+        std::ifstream in(inbox, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "organism");
+        EXPECT_FALSE(held());
+        EXPECT_EQ(onServer(), 0);
+    }
+}
+
 TEST(FtpListing, FiltersTakeNamesLineByLine) {
     struct Case {
         const char* listing;
