@@ -347,6 +347,34 @@ TEST_F(FtpTransport, SwitchingInternetModeOffEndsTheWaitAtOnce) {
     EXPECT_EQ(host.yields, 0);
 }
 
+// A command given up (its time-out ran out, or internet mode went off during the wait) leaves
+// the component free: the next command runs instead of finding the last one still busy.
+TEST_F(FtpTransport, AnAbandonedCommandDoesNotKeepTheClientBusy) {
+    for (const bool switchedOff : {false, true}) {
+        SCOPED_TRACE(switchedOff ? "internet mode switched off" : "time-out");
+        SilentServer silent;
+        w.NetServer = silent.url();
+        w.NetModeOn = kTrue;
+        host.log.clear();
+        host.yields = 0;
+        host.onYield = [this, switchedOff] {
+            if (switchedOff && host.yields == 3) w.NetModeOn = kFalse;
+        };
+        FtpApplySettings(w);
+        EXPECT_FALSE(FtpDeleteFile(w, "/F1/pop/nick.pop"));
+        EXPECT_EQ(host.log.size(), switchedOff ? 0u : 1u);
+        host.onYield = nullptr;
+        w.NetModeOn = kTrue;
+        w.NetServer = server.url();
+        const std::string local = Local("next.ogn", "n");
+        bool uploaded = false;
+        EXPECT_NO_THROW(uploaded = FtpUploadFile(w, "next.ogn", local, "/F1/rude"));
+        EXPECT_TRUE(uploaded);
+        EXPECT_TRUE(server.Exists("/F1/rude/next.ogn"));
+        fs::remove(server.root() + "/F1/rude/next.ogn");
+    }
+}
+
 TEST_F(FtpTransport, TheTransportTakesTheInternetSettingsWithThePasswordFromTheSecretStore) {
     test::MemorySecrets secrets;
     w.Secrets = &secrets;
