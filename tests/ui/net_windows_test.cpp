@@ -270,6 +270,24 @@ TEST_F(NetWindows, SwitchingOffDuringAnExchangeStillTakesTheReportOff) {
     EXPECT_FALSE(fs::exists(root.path + "/Transfers/F1/in/waiting.ogn"));
 }
 
+TEST_F(NetWindows, AClickWhileSwitchingOffWaitsForTheServerIsIgnored) {
+    test::FtpServer server;
+    ASSERT_TRUE(server.running());
+    UseServer(w(), server, "Patient");
+    InternetModeSwitch(*sp.program);
+    ASSERT_TRUE(w().NetModeOn);
+    bool clicked = false;
+    QTimer::singleShot(0, [this, &clicked] {
+        clicked = true;
+        sp.program->F1Internet_Click();
+    });
+    InternetModeSwitch(*sp.program);
+    EXPECT_TRUE(clicked) << "the click came while the switch waited";
+    EXPECT_FALSE(w().NetModeOn);
+    EXPECT_FALSE(InternetModeChecked(*sp.program));
+    EXPECT_EQ(w().TeleporterCount, 0);
+}
+
 TEST_F(NetWindows, QuitWithTheServerGoneDoesNotHang) {
     test::FtpServer server;
     ASSERT_TRUE(server.running());

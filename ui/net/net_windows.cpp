@@ -285,6 +285,8 @@ void NetArea::SwitchOff() {
 }
 
 void NetArea::Switch() {
+    // Switching off waits for the server; a click meanwhile does not switch again halfway.
+    if (handling) return;
     handling = true;
     SetMark(!menuChecked);
     if (menuChecked) {
