@@ -404,7 +404,7 @@ TEST_P(ExchangeUnderFaults, EveryOrganismExistsOnceAndALeaverIsNotCounted) {
         sendAll();
         round();
         if (std::string(fault).rfind("die-", 0) == 0) {
-            EXPECT_FALSE(server.alive()) << "the fault struck";
+            EXPECT_TRUE(server.Ended()) << "the fault struck";
         }
         check(std::string(fault) + " struck", false);
         server.Restart();

@@ -56,11 +56,19 @@ class FtpServer {
             pid_ = -1;
         }
     }
-    // False once a fault has ended the server process (which is then reaped, so that no
-    // later signal can reach another process under the same pid).
-    bool alive() {
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
-        return pid_ > 0;
+    // True when the server process has ended (a fault struck) within `within`; it is then
+    // reaped, so that no later signal can reach another process under the same pid.
+    bool Ended(std::chrono::milliseconds within = std::chrono::milliseconds(3000)) {
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (pid_ > 0) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+                pid_ = -1;
+            else if (std::chrono::steady_clock::now() >= until)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
     }
     bool running() const { return pid_ > 0 && port_ != 0; }
     int port() const { return port_; }
