@@ -369,6 +369,34 @@ void ResolveHeld(World& w, const std::string& listing) {
     }
 }
 
+// Uploads whose rename on the server was not answered wait here until a listing tells
+// whether their temporary file is still there.
+std::string UnconfirmedUploads(const World& w) {
+    return TransferOutFolder(w) + "unconfirmed/";
+}
+
+void HoldUpload(World& w, const std::string& localPath, const std::string& remoteName) {
+    std::error_code ec;
+    fs::create_directories(UnconfirmedUploads(w), ec);
+    fs::rename(localPath, UnconfirmedUploads(w) + remoteName, ec);
+}
+
+// A held upload whose temporary file is still listed was not renamed: it goes back to the
+// outbox. One whose temporary file is gone arrived under its name: the local copy goes.
+void ResolveHeldUploads(World& w, const std::string& listing) {
+    std::error_code ec;
+    std::vector<fs::path> held;
+    for (const auto& e : fs::directory_iterator(UnconfirmedUploads(w), ec))
+        if (e.is_regular_file(ec)) held.push_back(e.path());
+    for (const fs::path& file : held) {
+        const std::string name = file.filename().string();
+        if (Listed(listing, name + ".part"))
+            fs::rename(file, TransferOutFolder(w) + name, ec);
+        else
+            fs::remove(file, ec);
+    }
+}
+
 // Downloads one file of /F1/rude into the inbox and deletes it on the server. The copy is
 // kept only when the server confirmed the delete: a refused delete drops it, an unanswered
 // one holds it until the folder has been listed again.
@@ -437,11 +465,21 @@ bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::strin
         DeleteRemote(w, partial, Wait::WhileOn);
         if (!put(remoteName)) return false;
     } else if (r == Renamed::Unknown) {
-        // The rename's reply was lost. No other simulation touches the temporary name, so
-        // the organism arrived exactly when that name is gone.
+        // The rename's reply was lost. No other simulation touches the temporary name, so the
+        // organism arrived exactly when that name is gone. Without a listing now, the local
+        // file waits aside, unsent, for the next one.
         FtpDisconnect(w);
         std::string listing;
-        if (!w.NetModeOn || !ListOrganismFolder(w, listing) || Listed(listing, partial)) return false;
+        bool listed = false;
+        try {
+            listed = w.NetModeOn && ListOrganismFolder(w, listing);
+        } catch (const FtpError&) {
+        }
+        if (!listed) {
+            HoldUpload(w, localPath, remoteName);
+            return false;
+        }
+        if (Listed(listing, partial)) return false;
     }
     std::error_code ec;
     fs::remove(localPath, ec);
@@ -468,7 +506,10 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
         if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
         bool listed = false;
         const std::string listing = ListDirectory(w, listed);
-        if (listed) ResolveHeld(w, listing);
+        if (listed) {
+            ResolveHeld(w, listing);
+            ResolveHeldUploads(w, listing);
+        }
         // Claims of this simulation that a cut-short poll left on the server come first.
         const std::vector<std::string> claims = listed ? OwnClaims(w, listing) : std::vector<std::string>{};
         const std::vector<std::string> names = FilterOrganismNames(listing);

@@ -174,7 +174,9 @@ TEST(FtpDownloadUnderFaults, ACopyIsKeptOnlyWhenItsDeleteIsConfirmed) {
         {"refuse-dele", false, false, true},     // refused: the copy is discarded
         {"lose-dele-reply", true, false, false}, // the listing read again shows the file gone
         {"die-at-dele", false, true, true},      // no listing to be had: the copy waits
-        {"die-after-dele", false, true, false},  {"die-retr", false, false, true},
+        {"die-after-dele", false, true, false},  // the same, though the server's file is gone
+        {"die-retr", false, false, true},
+        {"die-after-rnto", false, false, true}, // taken under this simulation's name, not yet down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -218,6 +220,57 @@ TEST(FtpDownloadUnderFaults, ACopyIsKeptOnlyWhenItsDeleteIsConfirmed) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "organism");
         EXPECT_FALSE(held());
         EXPECT_EQ(onServer(), 0);
+    }
+}
+
+// An organism upload cut short: by the server dying in the middle of the transfer, or after
+// the rename that puts it in place but before the answer. After a restart the organism is on
+// the server exactly once and the local copy is gone, or it is still only local.
+TEST(FtpUploadUnderFaults, AnOrganismArrivesWholeAndOnce) {
+    struct Case {
+        const char* fault;
+        bool arrived; // as the next listing settles it
+    };
+    for (const Case& c : {Case{"die-stor", false}, Case{"die-after-rnto", true}}) {
+        SCOPED_TRACE(c.fault);
+        test::FtpServer server(c.fault);
+        ASSERT_TRUE(server.running());
+        test::TempDir dir;
+        World w;
+        test::UseDefaults(w);
+        TickingHost host(w);
+        w.host = &host;
+        w.MainDir = dir.path();
+        fs::create_directories(TransferOutFolder(w));
+        w.NetNickname = "Uma";
+        w.NetServer = server.url();
+        w.NetLogin = test::FtpServer::kUser;
+        w.NetPassword = test::FtpServer::kPassword;
+        w.NetModeOn = kTrue;
+        const std::string bytes(4000, 'b');
+        const std::string local = TransferOutFolder(w) + "b.ogn";
+        std::ofstream(local, std::ios::binary) << bytes;
+        bool sent = true;
+        try {
+            sent = FtpUploadOrganism(w, "b.ogn", local);
+        } catch (const FtpError&) {
+            sent = false;
+        }
+        EXPECT_FALSE(sent);
+        if (!c.arrived) {
+            EXPECT_FALSE(server.Exists("/F1/rude/b.ogn")) << "no partial organism on the server";
+        }
+
+        server.Restart();
+        const int t = NewTeleporter(w, false, false, 100, true);
+        FtpDownloadOrganisms(w, 0, t); // lists the server, takes nothing
+        EXPECT_EQ(server.Exists("/F1/rude/b.ogn"), c.arrived);
+        EXPECT_EQ(fs::exists(local), !c.arrived);
+        EXPECT_FALSE(fs::exists(TransferOutFolder(w) + "unconfirmed/b.ogn"));
+        if (!c.arrived) {
+            EXPECT_TRUE(FtpUploadOrganism(w, "b.ogn", local));
+        }
+        EXPECT_EQ(server.Read("/F1/rude/b.ogn"), bytes);
     }
 }
 

@@ -316,8 +316,10 @@ Census TakeCensus(const std::vector<Copy*>& copies, const test::FtpServer& serve
         for (const std::string& folder : {TransferOutFolder(c->w), TransferInFolder(c->w)})
             for (const fs::path& f : FilesIn(folder))
                 if (f.extension() == ".ogn") file(f, census.places);
-        for (const fs::path& f : FilesIn(TransferInFolder(c->w) + "unconfirmed/"))
-            file(f, census.held);
+        for (const std::string& folder :
+             {TransferInFolder(c->w) + "unconfirmed/", TransferOutFolder(c->w) + "unconfirmed/"})
+            for (const fs::path& f : FilesIn(folder))
+                file(f, census.held);
         for (const fs::path& f : FilesIn(TransferInFolder(c->w) + "unloadable/"))
             census.strays.push_back(f.string());
     }
@@ -396,8 +398,8 @@ TEST_P(ExchangeUnderFaults, EveryOrganismExistsOnceAndALeaverIsNotCounted) {
             EXPECT_GE(placed + held, 1u) << species << "\n" << Show(census);
         }
     };
-    for (const char* fault :
-         {"refuse-dele", "die-retr", "die-stor", "lose-dele-reply", "die-at-dele", "die-after-dele"}) {
+    for (const char* fault : {"refuse-dele", "die-retr", "die-stor", "lose-dele-reply", "die-at-dele",
+                              "die-after-dele", "die-after-rnto"}) {
         SCOPED_TRACE(fault);
         server.Restart(fault);
         ASSERT_TRUE(server.running());

@@ -7,6 +7,7 @@
 #   die-after-dele   DELE deletes the file, then ends the server before it answers
 #   die-retr         RETR sends half of the file, then ends the server
 #   die-stor         STOR writes half of what arrives, then ends the server
+#   die-after-rnto   a rename is done, then the server ends before it answers
 import os, sys, logging
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -76,6 +77,12 @@ class Handler(FTPHandler):
                 self.run_as_current_user(self.fs.remove, path)
                 die()
         return super().ftp_DELE(path)
+
+    def ftp_RNTO(self, path):
+        if organism(path) and "die-after-rnto" in faults and self._rnfr:
+            self.run_as_current_user(self.fs.rename, self._rnfr, path)
+            die()
+        return super().ftp_RNTO(path)
 
 
 auth = DummyAuthorizer()
