@@ -532,7 +532,7 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
         for (int i = k; i >= 1; --i) {
             const std::string& name = names[i - 1];
             // A server that renames nothing (or a file someone else took meanwhile): the
-            // Part's way, download and then delete.
+            // plain way, download and then delete.
             const Renamed r =
                 NetClient(w).renamesRefused ? Renamed::Refused : RenameRemote(w, name, name + ClaimSuffix(w));
             if (r == Renamed::Yes && TakeOrganism(w, name + ClaimSuffix(w))) continue;
