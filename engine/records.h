@@ -87,6 +87,8 @@ struct Teleporter {
     int16_t pollCountdown = 0;
     int16_t sendBudget = 0;
     int16_t netAccepting = 0;
+    // A failed save was shown: one notice per teleporter. Moves with the record, not saved.
+    int16_t saveFailReported = 0;
 };
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 #include "engine/buckets.h"
 #include "engine/corpses.h"
 #include "engine/ties.h"
+#include "engine/virus.h"
 #include "engine/world.h"
 #include "storage/database.h"
 
@@ -91,15 +92,9 @@ void RemoveRobot(World& w, int& n) {
         w.FocusRobot = 0;
         w.host->RobotMenusEnabled(false);
     }
+    DropHeldVirus(w, n);
     {
         Robot& r = w.R(n);
-        if (r.virusShot >= 1 && r.virusShot <= w.ShotTableTop) {
-            Shot& sh = w.ShotTable[r.virusShot];
-            sh.inuse = 0;
-            sh.held = 0;
-            sh.cargoLen = 0;
-        }
-        r.virusShot = 0;
         r.spermLen = 0;
         r.spermDna.assign(1, DnaToken{});
     }

@@ -37,6 +37,7 @@ int NewTeleporter(World& w, bool inbound, bool outbound, float size, bool intern
     t.driftY = kTrue;
     t.numTeleported = 0;
     t.numReceived = 0;
+    t.saveFailReported = kFalse; // a new teleporter has shown no notice of its own yet
     return k;
 }
 
@@ -118,8 +119,9 @@ bool PassesFilter(const Robot& r, const Teleporter& t) {
 // Saves the organism first and removes it only once its file is whole.
 bool SendOrganism(World& w, int n, const std::string& file, int k) {
     if (!SaveOrganismFile(w, file, n)) {
-        if (!w.TeleporterSaveFailReported[k]) {
-            w.TeleporterSaveFailReported[k] = 1;
+        Teleporter& t = w.TeleporterTable[k];
+        if (!t.saveFailReported) {
+            t.saveFailReported = kTrue;
             w.host->Message("Could not save the organism to " + file + ". It stays in the simulation.", Buttons::Ok);
         }
         return false;

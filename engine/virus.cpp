@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/numeric.h"
@@ -116,8 +117,22 @@ void VirusHit(World& w, int target, int32_t s) {
     t.subSpecies = NextSubSpeciesNumber(w, target);
     t.mutationLog = "Infected with virus of length " + LogNumber(cargo) + " during cycle " +
                     LogNumber(w.A().TotalCycles) + " at pos " + LogNumber(p) + "\r\n" + t.mutationLog;
-    t.mutations = static_cast<int16_t>(t.mutations + 1);
-    t.newMutations = static_cast<int16_t>(t.newMutations + 1);
+    // Held at the top of their 16-bit fields rather than wrapping negative.
+    if (t.mutations < INT16_MAX) ++t.mutations;
+    if (t.newMutations < INT16_MAX) ++t.newMutations;
+}
+
+void DropHeldVirus(World& w, int n) {
+    Robot& r = w.R(n);
+    const int32_t s = r.virusShot;
+    r.virusShot = 0;
+    if (s < 1 || s > w.ShotTableTop) return;
+    Shot& sh = w.ShotTable[s];
+    // The maker may already be marked free: match the shot by its slot and id, not by InUse.
+    if (!sh.inuse || !sh.held || sh.shooter != n || sh.shooterId != r.uniqueId) return;
+    sh.inuse = 0;
+    sh.held = 0;
+    sh.cargoLen = 0;
 }
 
 } // namespace ostrel

@@ -18,5 +18,8 @@ bool CopyGeneToShot(World& w, int32_t s, int gene);
 void LaunchVirus(World& w, int n, int32_t s);
 // The effect of virus shot s on the robot it hits.
 void VirusHit(World& w, int target, int32_t s);
+// Frees the virus robot n holds, when its slot still holds that virus: an absorbed virus's slot
+// may since carry another shot, which stays. Clears n's virusShot either way.
+void DropHeldVirus(World& w, int n);
 
 } // namespace ostrel

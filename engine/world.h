@@ -299,7 +299,6 @@ struct World {
 
     // --- stores, vegetables, shapes in motion, teleporters, species
     int32_t VegRepopTimer = 0; // cycles towards the next vegetable repopulation
-    std::array<int16_t, kMaxTeleporters + 1> TeleporterSaveFailReported{}; // one notice per teleporter
 
     // --- genome
     // The simulation window's visible extent in twips; a robot read from a DNA file is first

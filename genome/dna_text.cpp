@@ -1,7 +1,9 @@
 // The DNA text reader, the renderer and the hash.
 #include "genome/dna_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,6 +99,18 @@ bool IsFlow(const DnaToken& t, int16_t code) {
     return t.kind == kTokFlow && t.code == code;
 }
 
+// What a name (".name") in a DNA file reads back as: the sysvar of that name, then the defs the
+// file carries ahead of the DNA (entries 1..nextDef-1), the last def of the name winning.
+int16_t NameReadBack(const World& w, const Robot& r, std::string_view word) {
+    int16_t v = ParseNumberOrSysvar(w, word, 0);
+    const std::string_view name = word.substr(1);
+    const int defs =
+        std::min({static_cast<int>(r.nextDef) - 1, static_cast<int>(r.defs.size()) - 1, kMaxDefs});
+    for (int i = 1; i <= defs; ++i)
+        if (!name.empty() && r.defs[i].label == name) v = r.defs[i].number;
+    return v;
+}
+
 } // namespace
 
 bool ParseHeaderComment(World& w, int robot, const std::string& line, std::string& hashText,
@@ -142,7 +156,8 @@ bool ParseHeaderComment(World& w, int robot, const std::string& line, std::strin
 bool DefDirective(World& w, int robot, const std::string& line, std::string& error) {
     std::string_view rest = line.size() > 4 ? std::string_view(line).substr(4) : std::string_view();
     size_t space = rest.find(' ');
-    if (space == std::string_view::npos) {
+    // A def without a name could never be used, and a writer cannot write it back.
+    if (space == std::string_view::npos || space == 0) {
         error = kErrBadArgument;
         return false;
     }
@@ -314,6 +329,17 @@ std::string DnaToText(const World& w, int robot, int32_t noBeginMarkers) {
         DnaToken token = t;
         ConvertToken(w, word, token, robot, beforeStore);
         if (word.empty()) word = "VOID";
+        if (!beginMarkers && (t.kind == kTokNumber || t.kind == kTokStarNumber)) {
+            // A name stands for the cell |number| mod MemSize. A file keeps it only when the
+            // reader finds that same cell under it: a name defined twice, or a def that shadows
+            // a sysvar, would name another one. Digits always read back.
+            const bool star = t.kind == kTokStarNumber;
+            const std::string_view name = std::string_view(word).substr(star ? 1 : 0);
+            const int memSize = w.MemSize > 0 ? w.MemSize : kMemCells;
+            const int cell = std::abs(static_cast<int>(t.code)) % memSize;
+            if (!name.empty() && name[0] == '.' && NameReadBack(w, w.R(robot), name) != cell)
+                word = (star ? "*" : "") + std::to_string(t.code);
+        }
         out += ' ';
         out += word;
         if (t.kind == kTokCondition || t.kind == kTokLogic || t.kind == kTokStore || t.kind == kTokFlow)

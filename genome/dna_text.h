@@ -32,7 +32,8 @@ bool DefDirective(World& w, int robot, const std::string& line, std::string& err
 void UseDirective(World& w, int robot, const std::string& line);
 
 // The robot's DNA as text, one statement a line. `noBeginMarkers` 0 writes begin and end markers
-// around each gene (details window, database); any other value end markers only (DNA files).
+// around each gene (details window, database); any other value end markers only (DNA files),
+// and there a name only where the reader, knowing the robot's defs, finds the same cell under it.
 std::string DnaToText(const World& w, int robot, int32_t noBeginMarkers);
 // "'#generation: " and "'#mutations: " lines of the robot, each ending in CR LF.
 std::string DnaHeaderText(const World& w, int robot);

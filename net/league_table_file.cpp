@@ -47,16 +47,42 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     return !in.bad();
 }
 
-// Copies `from` over `to` through a file beside `to`, so that `to` is either the old or the
-// new file, never half of one.
-bool ReplaceByCopy(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
+// The file beside `to` that a save fills before it takes the place of `to`. The name is fixed,
+// so that what a cut save left behind is reused, or removed, by the next save.
+fs::path PartOf(const fs::path& to) {
     fs::path part = to;
     part += ".part";
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(part, to, ec);
-    if (ec) fs::remove(part, ec);
+    return part;
+}
+
+void RemovePart(const fs::path& to) {
+    std::error_code ec;
+    const fs::path part = PartOf(to);
+    if (fs::is_regular_file(fs::symlink_status(part, ec))) fs::remove(part, ec);
+}
+
+// Copies `from` into the part file of `to`; `to` itself is not touched yet.
+bool CopyToPart(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy_file(from, PartOf(to), fs::copy_options::overwrite_existing, ec);
+    if (ec) RemovePart(to);
     return !ec;
+}
+
+// The part file takes the place of `to` at once: `to` is either the old or the new file.
+bool PartInPlace(const fs::path& to) {
+    std::error_code ec;
+    fs::rename(PartOf(to), to, ec);
+    return !ec;
+}
+
+// Part files that a cut save left in the league folder.
+void RemoveLeftoverParts(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() == ".part" && fs::is_regular_file(it->symlink_status(ec))) fs::remove(p, ec);
+    }
 }
 
 struct EntryLine {
@@ -146,12 +172,14 @@ int16_t LoadLeagueTable(World& w, const std::string& league) {
         std::string namePart = s.substr(0, quote);
         EntryLine e;
         e.comment = s.substr(quote, s.size() - 1 - quote);
-        if (!namePart.empty() && namePart.back() == ' ') {
+        // The four-character prefix stands before the first "'"; a line of the prefix alone
+        // ("2 - ", "10- ") is an empty place.
+        if (namePart.size() < 4) return readError();
+        if (namePart.back() == ' ') {
             namePart.pop_back();
             e.comment.insert(e.comment.begin(), ' ');
         }
-        if (namePart.size() < 4) return readError();
-        const std::string name = namePart.substr(4);
+        const std::string name = namePart.size() > 4 ? namePart.substr(4) : std::string();
         if (!name.empty() && name != "EMPTY") {
             // The name becomes a file in the league folder: it must stay one.
             if (!IsBareName(name + ".txt")) return readError();
@@ -193,12 +221,21 @@ int16_t SaveLeagueTable(World& w, const std::string& league) {
     const fs::path table = Native(w, LeagueTableFile(w, league));
     const fs::path work = Native(w, LeagueTableFile(w, league, "tmp"));
     const fs::path backup = Native(w, LeagueTableFile(w, league, "bak"));
+    RemovePart(table);
+    RemovePart(backup);
+    RemoveLeftoverParts(folder);
+    // From here on a failure leaves the table and its backup as they were.
+    auto abandon = [&] {
+        RemovePart(table);
+        RemovePart(backup);
+        return writeError();
+    };
     std::vector<std::string> old;
     const bool existed = fs::is_regular_file(table, ec);
     const bool readable = existed && ReadLines(table.string(), old);
 
     std::ofstream out(work, std::ios::binary | std::ios::trunc);
-    if (!out) return writeError();
+    if (!out) return abandon();
     if (!readable) {
         out << "'New league created by program.\r\n#F1\r\n";
     } else {
@@ -222,12 +259,11 @@ int16_t SaveLeagueTable(World& w, const std::string& league) {
         bool copied = false;
         if (IsBareName(name)) {
             const fs::path target = Native(w, folderStored + "\\" + name);
-            if (fs::exists(target, ec)) continue;
+            // An empty copy is what a cut copy of an older save left: it is made again.
+            if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) > 0 && !ec) continue;
             const fs::path source = Native(w, shown);
-            if (fs::is_regular_file(source, ec)) {
-                fs::copy_file(source, folder / name, fs::copy_options::overwrite_existing, ec);
-                copied = !ec;
-            }
+            if (fs::is_regular_file(source, ec)) copied = CopyToPart(source, target) && PartInPlace(target);
+            if (!copied) RemovePart(target);
         }
         if (!copied)
             w.host->Message("Error copying " + shown + " into league directory.  Continuing...", Buttons::Ok,
@@ -236,9 +272,17 @@ int16_t SaveLeagueTable(World& w, const std::string& league) {
     out.flush();
     const bool written = out.good();
     out.close();
-    if (!written || out.fail()) return writeError();
-    if (existed && !ReplaceByCopy(table, backup)) return writeError();
-    if (!ReplaceByCopy(work, table)) return writeError();
+    if (!written || out.fail()) return abandon();
+
+    // The new table and the new backup are made whole beside their places first.
+    if (existed && !CopyToPart(table, backup)) return abandon();
+    if (!CopyToPart(work, table)) return abandon();
+    if (!PartInPlace(table)) return abandon();
+    if (existed && !PartInPlace(backup)) {
+        // The old table is still whole in the backup's part file: it goes back in its place.
+        fs::rename(PartOf(backup), table, ec);
+        return abandon();
+    }
     return 0;
 }
 

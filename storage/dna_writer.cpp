@@ -16,6 +16,10 @@ std::string DnaFileText(World& w, int n) {
         if (d.label.empty()) continue;
         text += "def " + d.label + " " + std::to_string(d.number) + "\r\n";
     }
+    // The directives that set how the robot moves and looks; a shape the reader's one digit
+    // cannot carry is left to the placement's random one, as for a robot without the line.
+    if (r.newMove) text += "use NewMove\r\n";
+    if (r.shape >= 1 && r.shape <= 9) text += "shp " + std::to_string(r.shape) + "\r\n";
     text += DnaToText(w, n, -1);
     std::string hash = DnaHash(text, 20);
     return text + "\r\n" + "\r\n" + "'#hash: " + hash + "\r\n";

@@ -1,5 +1,5 @@
-// DNA text files (*.txt) written from a robot: header lines, the robot's defs, the DNA,
-// an empty line and the hash line.
+// DNA text files (*.txt) written from a robot: header lines, the robot's defs, its `use` and
+// `shp` directives, the DNA, an empty line and the hash line.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/world.h"
 #include "storage/binary_io.h"
@@ -72,6 +73,19 @@ bool IntSettLoad(World& w) {
 }
 
 bool IntSettSave(World& w) {
+    // A value the file cannot hold is refused before anything is stored or written.
+    const std::pair<const char*, const std::string*> boxes[] = {{"nickname", &w.NetNickname},
+                                                                {"FTP server", &w.NetServer},
+                                                                {"FTP folder", &w.NetFolder},
+                                                                {"FTP login name", &w.NetLogin}};
+    for (const auto& [box, value] : boxes) {
+        if (ListWriter().BareText(*value)) continue;
+        w.StorageError = std::string("The internet settings were not saved: the ") + box +
+                         " holds a double quote together with a comma, a line break or blanks at its "
+                         "ends, which the settings file cannot keep.";
+        w.host->Message(w.StorageError, Buttons::Ok);
+        return false;
+    }
     std::string passwordLine;
     if (!w.NetPassword.empty()) {
         SecretStore& store = Store(w);

@@ -16,7 +16,8 @@ constexpr const char* kSecretMarker = "#SECRET-SERVICE#";
 bool IntSettLoad(World& w);
 // Writes the twelve lines from the internet variables, replacing the file. The password is
 // handed to the secret service; when none is reachable it is left out and the user is told
-// once. False when the file could not be written.
+// once. False when the file could not be written, or when a value holds what the file cannot
+// keep (the user is told, and the file stays as it was).
 bool IntSettSave(World& w);
 // The key under which the password of this server and login is kept.
 std::string PasswordKey(const std::string& server, const std::string& login);

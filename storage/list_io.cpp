@@ -74,13 +74,17 @@ void ListWriter::Text(const std::string& s) {
     Line("\"" + ListStoredText(s) + "\"");
 }
 
-void ListWriter::BareText(const std::string& s) {
-    bool quote = s.empty() || s.find_first_of(",\"") != std::string::npos ||
-                 (!s.empty() && (IsSpace(s.front()) || IsSpace(s.back())));
-    if (quote)
-        Text(s);
-    else
+bool ListWriter::BareText(const std::string& s) {
+    // A double quote inside a bare text is read as it stands; only a leading one opens a quote.
+    const bool quote = s.empty() || s.front() == '"' || s.find_first_of(",\r\n") != std::string::npos ||
+                       IsSpace(s.front()) || IsSpace(s.back());
+    if (!quote) {
         Line(s);
+        return true;
+    }
+    if (s.find('"') != std::string::npos) return false;
+    Line("\"" + s + "\"");
+    return true;
 }
 
 ListReader::ListReader(std::string text) : text_(std::move(text)) {}

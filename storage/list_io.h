@@ -18,8 +18,10 @@ class ListWriter {
     // A quoted text; a double quote inside it is written as a single quote.
     void Text(const std::string& s);
     // A text as it is, quoted only when the reader would otherwise split, change or skip it
-    // (a comma, a double quote, blanks at either end, or nothing at all).
-    void BareText(const std::string& s);
+    // (a comma, a line break, a leading double quote, blanks at either end, or nothing at
+    // all). False, with nothing written, when it needs the quotes and holds a double quote:
+    // no form of the file reads such a text back whole.
+    bool BareText(const std::string& s);
     const std::string& data() const { return buf_; }
     int Lines() const { return lines_; }
 

@@ -7,6 +7,7 @@
 #include "storage/binary_io.h"
 #include "storage/list_io.h"
 #include "storage/paths.h"
+#include "storage/simulation_file.h"
 
 namespace fs = std::filesystem;
 
@@ -380,6 +381,7 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s,
         s.Specie[i].Native = -1;
     if (s.FieldWidth == 0) s.FieldWidth = 16000;
     if (s.FieldHeight == 0) s.FieldHeight = 12000;
+    if (!FieldSidesUsable(s.FieldWidth, s.FieldHeight)) return in.Fail("field size out of range");
     if (s.MaxVelocity == 0) s.MaxVelocity = 60;
     if (s.Costs[CostSensitivity] == 0) s.Costs[CostSensitivity] = 50;
     if (s.ChartInterval <= 0) s.ChartInterval = 200;

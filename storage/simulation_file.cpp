@@ -242,6 +242,7 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
     s.FieldHeight = in.I32();
     s.FieldSizeStep = in.I16();
     s.FieldWidth = in.I32();
+    if (in.ok() && !FieldSidesUsable(s.FieldWidth, s.FieldHeight)) return in.Fail("field size out of range");
     s.KillDistVegs = in.I16();
     s.VegEnergyPerCycle = in.I32();
     s.MaxVegPopulation = in.I16();
@@ -497,6 +498,10 @@ void RelinkImage(SimImage& img) {
 }
 
 } // namespace
+
+bool FieldSidesUsable(int32_t width, int32_t height) {
+    return width >= 1 && width <= kMaxFieldSide && height >= 1 && height <= kMaxFieldSide;
+}
 
 std::string RerootSpeciesPath(const std::string& stored, const std::string& mainDir) {
     std::string lower = stored;

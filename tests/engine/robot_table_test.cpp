@@ -120,6 +120,8 @@ TEST(RobotTable, RemovalClearsLinksAndSelection) {
     r.virusShot = 7;
     w.ShotTable[7].inuse = -1;
     w.ShotTable[7].held = -1;
+    w.ShotTable[7].shooter = 2; // the robot's own virus
+    w.ShotTable[7].shooterId = r.uniqueId;
     w.FocusRobot = 2;
     int n = -1;
     RemoveRobot(w, n);

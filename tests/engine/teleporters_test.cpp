@@ -136,6 +136,49 @@ TEST(Teleporters, FailedOutboundSaveKeepsTheOrganismAndIsReportedOnce) {
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
+TEST(Teleporters, EachTeleporterReportsItsOwnFailedSaves) {
+    World w;
+    test::UseDefaults(w);
+    RecordingHost host;
+    w.host = &host;
+    test::TempDir dir;
+    const std::string nowhere = dir.path() + "/no/such/folder";
+    auto outbound = [&] {
+        int k = Place(w);
+        w.TeleporterTable[k].outbound = -1;
+        w.TeleporterTable[k].path = nowhere;
+        return k;
+    };
+    int bot = AddRobot(w, 1000, 1000);
+    ASSERT_EQ(outbound(), 1);
+    TeleportRobot(w, bot);
+    ASSERT_EQ(host.messages.size(), 1u);
+
+    // A teleporter made later in the same slot has shown nothing yet.
+    DeleteTeleporter(w, 1);
+    ASSERT_EQ(outbound(), 1);
+    TeleportRobot(w, bot);
+    EXPECT_EQ(host.messages.size(), 2u);
+
+    // Deleting an earlier teleporter moves the notice along with the one that showed it.
+    ASSERT_EQ(outbound(), 2);
+    TeleportRobot(w, bot); // teleporter 1 has shown its notice, teleporter 2 shows its own
+    ASSERT_EQ(host.messages.size(), 3u);
+    DeleteTeleporter(w, 1);
+    TeleportRobot(w, bot); // the former teleporter 2, now in slot 1
+    EXPECT_EQ(host.messages.size(), 3u);
+    ASSERT_EQ(outbound(), 2);
+    TeleportRobot(w, bot);
+    EXPECT_EQ(host.messages.size(), 4u);
+
+    // A new start without teleporters, then a new one.
+    DeleteAllTeleporters(w);
+    ASSERT_EQ(outbound(), 1);
+    TeleportRobot(w, bot);
+    EXPECT_EQ(host.messages.size(), 5u);
+    EXPECT_TRUE(w.InUse(bot));
+}
+
 TEST(Teleporters, OutboundNameIsBare) {
     std::tm when{};
     when.tm_year = 126;

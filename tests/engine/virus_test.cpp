@@ -142,6 +142,35 @@ TEST_F(Launch, VirusAbsorbedByAShapeIsGoneAndItsLaunchDoesNothing) {
     EXPECT_EQ(w.R(maker).nrg, 1000);
 }
 
+TEST_F(Launch, RemovingTheMakerFreesOnlyItsOwnHeldVirus) {
+    // The maker's virus was absorbed and its slot taken by another shot before the maker dies.
+    struct Case {
+        const char* name;
+        bool held;
+    } cases[] = {{"another robot's held virus", true}, {"another robot's flying shot", false}};
+    for (const auto& c : cases) {
+        SetUp();
+        const int other = AddBot(w, 5000, 5000);
+        w.ShotTable[s].inuse = 0; // absorbed
+        w.ShotTable[s].held = 0;
+        PutShot(w, s, VecMake(5000, 5000), VecMake(0, 0), c.held ? kShotVirus : 1, other);
+        w.ShotTable[s].held = c.held ? kTrue : 0;
+        int n = maker;
+        RemoveRobot(w, n);
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(w.ShotTable[s].inuse);
+        EXPECT_EQ(w.ShotTable[s].held != 0, c.held);
+        EXPECT_EQ(w.ShotTable[s].shooter, other);
+        EXPECT_EQ(w.R(maker).virusShot, 0);
+    }
+    // Its own held virus goes with it.
+    SetUp();
+    int n = maker;
+    RemoveRobot(w, n);
+    EXPECT_FALSE(w.ShotTable[s].inuse || w.ShotTable[s].held);
+    EXPECT_EQ(w.R(maker).virusShot, 0);
+}
+
 // A target hit by a virus of dose nrg / (reach × 40) × payload = 200 / 400 × 100 = 50.
 class Infection : public testing::Test {
   protected:
@@ -242,6 +271,19 @@ TEST_F(Infection, GeneGoesAfterADrawnGene) {
         EXPECT_EQ(T().mutationLog, "Infected with virus of length  3 during cycle  42 at pos  " +
                                        std::to_string(c.pos) + "\r\nolder line\r\n");
     }
+}
+
+TEST_F(Infection, MutationCountsStopAtTheTopOfTheirRange) {
+    T().slime = 0;
+    T().mutations = 32767;
+    T().newMutations = 32766;
+    VirusHit(w, target, s);
+    EXPECT_EQ(T().dnalen, 7); // infected all the same
+    EXPECT_EQ(T().mutations, 32767);
+    EXPECT_EQ(T().newMutations, 32767);
+    VirusHit(w, target, s);
+    EXPECT_EQ(T().mutations, 32767);
+    EXPECT_EQ(T().newMutations, 32767);
 }
 
 TEST(Virus, CarriedFromMakerToTarget) {

@@ -135,6 +135,8 @@ TEST_F(DnaText, BadFilesFailWithTheMessage) {
         {"header value past 32 bits", "'#generation: 99999999999\r\n", "Overflow"},
         {"def without value", "def nrg\r\n", "Invalid procedure call or argument"},
         {"def value too large", "def nrg 70000\r\n", "Overflow"},
+        {"def without a name", "def  5\r\n", "Invalid procedure call or argument"},
+        {"def with an empty name", "cond\r\ndef  x 5\r\n", "Invalid procedure call or argument"},
         {"hash written with a slash", "5\r\n/#hash: abc\r\n", "Invalid procedure call or argument"},
         {"hash key spaced", "5\r\n'#hash : abc\r\n", "Invalid procedure call or argument"},
     };

@@ -189,15 +189,92 @@ TEST_F(TableFile, AHeaderLineThatEndsTheFileIsNotCopied) {
 }
 
 TEST_F(TableFile, AFailedSaveKeepsTableAndBackup) {
-    Write("1 - A\r\n");
-    std::ofstream(backup, std::ios::binary) << "old backup";
-    fs::create_directory(work); // the work copy cannot be written
-    w.LeagueTable[0].species.Name = "B.txt";
-    EXPECT_EQ(SaveLeagueTable(w, "T"), -1);
-    EXPECT_EQ(host.Texts().back(), "Save file error|Error writing to " + w.MainDir +
-                                       "\\Leagues\\Tleaguetable.tmp.  Abandoning save attempt.");
-    EXPECT_EQ(Slurp(table), "1 - A\r\n");
-    EXPECT_EQ(Slurp(backup), "old backup");
+    // Each fault stops the save at another step after it began writing.
+    struct Fault {
+        const char* what;
+        void (*make)(const TableFile&);
+    } faults[] = {
+        {"the work copy cannot be opened", [](const TableFile& t) { fs::create_directory(t.work); }},
+        {"writing the work copy fails", [](const TableFile& t) { fs::create_symlink("/dev/full", t.work); }},
+        {"the backup cannot be made beside its place",
+         [](const TableFile& t) { fs::create_directory(t.backup + ".part"); }},
+        {"the new table cannot be made beside its place",
+         [](const TableFile& t) { fs::create_directory(t.table + ".part"); }},
+        {"the backup cannot take its place", [](const TableFile& t) {
+             fs::remove(t.backup);
+             fs::create_directory(t.backup);
+         }}};
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.what);
+        fs::remove_all(dir.path() + "/Leagues");
+        fs::create_directories(dir.path() + "/Leagues");
+        Write("1 - A\r\n");
+        std::ofstream(backup, std::ios::binary) << "old backup";
+        f.make(*this);
+        const bool backupIsFolder = fs::is_directory(backup);
+        w.LeagueTable[0].species.Name = "B.txt";
+        host.asked.clear();
+        EXPECT_EQ(SaveLeagueTable(w, "T"), -1);
+        ASSERT_FALSE(host.Texts().empty());
+        EXPECT_EQ(host.Texts().back(), "Save file error|Error writing to " + w.MainDir +
+                                           "\\Leagues\\Tleaguetable.tmp.  Abandoning save attempt.");
+        EXPECT_EQ(Slurp(table), "1 - A\r\n");
+        if (backupIsFolder) {
+            EXPECT_TRUE(fs::is_directory(backup));
+        } else {
+            EXPECT_EQ(Slurp(backup), "old backup");
+        }
+        for (const auto& e : fs::directory_iterator(dir.path() + "/Leagues")) {
+            if (e.path().extension() == ".part") {
+                EXPECT_FALSE(e.is_regular_file()) << e.path(); // no part file is left behind
+            }
+        }
+    }
+}
+
+TEST_F(TableFile, NothingACutSaveLeftIsKept) {
+    // A cut save of an older kind left an empty copy of the entrant's DNA, and part files.
+    Write("1 - Grazer\r\n");
+    fs::create_directories(folder);
+    std::ofstream(folder + "/Grazer.txt", std::ios::binary).flush();
+    std::ofstream(folder + "/Sprout.txt.part", std::ios::binary) << "half";
+    std::ofstream(table + ".part", std::ios::binary) << "half";
+    std::ofstream(backup + ".part", std::ios::binary) << "half";
+    ASSERT_EQ(LoadLeagueTable(w, "T"), 0);
+    w.LeagueTable[0].species.Path = test::SourceDir() + "/data/robots";
+    ASSERT_EQ(SaveLeagueTable(w, "T"), 0);
+    EXPECT_EQ(Slurp(folder + "/Grazer.txt"), Slurp(test::SourceDir() + "/data/robots/Grazer.txt"));
+    EXPECT_FALSE(fs::exists(folder + "/Sprout.txt.part"));
+    EXPECT_FALSE(fs::exists(table + ".part"));
+    EXPECT_FALSE(fs::exists(backup + ".part"));
+    EXPECT_EQ(Slurp(backup), "1 - Grazer\r\n");
+    EXPECT_EQ(Slurp(table).rfind("1 - Grazer\r\n2 - EMPTY\r\n", 0), 0u);
+    EXPECT_TRUE(host.asked.empty());
+
+    // A copy that cannot be made beside its place is reported and leaves no copy at all.
+    fs::remove(folder + "/Grazer.txt");
+    fs::create_directory(folder + "/Grazer.txt.part");
+    ASSERT_EQ(SaveLeagueTable(w, "T"), 0);
+    EXPECT_FALSE(fs::exists(folder + "/Grazer.txt"));
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].title, "Copy File Error");
+}
+
+TEST_F(TableFile, APlaceOfThePrefixAloneIsEmpty) {
+    std::string text = "1 - A\r\n2 - \r\n3 - B\r\n4 - 'note\r\n";
+    for (int p = 5; p <= 9; ++p)
+        text += std::to_string(p) + " - \r\n";
+    text += "10- \r\n11- C\r\n";
+    Write(text);
+    w.LeagueTable[1].species.Name = "Before.txt";
+    ASSERT_EQ(LoadLeagueTable(w, "T"), 0);
+    EXPECT_EQ(Name(0), "A.txt");
+    EXPECT_EQ(Name(1), "");
+    EXPECT_EQ(Name(2), "B.txt");
+    EXPECT_EQ(Name(3), "");
+    EXPECT_EQ(Name(9), "");
+    EXPECT_EQ(Name(10), "C.txt");
+    EXPECT_TRUE(host.asked.empty());
 }
 
 struct BadFile {

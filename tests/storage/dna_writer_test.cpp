@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/numeric.h"
 #include "engine/world.h"
 #include "genome/dna_text.h"
 #include "genome/robot_file.h"
@@ -74,6 +75,51 @@ TEST_F(DnaWriter, ReadBackGivesTheSameTokensGenerationAndMutations) {
     EXPECT_EQ(b.mutations, a.mutations);
     EXPECT_EQ(b.defs[1].label, "foo");
     EXPECT_EQ(b.defs[1].number, 51);
+}
+
+TEST_F(DnaWriter, MovementAndShapeSurviveASaveAndARead) {
+    struct Case {
+        int16_t newMove, shape;
+        int16_t newMoveBack, shapeBack; // a shape past one digit is left to the placement
+    } cases[] = {{kTrue, 4, kTrue, 4}, {0, 9, 0, 9}, {kTrue, 0, kTrue, 0}, {0, 12, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        w.R(n).newMove = c.newMove;
+        w.R(n).shape = c.shape;
+        std::string path = Path("moves.txt");
+        ASSERT_TRUE(SaveDnaTextFile(w, n, path, true));
+        const int b = CreateRobotFromDnaFile(w, path);
+        ASSERT_GT(b, 0);
+        EXPECT_EQ(w.R(b).newMove, c.newMoveBack);
+        EXPECT_EQ(w.R(b).shape, c.shapeBack);
+        EXPECT_EQ(w.R(b).dna, w.R(n).dna);
+    }
+    EXPECT_TRUE(host.messages.empty()); // the hash matched every time
+}
+
+TEST_F(DnaWriter, NamesReadBackAsTheCellsTheyWereWrittenFor) {
+    // foo is defined twice (the reader takes the last), up shadows the sysvar, and one def has
+    // no name at all.
+    Robot& r = w.R(n);
+    r.defs.assign(5, LabelNumber{});
+    r.defs[1] = {"foo", 50};
+    r.defs[2] = {"foo", 60};
+    r.defs[3] = {"up", 77};
+    r.defs[4] = {"", 51};
+    r.nextDef = 5;
+    const DnaToken store{7, 1};
+    r.dna = {DnaToken{}, {0, 50}, store, {0, 60}, store,   {0, 1}, store,   {0, 77},
+             store,      {0, 51}, store, {1, 50}, {1, 60}, {1, 1}, {1, 51}, kEndToken};
+    std::string path = Path("names.txt");
+    ASSERT_TRUE(SaveDnaTextFile(w, n, path, true));
+    const int b = CreateRobotFromDnaFile(w, path);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(w.R(b).dna, w.R(n).dna); // the table may have grown: no reference kept
+    // The names that do read back are kept.
+    const std::string text = test::ReadBytes(Path("names.txt"));
+    EXPECT_NE(text.find(" .foo store"), std::string::npos);
+    EXPECT_NE(text.find(" .up store"), std::string::npos);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(DnaWriter, ShippedRobotsSurviveASaveAndARead) {

@@ -8,11 +8,14 @@
 
 #include "engine/world.h"
 #include "storage/binary_io.h"
+#include "storage/internet_settings.h"
 #include "storage/organism_file.h"
 #include "storage/population_file.h"
 #include "storage/robot_record.h"
+#include "storage/settings_file.h"
 #include "storage/simulation_file.h"
 #include "storage/storage_fixtures.h"
+#include "support/memory_secrets.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +56,33 @@ std::map<std::string, std::string> Seeds(const std::string& kind) {
                 WriteRobotRecord(w, out, c);
             seeds[std::to_string(cells) + "_cells.ogn"] = out.data();
         }
+    } else if (kind == "settings_file") {
+        test::TempDir dir;
+        w.MainDir = dir.path();
+        savesett(w, dir.path() + "/a.set");
+        seeds["defaults.set"] = test::ReadBytes(dir.path() + "/a.set");
+        SimSettings& p = w.settings.pending;
+        p.SpeciesCount = 2;
+        p.Specie[0] = test::MakeSpecies("alpha.txt", 0);
+        p.Specie[1] = test::MakeSpecies("beta, \"b\".txt", 1);
+        p.SpareText = "two\r\nlines";
+        w.settings.scripts[3] = ScriptEntry{3, "Robot gains", ".nrg", "Kill robot"};
+        savesett(w, dir.path() + "/a.set");
+        seeds["two_species.set"] = test::ReadBytes(dir.path() + "/a.set");
+    } else if (kind == "internet_settings") {
+        test::TempDir dir;
+        test::MemorySecrets secrets;
+        w.MainDir = dir.path();
+        w.Secrets = &secrets;
+        w.NetNickname = "seed, nick";
+        w.NetServer = "ftp.example.org";
+        w.NetPassword = "pw";
+        w.NetFolder = "/F1";
+        w.NetLogin = "O\"Neil";
+        IntSettSave(w);
+        seeds["saved.ini"] = test::ReadBytes(dir.path() + "/intsett.ini");
+        // An older file: the password in the clear, and no folder or login lines.
+        seeds["old.ini"] = "Old\r\nserver\r\nclearpw\r\nProxybox\r\nproxyn\r\n1\r\n1\r\n1\r\n1\r\n1\r\n";
     } else {
         w.NetNickname = "seed";
         w.A().SpeciesCount = 2;
@@ -71,6 +101,20 @@ std::map<std::string, std::string> Seeds(const std::string& kind) {
 bool Loads(const std::string& kind, const std::string& bytes) {
     World w;
     test::UseDefaults(w);
+    if (kind == "settings_file" || kind == "internet_settings") {
+        test::TempDir dir;
+        test::ScriptedHost host;
+        test::MemorySecrets secrets;
+        w.MainDir = dir.path();
+        w.host = &host;
+        w.Secrets = &secrets;
+        if (kind == "internet_settings") {
+            test::WriteBytes(dir.path() + "/intsett.ini", bytes);
+            return IntSettLoad(w) && host.messages.empty();
+        }
+        test::WriteBytes(dir.path() + "/seed.set", bytes);
+        return ReadSett(w, dir.path() + "/seed.set") == SettingsRead::Read && host.messages.empty();
+    }
     if (kind == "sim_file") return LoadSimulationData(w, bytes, "seed");
     if (kind == "organism_file") return LoadOrganismData(w, bytes, "seed", -1, -1) > 0;
     return ReadPopulationData(w, bytes, "seed");
@@ -78,7 +122,8 @@ bool Loads(const std::string& kind, const std::string& bytes) {
 
 TEST(FuzzCorpus, SeedsAreTheProgramsOwnFilesAndLoad) {
     const bool write = std::getenv("OSTREL_WRITE_CORPUS") != nullptr;
-    for (const std::string kind : {"sim_file", "organism_file", "pop_file"}) {
+    for (const std::string kind :
+         {"sim_file", "organism_file", "pop_file", "settings_file", "internet_settings"}) {
         for (const auto& [name, bytes] : Seeds(kind)) {
             EXPECT_TRUE(Loads(kind, bytes)) << kind << "/" << name;
             if (write) {

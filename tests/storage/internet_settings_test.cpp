@@ -109,21 +109,60 @@ TEST_F(InternetSettings, OlderFiles) {
     EXPECT_EQ(back.NetNickname, "Old");
 }
 
-TEST_F(InternetSettings, ValuesWithCommasQuotesOrNothingReadBackWhole) {
-    w.NetNickname = "Rudi, the bot";
-    w.NetServer = "\"quoted";
-    w.NetFolder = "";
-    w.NetLogin = " spaced ";
+TEST_F(InternetSettings, ValuesWithCommasQuotesLineBreaksOrNothingReadBackWhole) {
+    struct Case {
+        std::string nickname, server, folder, login;
+    };
+    const Case cases[] = {
+        {"Rudi, the bot", "ftp\"odd", "", " spaced "},
+        {"two\r\nlines", "ftp.example.org\n", "/F1\r", "\nrudi"},
+        {"O\"Neil", "a\"b\"c", "\t/tab", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        w.NetNickname = c.nickname;
+        w.NetServer = c.server;
+        w.NetFolder = c.folder;
+        w.NetLogin = c.login;
+        ASSERT_TRUE(IntSettSave(w)) << c.nickname;
+        World back;
+        Prepare(back);
+        back.NetFolder = "old";
+        ASSERT_TRUE(IntSettLoad(back)) << c.nickname;
+        EXPECT_EQ(back.NetNickname, c.nickname);
+        EXPECT_EQ(back.NetServer, c.server);
+        EXPECT_EQ(back.NetPassword, "s3cret") << c.nickname;
+        EXPECT_EQ(back.NetProxy, "Proxybox") << c.nickname;
+        EXPECT_EQ(back.NetFolder, c.folder);
+        EXPECT_EQ(back.NetLogin, c.login);
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(InternetSettings, AValueTheFileCannotKeepIsRefusedAndTheFileStays) {
     ASSERT_TRUE(IntSettSave(w));
-    World back;
-    Prepare(back);
-    back.NetFolder = "old";
-    ASSERT_TRUE(IntSettLoad(back));
-    EXPECT_EQ(back.NetNickname, "Rudi, the bot");
-    EXPECT_EQ(back.NetServer, "'quoted");
-    EXPECT_EQ(back.NetPassword, "s3cret");
-    EXPECT_EQ(back.NetFolder, "");
-    EXPECT_EQ(back.NetLogin, " spaced ");
+    const std::string good = File();
+    // Each needs the quotes and holds one, which a quoted text cannot.
+    const std::string bad[] = {"\"quoted", "say \"hi\", then", "line\r\n\"two\"", " \"x"};
+    for (int box = 0; box < 4; ++box) {
+        for (const std::string& value : bad) {
+            World x;
+            Prepare(x);
+            x.NetNickname = w.NetNickname;
+            x.NetServer = w.NetServer;
+            x.NetPassword = "other";
+            x.NetFolder = w.NetFolder;
+            x.NetLogin = w.NetLogin;
+            std::string* boxes[] = {&x.NetNickname, &x.NetServer, &x.NetFolder, &x.NetLogin};
+            *boxes[box] = value;
+            host.messages.clear();
+            EXPECT_FALSE(IntSettSave(x)) << box << " " << value;
+            EXPECT_EQ(File(), good) << box << " " << value;
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].rfind("The internet settings were not saved", 0), 0u);
+            // Nothing went to the secret service either.
+            EXPECT_EQ(secrets.items.at(PasswordKey(w.NetServer, w.NetLogin)), "s3cret");
+        }
+    }
 }
 
 } // namespace

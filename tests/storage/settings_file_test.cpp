@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "engine/world.h"
 #include "storage/list_io.h"
@@ -215,6 +217,81 @@ TEST_F(SettingsFile, AnIncompatibleFileIsNotRead) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0], c.message);
         EXPECT_EQ(back.settings.pending.FieldWidth, 999);
+    }
+}
+
+TEST_F(SettingsFile, TextsWithLineBreaksAndOddRealsReadBackWhole) {
+    FillPending();
+    SimSettings& p = w.settings.pending;
+    p.Specie[0].Name = "two\r\nlines.txt";
+    p.Specie[2].Path = "&#\\Robots\nnew";
+    p.SpareText = "\r";
+    p.DatabaseName = "\n, \r\n";
+    p.AutoSimPath = "  edge blanks  ";
+    w.settings.scripts[4] = ScriptEntry{4, "Robot\r\ngains", "\n", "Kill, robot"};
+    p.Costs[CostShell] = std::numeric_limits<float>::infinity();
+    p.Costs[CostSlime] = -std::numeric_limits<float>::infinity();
+    p.Costs[CostVenom] = std::numeric_limits<float>::denorm_min();
+    p.Costs[CostPoison] = -0.0f;
+    const std::string first = Write("odd.set");
+    World back;
+    Prepare(back);
+    ASSERT_EQ(ReadSett(back, Path("odd.set")), SettingsRead::Read);
+    EXPECT_TRUE(host.messages.empty());
+    const SimSettings& b = back.settings.pending;
+    EXPECT_EQ(b.Specie[0].Name, p.Specie[0].Name);
+    EXPECT_EQ(b.Specie[1].Path, p.Specie[2].Path);
+    EXPECT_EQ(b.SpareText, p.SpareText);
+    EXPECT_EQ(b.DatabaseName, p.DatabaseName);
+    EXPECT_EQ(b.AutoSimPath, p.AutoSimPath);
+    EXPECT_EQ(back.settings.scripts[4].condition, "Robot\r\ngains");
+    EXPECT_EQ(back.settings.scripts[4].sysvar, "\n");
+    EXPECT_EQ(back.settings.scripts[4].action, "Kill, robot");
+    EXPECT_EQ(back.settings.scripts[5].action, w.settings.scripts[5].action);
+    EXPECT_EQ(b.Costs[CostShell], p.Costs[CostShell]);
+    EXPECT_EQ(b.Costs[CostSlime], p.Costs[CostSlime]);
+    EXPECT_EQ(b.Costs[CostVenom], p.Costs[CostVenom]);
+    EXPECT_TRUE(std::signbit(b.Costs[CostPoison]));
+    EXPECT_EQ(b.MaxVelocity, p.MaxVelocity);
+    EXPECT_TRUE(savesett(back, Path("again.set")));
+    EXPECT_EQ(test::ReadBytes(Path("again.set")), first);
+}
+
+TEST_F(SettingsFile, AFieldThatDescribesNoWorldIsRefused) {
+    const std::vector<std::string> lines = SplitLines(Write("f.set"));
+    // Section 3 of a file without species: FieldWidth and FieldHeight are its lines 4 and 5.
+    const size_t width = 2 + 3, height = 2 + 4;
+    ASSERT_EQ(lines[width], "16000");
+    ASSERT_EQ(lines[height], "12000");
+    struct Case {
+        const char *w, *h;
+        int32_t readW, readH; // 0: refused
+    };
+    const Case cases[] = {
+        {"0", "0", 16000, 12000}, // the file's own repair
+        {"1", "2496000", 1, 2496000},  {"-16000", "12000", 0, 0},  {"16000", "-1", 0, 0},
+        {"2147483647", "12000", 0, 0}, {"16000", "2496001", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> edited = lines;
+        edited[width] = c.w;
+        edited[height] = c.h;
+        test::WriteBytes(Path("f.set"), JoinLines(edited, edited.size()));
+        World back;
+        Prepare(back);
+        back.settings.pending.FieldWidth = 777;
+        host.messages.clear();
+        const SettingsRead got = ReadSett(back, Path("f.set"));
+        if (c.readW == 0) {
+            EXPECT_EQ(got, SettingsRead::NotRead) << c.w << " by " << c.h;
+            ASSERT_FALSE(host.messages.empty());
+            EXPECT_EQ(host.messages[0], "Cannot locate the settings file");
+            EXPECT_EQ(back.settings.pending.FieldWidth, 777);
+        } else {
+            ASSERT_EQ(got, SettingsRead::Read) << c.w << " by " << c.h;
+            EXPECT_EQ(back.settings.pending.FieldWidth, c.readW);
+            EXPECT_EQ(back.settings.pending.FieldHeight, c.readH);
+        }
     }
 }
 

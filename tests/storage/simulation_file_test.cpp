@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "engine/shots.h"
@@ -332,6 +333,42 @@ TEST_F(DamagedSimulation, CountsBeyondTheirTablesAreRefused) {
         else
             Put32(bad, c.at, c.value);
         ExpectRefused(bad, std::string(c.what) + " " + std::to_string(c.value));
+    }
+}
+
+TEST_F(DamagedSimulation, SettingsThatDescribeNoWorldAreRefused) {
+    // Sides no other field has, to find them in the file.
+    w.A().FieldHeight = 12111;
+    w.A().FieldWidth = 16111;
+    const std::string file = EncodeSimulation(w);
+    const size_t height = file.find(Bytes32(12111));
+    ASSERT_NE(height, std::string::npos);
+    ASSERT_EQ(file.substr(height + 6, 4), Bytes32(16111));
+    auto withField = [&](int32_t width, int32_t high) {
+        std::string f = file;
+        Put32(f, height, high);
+        Put32(f, height + 6, width);
+        return f;
+    };
+    ExpectRefused("", "zero bytes");
+    // Zero robots, empty texts and a field of 0 by 0: a file of zeros as long as a good one.
+    ExpectRefused(std::string(file.size(), '\0'), "zeros");
+    const int32_t sides[][2] = {{0, 0},
+                                {0, 12000},
+                                {16000, 0},
+                                {-16000, 12000},
+                                {16000, -1},
+                                {2147483647, 12000},
+                                {16000, kMaxFieldSide + 1}};
+    for (const auto& f : sides)
+        ExpectRefused(withField(f[0], f[1]), std::to_string(f[0]) + " by " + std::to_string(f[1]));
+
+    for (const auto& f : {std::array<int32_t, 2>{1, 1}, {kMaxFieldSide, kMaxFieldSide}}) {
+        World x;
+        Prepare(x);
+        ASSERT_TRUE(LoadSimulationData(x, withField(f[0], f[1]), "edge")) << x.StorageError;
+        EXPECT_EQ(x.A().FieldWidth, f[0]);
+        EXPECT_EQ(x.A().FieldHeight, f[1]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -158,11 +159,20 @@ TEST(FileDialogs, BadSimulationFileIsReportedAndLeavesTheWorld) {
     std::ofstream(file, std::ios::binary) << "not a simulation at all";
     const int robots = r.sp.RobotsInUse();
     const int32_t field = r.w().A().FieldWidth;
+    const std::string caption = r.Caption();
     r.sp.prompter->files = {file};
+    errno = EACCES; // a left-over system error is not the load's
     r.c().Action("loadsim")->trigger();
     ASSERT_EQ(r.sp.prompter->asked.size(), 1u);
-    EXPECT_TRUE(StartsWith(r.sp.prompter->asked[0].text,
-                           "An Error Occurred.  Ostrelbots cannot continue.  Sorry.  "));
+    const std::string& text = r.sp.prompter->asked[0].text;
+    EXPECT_TRUE(StartsWith(text, "The simulation file was not loaded: ")) << text;
+    EXPECT_NE(text.find("bad.sim"), std::string::npos) << text;
+    EXPECT_TRUE(text.size() > 32 &&
+                text.compare(text.size() - 32, 32, ".  Ostrelbots goes on as before.") == 0)
+        << text;
+    EXPECT_EQ(text.find(std::to_string(EACCES) + "."), std::string::npos) << text;
+    EXPECT_EQ(r.Caption(), caption);
+    EXPECT_TRUE(RunLoopActive(r.w()));
     EXPECT_EQ(r.sp.prompter->asked[0].buttons, Buttons::Ok);
     EXPECT_EQ(r.sp.prompter->asked[0].title, "");
     EXPECT_EQ(r.sp.RobotsInUse(), robots);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "engine/run_loop.h"
@@ -77,6 +78,24 @@ TEST(ShutDown, NoSimulationKeepsTheLastRunsExitSimulation) {
     sp.program->ShutDown();
     EXPECT_EQ(test::ReadAll(root.SavesFile("lastexit.sim")), before);
     EXPECT_TRUE(fs::exists(root.path + "/settings/lastexit.set"));
+}
+
+TEST(ShutDown, AnExitSimulationWithNoFieldIsRefusedAndKept) {
+    test::DataRoot root;
+    test::WriteExitSettings(root, 8000);
+    // Zero robots, empty texts and a field of 0 by 0.
+    const std::string zeros(20000, '\0');
+    { std::ofstream(root.SavesFile("lastexit.sim"), std::ios::binary) << zeros; }
+    test::ScriptedProgram sp;
+    sp.prompter->answers = {Answer::Yes, Answer::No, Answer::Ok}; // continue; no internet
+    sp.program->StartUp("", root.path);
+    const std::vector<std::string> asked = sp.Asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].rfind("The simulation file was not loaded: ", 0), 0u) << asked[2];
+    EXPECT_FALSE(sp.program->simulationExists());
+    EXPECT_EQ(sp.program->window().windowTitle().toStdString(), "OstrelRude 2.44");
+    sp.program->ShutDown();
+    EXPECT_EQ(test::ReadAll(root.SavesFile("lastexit.sim")), zeros);
 }
 
 TEST(ShutDown, OpenSettingsDialogSavesItsPendingEdits) {

@@ -74,7 +74,8 @@ TEST_P(StartUpTable, AsksLoadsAndCaptions) {
 
     std::vector<std::string> asked = sp.Asked();
     for (std::string& a : asked)
-        if (a.rfind("An Error Occurred.", 0) == 0) a = "An Error Occurred.";
+        if (a.rfind("The simulation file was not loaded: ", 0) == 0)
+            a = "The simulation file was not loaded: ";
     EXPECT_EQ(asked, c.asked);
     World& w = sp.program->world();
     if (c.loadedField) {
@@ -147,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                   ExitSim::Full,
                   "nothere.sim",
                   {Answer::No},
-                  {kInternet, "An Error Occurred."},
+                  {kInternet, "The simulation file was not loaded: "},
                   0,
-                  " @\\saves\\nothere.sim"}),
+                  ""}),
     [](const ::testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 TEST(StartUp, NoExitSettingsUsesTheDefaults) {

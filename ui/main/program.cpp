@@ -314,14 +314,15 @@ void Program::LoadSimDialog(const std::string& givenPath) {
         if (path.empty()) return;
     }
     RunWhenIdle(w_, [this, path, netAskAnswer](World& w) {
-        window_->setWindowTitle(QString::fromStdString(std::string(kCaption) + " " + path));
+        // A refused file changes nothing, the caption included, and the program carries on.
         if (!LoadSimulationFile(w, path)) {
-            const int sys = errno;
-            prompter_->Ask("An Error Occurred.  Ostrelbots cannot continue.  Sorry.  " + w.StorageError +
-                               " Ostrelbots 0 " + std::to_string(sys) + ".",
+            prompter_->Ask("The simulation file was not loaded" +
+                               (w.StorageError.empty() ? "" : ": " + w.StorageError) +
+                               ".  Ostrelbots goes on as before.",
                            Buttons::Ok, "", MessageIcon::None);
             return;
         }
+        window_->setWindowTitle(QString::fromStdString(std::string(kCaption) + " " + path));
         if (netAskAnswer) F1Internet_Click();
         FillSpeciesBox();
         w.GeneTrace = kFalse;
