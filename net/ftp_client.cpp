@@ -171,6 +171,7 @@ int FtpClient::Execute(const std::string& serverUrl, const std::string& command)
     responseCode_ = 0;
     responseInfo_.clear();
     connectionFailed_ = false;
+    refused_ = false;
     im.lastReply.clear();
     im.errbuf[0] = 0;
     pendingCwd_.clear();
@@ -248,6 +249,16 @@ int FtpClient::Execute(const std::string& serverUrl, const std::string& command)
         path = UrlPath(cwd_, true);
         curl_easy_setopt(e, CURLOPT_QUOTE, im.quote);
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (verb == "RENAME") {
+        if (a.empty() || b.empty()) {
+            curl_easy_cleanup(e);
+            throw FtpError("Malformed FTP command");
+        }
+        im.quote = curl_slist_append(nullptr, ("RNFR " + Absolute(cwd_, a)).c_str());
+        im.quote = curl_slist_append(im.quote, ("RNTO " + Absolute(cwd_, b)).c_str());
+        path = UrlPath(cwd_, true);
+        curl_easy_setopt(e, CURLOPT_QUOTE, im.quote);
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else {
         curl_easy_cleanup(e);
         throw FtpError("Unknown FTP command " + verb);
@@ -309,6 +320,9 @@ void FtpClient::Finish(int curlCode) {
         responseInfo_ = std::string(curl_easy_strerror(code));
         if (im.errbuf[0]) responseInfo_ += ": " + std::string(im.errbuf);
         if (!im.lastReply.empty()) responseInfo_ += " (" + im.lastReply + ")";
+        // A refusal is a reply the server sent; a connection that closed while the reply was
+        // awaited leaves the last reply of an earlier step (a 2xx or 3xx one) in place.
+        const bool refusalReply = !im.lastReply.empty() && (im.lastReply[0] == '4' || im.lastReply[0] == '5');
         switch (code) {
         case CURLE_REMOTE_ACCESS_DENIED:
         case CURLE_REMOTE_FILE_NOT_FOUND:
@@ -316,6 +330,9 @@ void FtpClient::Finish(int curlCode) {
         case CURLE_UPLOAD_FAILED:
         case CURLE_FTP_COULDNT_RETR_FILE:
         case CURLE_REMOTE_DISK_FULL:
+            connectionFailed_ = false;
+            refused_ = refusalReply;
+            break;
         case CURLE_WRITE_ERROR:
             connectionFailed_ = false;
             break;
@@ -360,10 +377,13 @@ void FtpClient::RaiseIfFailed() const {}
 
 #endif
 
-void FtpClient::MarkAbandoned() {
+void FtpClient::Abandon(int id) {
+    // A command run meanwhile by a nested step has already ended; only our own is cancelled.
+    if (id == commandId_ && completedId_ != id) Cancel();
     responseCode_ = 42; // the transfer library's "aborted"
     responseInfo_ = "Abandoned before it ended";
     connectionFailed_ = false;
+    refused_ = false;
 }
 
 std::string FtpClient::GetChunk(size_t max) {

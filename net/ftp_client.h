@@ -29,15 +29,19 @@ class FtpClient {
     std::string userName;
     std::string password;
     int requestTimeout = 60; // seconds
+    // Learned from the server: it refuses to rename a file that exists, so organisms go up
+    // under their own name.
+    bool renamesRefused = false;
 
     // Starts one of "CD folder", "PUT "local" "remote"", "GET "remote" "local"", "DIR",
-    // "DELETE "name"" and "QUIT". Throws FtpError when the command cannot be started.
+    // "DELETE "name"", "RENAME "from" "to"" and "QUIT". Throws FtpError when the command cannot be started.
     // Returns the command's number.
     int Execute(const std::string& serverUrl, const std::string& command);
     // True when command `id` ran to its end (it was not cancelled, nor left running).
     bool Completed(int id) const { return completedId_ == id; }
-    // A command the caller stopped waiting for counts as failed.
-    void MarkAbandoned();
+    // A command the caller stopped waiting for counts as failed; when it is still the one
+    // running it is cancelled, so that the next command can start.
+    void Abandon(int id);
     // Drives the running command a little; true while it has not finished.
     bool StillExecuting();
     // Abandons the running command.
@@ -51,6 +55,9 @@ class FtpClient {
     // Throws FtpError when the finished command failed for want of a usable connection (as
     // against the server refusing one file or folder).
     void RaiseIfFailed() const;
+    // True when the server answered the finished command with a refusal (a 4xx or 5xx reply
+    // to it), as against a reply that never came.
+    bool ServerRefused() const { return refused_; }
     // The absolute remote folder that the next command works in.
     const std::string& CurrentFolder() const { return cwd_; }
 
@@ -65,6 +72,7 @@ class FtpClient {
     int responseCode_ = 0;
     std::string responseInfo_;
     bool connectionFailed_ = false;
+    bool refused_ = false;
     std::string listing_;
     size_t listingPos_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "net/ftp_transport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -20,23 +21,33 @@ void Picture(World& w, NetPicture p) {
     if (w.NetWindows) w.NetWindows->ShowStatusPicture(p);
 }
 
-// Starts a command and waits for it; false when NetTimeout ran out first. A command that
-// failed inside the component throws FtpError once it has ended.
-bool Run(World& w, const std::string& command) {
+// How long a wait may last. While internet mode is on, NetTimeout (counted down by the
+// one-second timer) bounds it and switching the mode off ends it. Leaving the server, the mode
+// is already off and the timer no longer counts: the same 30 seconds are measured here.
+enum class Wait { WhileOn, EvenWhenOff };
+
+// Starts a command and waits for it; false when it timed out. A command that failed inside
+// the component throws FtpError once it has ended. A command left unfinished is cancelled,
+// so the client is free for the next one.
+bool Run(World& w, const std::string& command, Wait wait = Wait::WhileOn) {
     NetClient(w);
     std::shared_ptr<FtpClient> c = w.NetClient; // kept alive across the yields
     w.NetTimeout = 30;
     const int id = c->Execute(c->url, command);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto leavingTimedOut = [&] {
+        return wait == Wait::EvenWhenOff && !w.NetModeOn && std::chrono::steady_clock::now() >= deadline;
+    };
     // The yield may run menus that switch internet mode off: that ends the wait at once.
-    while (c->StillExecuting() && w.NetTimeout > 0 && w.NetModeOn)
+    while (c->StillExecuting() && w.NetTimeout > 0 && (w.NetModeOn || wait == Wait::EvenWhenOff) &&
+           !leavingTimedOut())
         w.host->Yield();
-    if (w.NetTimeout <= 0) return false;
+    const bool finished = c->Completed(id);
+    if (!finished) c->Abandon(id);
+    if (w.NetTimeout <= 0 || (!finished && leavingTimedOut())) return false;
     // Internet mode went off (or a disconnect ran meanwhile): the step goes on, but what the
     // command would have brought is not there.
-    if (!c->Completed(id)) {
-        c->MarkAbandoned();
-        return true;
-    }
+    if (!finished) return true;
     c->RaiseIfFailed();
     return true;
 }
@@ -92,6 +103,7 @@ std::string TransferOutFolder(const World& w) {
 
 void FtpApplySettings(World& w) {
     FtpClient& c = NetClient(w);
+    if (c.url != w.NetServer) c.renamesRefused = false;
     c.url = w.NetServer;
     c.requestTimeout = 60;
     c.password = w.NetPassword;
@@ -128,13 +140,18 @@ bool FtpUploadFile(World& w, const std::string& remoteName, const std::string& l
     return true;
 }
 
-bool FtpGetFile(World& w, const std::string& remoteName, const std::string& folder) {
-    if (!UsableRemoteName(remoteName)) {
+namespace {
+
+// Downloads a file of the current remote folder to `localName` in `folder`, through
+// "localName.del" beside it.
+bool GetFileAs(World& w, const std::string& remoteName, const std::string& folder,
+               const std::string& localName) {
+    if (!UsableRemoteName(remoteName) || !UsableRemoteName(localName)) {
         w.host->AddLog("Refused FTP file name " +
                        std::string(remoteName.size() > 40 ? "(long)" : remoteName));
         return false;
     }
-    const std::string target = Slash(folder) + remoteName;
+    const std::string target = Slash(folder) + localName;
     const std::string temp = target + ".del";
     std::error_code ec;
     fs::remove(temp, ec);
@@ -156,11 +173,22 @@ bool FtpGetFile(World& w, const std::string& remoteName, const std::string& fold
     }
 }
 
+} // namespace
+
+bool FtpGetFile(World& w, const std::string& remoteName, const std::string& folder) {
+    return GetFileAs(w, remoteName, folder, remoteName);
+}
+
 bool FtpDownloadToInbox(World& w, const std::string& remoteName) {
     return FtpGetFile(w, remoteName, TransferInFolder(w));
 }
 
-std::string FtpListDirectory(World& w) {
+namespace {
+
+// The listing with whether it was read whole: a time-out or an error gives false, so that an
+// empty folder and a listing that never came are told apart.
+std::string ListDirectory(World& w, bool& ok) {
+    ok = false;
     try {
         FtpClient& c = NetClient(w);
         c.requestTimeout = 30;
@@ -169,6 +197,8 @@ std::string FtpListDirectory(World& w) {
             w.host->AddLog("Time out getting FTP Directory");
             return {};
         }
+        // A listing the server refused (or one abandoned when internet mode went off) is none.
+        const bool whole = c.ResponseCode() == 0;
         std::string listing;
         for (;;) {
             c.requestTimeout = 30;
@@ -185,10 +215,211 @@ std::string FtpListDirectory(World& w) {
             listing += chunk;
         }
         (void)c.ResponseInfo();
+        ok = whole;
         return listing;
     } catch (const std::exception&) {
         return "errore";
     }
+}
+
+// Whether a listing names the file, whatever the filters would take from it.
+bool Listed(const std::string& listing, const std::string& name) {
+    size_t at = 0;
+    while (at < listing.size()) {
+        size_t eol = listing.find("\r\n", at);
+        if (eol == std::string::npos) eol = listing.size();
+        if (listing.compare(at, eol - at, name) == 0) return true;
+        at = eol + 2;
+    }
+    return false;
+}
+
+enum class Deleted { Yes, Refused, Unknown };
+
+// A delete whose reply never came (a time-out, a connection that closed, a wait abandoned)
+// may or may not have happened on the server.
+Deleted DeleteRemote(World& w, const std::string& name, Wait wait) {
+    try {
+        FtpClient& c = NetClient(w);
+        c.requestTimeout = 30;
+        if (!Run(w, "DELETE " + Quoted(name), wait)) {
+            w.host->AddLog("Time out deleting FTP file");
+            return Deleted::Unknown;
+        }
+        if (c.ResponseCode() == 0) return Deleted::Yes;
+        return c.ServerRefused() ? Deleted::Refused : Deleted::Unknown;
+    } catch (const std::exception&) {
+        return Deleted::Unknown;
+    }
+}
+
+void Disconnect(World& w, Wait wait) {
+    try {
+        FtpClient& c = NetClient(w);
+        c.Cancel();
+        c.requestTimeout = 30;
+        if (!Run(w, "QUIT", wait)) {
+            c.Cancel();
+            w.host->AddLog("Time out disconnecting");
+        }
+    } catch (const std::exception& e) {
+        w.host->AddLog(std::string("Error disconnecting ") + e.what());
+    }
+}
+
+enum class Renamed { Yes, Refused, Unknown };
+
+Renamed RenameRemote(World& w, const std::string& from, const std::string& to) {
+    try {
+        FtpClient& c = NetClient(w);
+        c.requestTimeout = 30;
+        if (!Run(w, "RENAME " + Quoted(from) + " " + Quoted(to))) return Renamed::Unknown;
+        if (c.ResponseCode() == 0) return Renamed::Yes;
+        return c.ServerRefused() ? Renamed::Refused : Renamed::Unknown;
+    } catch (const FtpError&) {
+        return Renamed::Unknown;
+    }
+}
+
+// Changes to /F1/rude and lists it; false when no whole listing came.
+bool ListOrganismFolder(World& w, std::string& listing) {
+    FtpApplySettings(w);
+    if (!Run(w, "CD /F1/rude")) {
+        FtpDisconnect(w);
+        return false;
+    }
+    if (NetClient(w).ResponseCode() != 0) return false;
+    bool listed = false;
+    listing = ListDirectory(w, listed);
+    return listed;
+}
+
+// An organism is taken by renaming it on the server to a name of this simulation's own
+// ("name.ogn.<nickname>.taken") before it is downloaded. Only one simulation's rename can
+// succeed, and no other touches that name, so a reply that never came is settled without
+// doubt by the next listing.
+std::string ClaimSuffix(const World& w) {
+    std::string tag;
+    for (unsigned char ch : w.NetNickname)
+        tag += std::isalnum(ch) || ch == '-' || ch == '_' ? char(ch) : '_';
+    return "." + (tag.empty() ? std::string("_") : tag) + ".taken";
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// This simulation's claims that a listing names, at most kMaxListedNames.
+std::vector<std::string> OwnClaims(const World& w, const std::string& listing) {
+    std::vector<std::string> claims;
+    const std::string suffix = ClaimSuffix(w);
+    size_t at = 0;
+    while (at < listing.size() && int(claims.size()) < kMaxListedNames) {
+        size_t eol = listing.find("\r\n", at);
+        if (eol == std::string::npos) eol = listing.size();
+        const std::string line = listing.substr(at, eol - at);
+        if (EndsWith(line, ".ogn" + suffix) && UsableRemoteName(line)) claims.push_back(line);
+        at = eol + 2;
+    }
+    return claims;
+}
+
+// Downloaded organisms whose removal from the server is not confirmed wait here, unloaded and
+// under their name on the server, until a listing tells whether that file is still there.
+std::string UnconfirmedFolder(const World& w) {
+    return TransferInFolder(w) + "unconfirmed/";
+}
+
+// The organism's own name: a claim without its suffix.
+std::string OrganismName(const std::string& remoteName) {
+    const size_t ogn = remoteName.rfind(".ogn.");
+    return ogn == std::string::npos ? remoteName : remoteName.substr(0, ogn + 4);
+}
+
+void DropDownload(World& w, const std::string& name) {
+    std::error_code ec;
+    fs::remove(TransferInFolder(w) + name, ec);
+    fs::remove(TransferInFolder(w) + name + ".del", ec);
+}
+
+void HoldDownload(World& w, const std::string& remoteName) {
+    const std::string name = OrganismName(remoteName);
+    std::error_code ec;
+    fs::create_directories(UnconfirmedFolder(w), ec);
+    fs::rename(TransferInFolder(w) + name, UnconfirmedFolder(w) + remoteName, ec);
+    // Never loaded unconfirmed: a copy that cannot be held is dropped, and the server's file
+    // (if it is still there) is taken again later.
+    if (ec) DropDownload(w, name);
+    fs::remove(TransferInFolder(w) + name + ".del", ec);
+}
+
+// A held copy whose file the server still lists is dropped (the delete did not happen; the
+// file is taken again); one whose file is gone goes to the inbox to be loaded.
+void ResolveHeld(World& w, const std::string& listing) {
+    std::error_code ec;
+    std::vector<fs::path> held;
+    for (const auto& e : fs::directory_iterator(UnconfirmedFolder(w), ec))
+        if (e.is_regular_file(ec)) held.push_back(e.path());
+    for (const fs::path& file : held) {
+        const std::string name = file.filename().string();
+        if (Listed(listing, name))
+            fs::remove(file, ec);
+        else
+            fs::rename(file, TransferInFolder(w) + OrganismName(name), ec);
+    }
+}
+
+// Uploads whose rename on the server was not answered wait here until a listing tells
+// whether their temporary file is still there.
+std::string UnconfirmedUploads(const World& w) {
+    return TransferOutFolder(w) + "unconfirmed/";
+}
+
+void HoldUpload(World& w, const std::string& localPath, const std::string& remoteName) {
+    std::error_code ec;
+    fs::create_directories(UnconfirmedUploads(w), ec);
+    fs::rename(localPath, UnconfirmedUploads(w) + remoteName, ec);
+}
+
+// A held upload whose temporary file is still listed was not renamed: it goes back to the
+// outbox. One whose temporary file is gone arrived under its name: the local copy goes.
+void ResolveHeldUploads(World& w, const std::string& listing) {
+    std::error_code ec;
+    std::vector<fs::path> held;
+    for (const auto& e : fs::directory_iterator(UnconfirmedUploads(w), ec))
+        if (e.is_regular_file(ec)) held.push_back(e.path());
+    for (const fs::path& file : held) {
+        const std::string name = file.filename().string();
+        if (Listed(listing, name + ".part"))
+            fs::rename(file, TransferOutFolder(w) + name, ec);
+        else
+            fs::remove(file, ec);
+    }
+}
+
+// Downloads one file of /F1/rude into the inbox and deletes it on the server. The copy is
+// kept only when the server confirmed the delete: a refused delete drops it, an unanswered
+// one holds it until the folder has been listed again.
+bool TakeOrganism(World& w, const std::string& remoteName) {
+    if (!GetFileAs(w, remoteName, TransferInFolder(w), OrganismName(remoteName))) return false;
+    const Deleted d = DeleteRemote(w, remoteName, Wait::WhileOn);
+    if (d == Deleted::Yes) return true;
+    if (d == Deleted::Refused) {
+        DropDownload(w, OrganismName(remoteName));
+        return false;
+    }
+    HoldDownload(w, remoteName);
+    FtpDisconnect(w);
+    std::string listing;
+    if (w.NetModeOn && ListOrganismFolder(w, listing)) ResolveHeld(w, listing);
+    return false;
+}
+
+} // namespace
+
+std::string FtpListDirectory(World& w) {
+    bool ok = false;
+    return ListDirectory(w, ok);
 }
 
 std::vector<std::string> FilterOrganismNames(const std::string& listing) {
@@ -196,6 +427,63 @@ std::vector<std::string> FilterOrganismNames(const std::string& listing) {
 }
 std::vector<std::string> FilterPopulationNames(const std::string& listing) {
     return FilterNames(listing, ".pop");
+}
+
+bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::string& localPath) {
+    FtpApplySettings(w);
+    if (!Run(w, "CD /F1/rude")) {
+        FtpDisconnect(w);
+        w.host->AddLog("Time out getting FTP Directory of bots");
+        return false;
+    }
+    FtpClient& c = NetClient(w);
+    if (c.ResponseCode() != 0) {
+        w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
+        return false;
+    }
+    auto put = [&](const std::string& name) {
+        c.requestTimeout = 30;
+        if (!Run(w, "PUT " + Quoted(localPath) + " " + Quoted(name))) {
+            FtpDisconnect(w);
+            w.host->AddLog("Time out uploading organism");
+            return false;
+        }
+        if (c.ResponseCode() != 0) {
+            w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
+            return false;
+        }
+        return true;
+    };
+    // Sent under a name no simulation takes, then renamed: a transfer cut short never leaves
+    // a partial organism where others would take it. A server that renames nothing takes the
+    // organism under its own name.
+    const std::string partial = remoteName + ".part";
+    if (!put(c.renamesRefused ? remoteName : partial)) return false;
+    const Renamed r = c.renamesRefused ? Renamed::Yes : RenameRemote(w, partial, remoteName);
+    if (r == Renamed::Refused) {
+        c.renamesRefused = true;
+        DeleteRemote(w, partial, Wait::WhileOn);
+        if (!put(remoteName)) return false;
+    } else if (r == Renamed::Unknown) {
+        // The rename's reply was lost. No other simulation touches the temporary name, so the
+        // organism arrived exactly when that name is gone. Without a listing now, the local
+        // file waits aside, unsent, for the next one.
+        FtpDisconnect(w);
+        std::string listing;
+        bool listed = false;
+        try {
+            listed = w.NetModeOn && ListOrganismFolder(w, listing);
+        } catch (const FtpError&) {
+        }
+        if (!listed) {
+            HoldUpload(w, localPath, remoteName);
+            return false;
+        }
+        if (Listed(listing, partial)) return false;
+    }
+    std::error_code ec;
+    fs::remove(localPath, ec);
+    return true;
 }
 
 bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
@@ -216,19 +504,42 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
         }
         // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
         if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
-        const std::vector<std::string> names = FilterOrganismNames(FtpListDirectory(w));
+        bool listed = false;
+        const std::string listing = ListDirectory(w, listed);
+        if (listed) {
+            ResolveHeld(w, listing);
+            ResolveHeldUploads(w, listing);
+        }
+        // Claims of this simulation that a cut-short poll left on the server come first.
+        const std::vector<std::string> claims = listed ? OwnClaims(w, listing) : std::vector<std::string>{};
+        const std::vector<std::string> names = FilterOrganismNames(listing);
         const int c = int(names.size());
-        if (c == 0) {
+        if (c == 0 && claims.empty()) {
             FtpDisconnect(w);
             return false;
         }
-        const int k = std::min(budget, c);
+        int left = budget;
         bool whole = true;
-        for (int i = k; i >= 1; --i) {
-            if (!FtpDownloadToInbox(w, names[i - 1]) || !FtpDeleteFile(w, names[i - 1])) {
-                whole = false;
-                break;
+        for (const std::string& claim : claims) {
+            if (left <= 0) break;
+            --left;
+            if (!TakeOrganism(w, claim)) {
+                FtpDisconnect(w);
+                return false;
             }
+        }
+        const int k = std::max(0, std::min(left, c));
+        for (int i = k; i >= 1; --i) {
+            const std::string& name = names[i - 1];
+            // A server that renames nothing (or a file someone else took meanwhile): the
+            // plain way, download and then delete.
+            const Renamed r =
+                NetClient(w).renamesRefused ? Renamed::Refused : RenameRemote(w, name, name + ClaimSuffix(w));
+            if (r == Renamed::Yes && TakeOrganism(w, name + ClaimSuffix(w))) continue;
+            if (r == Renamed::Refused && TakeOrganism(w, name)) continue;
+            // An unanswered rename is settled by the next listing: the claim is then taken.
+            whole = false;
+            break;
         }
         FtpDisconnect(w);
         return whole;
@@ -251,11 +562,29 @@ bool FtpDownloadPopulationFiles(World& w) {
         }
         // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
         if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
-        const std::vector<std::string> names = FilterPopulationNames(FtpListDirectory(w));
+        bool listed = false;
+        const std::string listing = ListDirectory(w, listed);
+        const std::vector<std::string> names = FilterPopulationNames(listing);
         const int c = int(names.size());
         if (c == 0) {
             FtpDisconnect(w);
             return false;
+        }
+        // A simulation whose report is no longer on the server has left: its last copy here
+        // is not counted again.
+        if (listed) {
+            std::error_code ec;
+            std::vector<fs::path> local;
+            for (const auto& e : fs::directory_iterator(TransferFolder(w), ec))
+                if (e.is_regular_file(ec)) local.push_back(e.path());
+            for (const fs::path& file : local) {
+                const std::string name = file.filename().string();
+                if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".pop") != 0) continue;
+                if (name == w.NetNickname + ".pop" || Listed(listing, name)) continue;
+                w.host->AddLog("Deleted population file " + name);
+                fs::remove(file, ec);
+                fs::remove(file.string() + ".del", ec);
+            }
         }
         bool whole = true;
         for (int i = c; i >= 1; --i) {
@@ -279,18 +608,8 @@ bool FtpDownloadPopulationFiles(World& w) {
 }
 
 bool FtpDeleteFile(World& w, const std::string& name) {
-    try {
-        FtpClient& c = NetClient(w);
-        c.requestTimeout = 30;
-        if (!Run(w, "DELETE " + Quoted(name))) {
-            w.host->AddLog("Time out deleting FTP file");
-            return false;
-        }
-        // A refused delete leaves the file on the server: not done.
-        return c.ResponseCode() == 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // A refused delete leaves the file on the server: not done.
+    return DeleteRemote(w, name, Wait::WhileOn) == Deleted::Yes;
 }
 
 void FtpDeleteRemotePopFile(World& w, const std::string& name) {
@@ -304,18 +623,22 @@ void FtpDeleteRemotePopFile(World& w, const std::string& name) {
     }
 }
 
-void FtpDisconnect(World& w) {
+void FtpLeaveServer(World& w) {
+    // An exchange waiting further up the call chain gives its command up; it finds it
+    // abandoned when it resumes.
+    NetClient(w).Cancel();
     try {
-        FtpClient& c = NetClient(w);
-        c.Cancel();
-        c.requestTimeout = 30;
-        if (!Run(w, "QUIT")) {
-            c.Cancel();
-            w.host->AddLog("Time out disconnecting");
-        }
+        FtpApplySettings(w);
+        const std::string name = w.NetNickname + ".pop";
+        if (IsBareName(name)) DeleteRemote(w, "/F1/pop/" + name, Wait::EvenWhenOff);
     } catch (const std::exception& e) {
-        w.host->AddLog(std::string("Error disconnecting ") + e.what());
+        w.host->AddLog(std::string("Error Deleting Remote Pop file ") + e.what());
     }
+    Disconnect(w, Wait::EvenWhenOff);
+}
+
+void FtpDisconnect(World& w) {
+    Disconnect(w, Wait::WhileOn);
 }
 
 void EmptyFolder(const std::string& folder) {

@@ -21,8 +21,12 @@ void FtpApplySettings(World& w);
 // An error of the component (no connection, refused login) is thrown as FtpError.
 bool FtpUploadFile(World& w, const std::string& remoteName, const std::string& localPath,
                    const std::string& remoteFolder);
+// Uploads an organism into /F1/rude under a temporary name and renames it there, then deletes
+// the local file; errors of the component are thrown as FtpError.
+bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::string& localPath);
 // Takes up to `budget` organism files from /F1/rude into Transfers/F1/in, deleting each from
-// the server once it is down.
+// the server once it is down. A copy whose delete the server refused is dropped; one whose
+// delete was not answered waits in Transfers/F1/in/unconfirmed until a listing settles it.
 bool FtpDownloadOrganisms(World& w, int budget, int teleporter);
 // Copies every report of /F1/pop into Transfers/F1.
 bool FtpDownloadPopulationFiles(World& w);
@@ -38,6 +42,9 @@ std::vector<std::string> FilterPopulationNames(const std::string& listing);
 bool FtpDeleteFile(World& w, const std::string& name);
 // Deletes /F1/pop/name on the server, then disconnects.
 void FtpDeleteRemotePopFile(World& w, const std::string& name);
+// Takes the own report off the server and disconnects, waiting for both (30 seconds each) even
+// though internet mode is already off.
+void FtpLeaveServer(World& w);
 void FtpDisconnect(World& w);
 // Deletes every file directly in the folder; throws std::filesystem::filesystem_error.
 void EmptyFolder(const std::string& folder);

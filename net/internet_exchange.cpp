@@ -12,6 +12,8 @@
 #include "net/ftp_client.h"
 #include "net/ftp_transport.h"
 #include "net/internet_windows.h"
+#include "net/teleporter_poll.h"
+#include "storage/code_page.h"
 #include "storage/organism_file.h"
 #include "storage/paths.h"
 #include "storage/population_file.h"
@@ -51,7 +53,8 @@ struct ExchangeGuard {
     ~ExchangeGuard() { w.NetExchangeRunning = kFalse; }
 };
 
-// Loads what the downloads left in the inbox; every file there is deleted.
+// Loads what the downloads left in the inbox. The downloads' ".del" files are deleted; an
+// organism file that does not load is set aside once, as the inbound folders do.
 void LoadInbox(World& w, int t, int& allowance) {
     for (const fs::path& file : FilesOf(TransferInFolder(w))) {
         if (allowance <= 0) break;
@@ -59,22 +62,25 @@ void LoadInbox(World& w, int t, int& allowance) {
         if (EndsWith(name, "ogn")) {
             const float x = float(w.A().FieldWidth) * w.rng.Next();
             const float y = float(w.A().FieldHeight) * w.rng.Next();
-            const int n = LoadOrganismFile(w, file.string(), x, y);
-            if (n > 0) {
-                Teleporter& tp = w.TeleporterTable[t];
-                if (w.visualize)
-                    w.host->DrawFieldLine(tp.pos.x + tp.width / 2, tp.pos.y + tp.width / 2, x, y, 0xFF0000);
-                tp.numReceived += 1;
-                w.host->AddLog(w.R(n).speciesName + " teleported in from " + w.R(n).lastOwner);
-                allowance -= 1;
+            const int n = LoadOrganismFile(w, Utf8ToCp1252(file.string()), x, y);
+            if (n <= 0) {
+                SetAsideUnloadable(w, file, TransferInFolder(w));
+                continue;
             }
+            Teleporter& tp = w.TeleporterTable[t];
+            if (w.visualize)
+                w.host->DrawFieldLine(tp.pos.x + tp.width / 2, tp.pos.y + tp.width / 2, x, y, 0xFF0000);
+            tp.numReceived += 1;
+            w.host->AddLog(w.R(n).speciesName + " teleported in from " + w.R(n).lastOwner);
+            allowance -= 1;
         }
         std::error_code ec;
         fs::remove(file, ec);
     }
 }
 
-// Uploads the outbox; an uploaded organism uses two units of the allowance.
+// Uploads the outbox; an uploaded organism uses two units of the allowance. The organisms were
+// counted out when they entered the teleporter, so an upload adds nothing to the count.
 void EmptyOutbox(World& w, int t) {
     int r = w.TeleporterTable[t].rudePerPoll;
     bool again = true;
@@ -87,9 +93,8 @@ void EmptyOutbox(World& w, int t) {
             if (!name.empty() && name[0] == '.') continue;
             if (EndsWith(name, "ogn")) {
                 r -= 1;
-                if (FtpUploadFile(w, name, file.string(), "/F1/rude")) {
+                if (FtpUploadOrganism(w, name, file.string())) {
                     if (!StillInternet(w, t)) return;
-                    w.TeleporterTable[t].numTeleported += 1;
                     r -= 1;
                     again = true; // the listing starts again: the uploaded file is gone
                     break;

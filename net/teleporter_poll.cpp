@@ -17,8 +17,31 @@ namespace fs = std::filesystem;
 namespace ostrel {
 
 namespace {
-bool EndsWithOgn(const std::string& name) { return name.size() >= 3 && name.compare(name.size() - 3, 3, "ogn") == 0; }
+bool EndsWithOgn(const std::string& name) {
+    return name.size() >= 3 && name.compare(name.size() - 3, 3, "ogn") == 0;
+}
 } // namespace
+
+void SetAsideUnloadable(World& w, const fs::path& file, const std::string& folder) {
+    const std::string reason = w.StorageError;
+    const fs::path aside = file.parent_path() / "unloadable";
+    std::error_code ec;
+    fs::create_directories(aside, ec);
+    const std::string fileName = file.filename().string();
+    fs::path target = aside / fileName;
+    for (int i = 1; i <= 1000 && fs::exists(target, ec); ++i)
+        target = aside / (fileName + "." + std::to_string(i));
+    // The log, like every text of the core, is code-page text.
+    const std::string name = Utf8ToCp1252(fileName);
+    fs::rename(file, target, ec);
+    if (ec) {
+        // Not movable (a read-only folder): it stays, and is reported at every poll.
+        w.host->AddLog("Could not load " + name + " from " + folder + ": " + reason);
+        return;
+    }
+    w.host->AddLog("Could not load " + name + " from " + folder + ": " + reason + "  Moved to " +
+                   Utf8ToCp1252(target.string()) + ".");
+}
 
 void PollInboundFolder(World& w, int k) {
     Teleporter& t = w.TeleporterTable[k];
@@ -42,7 +65,8 @@ void PollInboundFolder(World& w, int k) {
         // Hidden files are saves still being written (ours or another running copy's).
         if (!name.empty() && name[0] == '.') continue;
         if (!EndsWithOgn(name)) {
-            w.host->Message("Non ogn file " + name + "found in " + t.path + ".  Inbound Teleporter Deleted.", Buttons::Ok);
+            w.host->Message("Non ogn file " + name + "found in " + t.path + ".  Inbound Teleporter Deleted.",
+                            Buttons::Ok);
             w.TeleporterTable[k].inuse = kFalse;
             return;
         }
@@ -50,8 +74,7 @@ void PollInboundFolder(World& w, int k) {
         const float y = w.TeleporterTable[k].pos.y + w.TeleporterTable[k].height / 3;
         // The listing gives file-system names; the reader takes code-page text.
         if (LoadOrganismFile(w, Utf8ToCp1252(file.string()), x, y) <= 0) {
-            // Not a readable organism: leave it where it is for the user to look at.
-            w.host->AddLog("Skipped " + name + " in " + t.path + ": not a readable organism file.");
+            SetAsideUnloadable(w, file, w.TeleporterTable[k].path);
             continue;
         }
         w.TeleporterTable[k].numReceived += 1;

@@ -2,6 +2,9 @@
 // teleporters run the exchange.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 namespace ostrel {
 
 struct World;
@@ -9,5 +12,9 @@ struct World;
 void PollTeleporters(World& w);
 // The inbound-folder part of one teleporter's poll.
 void PollInboundFolder(World& w, int k);
+// An organism file that did not load: moved into the folder's "unloadable" subfolder (a
+// number added when the name is taken there) and reported once in the internet log, with
+// the reason left in w.StorageError. `folder` is the folder the file was found in.
+void SetAsideUnloadable(World& w, const std::filesystem::path& file, const std::string& folder);
 
 } // namespace ostrel

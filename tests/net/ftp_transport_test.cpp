@@ -162,6 +162,118 @@ TEST_F(FtpTransport, HostileRemoteNamesNeverLeaveTheirFolder) {
     EXPECT_TRUE(server.Exists("/F1/rude/..\\..\\evil.ogn"));
 }
 
+// The organism download under a server that misbehaves at the delete of a file just
+// downloaded, then a restart of the server and a second download: this simulation loads the
+// organism exactly once, and only once the server's file is known to be gone.
+TEST(FtpDownloadUnderFaults, ACopyIsKeptOnlyWhenItsDeleteIsConfirmed) {
+    struct Case {
+        const char* fault;
+        bool inInbox, held, onServer; // right after the first download
+    };
+    const Case cases[] = {
+        {"refuse-dele", false, false, true},     // refused: the copy is discarded
+        {"lose-dele-reply", true, false, false}, // the listing read again shows the file gone
+        {"die-at-dele", false, true, true},      // no listing to be had: the copy waits
+        {"die-after-dele", false, true, false},  // the same, though the server's file is gone
+        {"die-retr", false, false, true},
+        {"die-after-rnto", false, false, true}, // taken under this simulation's name, not yet down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        test::FtpServer server(c.fault);
+        ASSERT_TRUE(server.running());
+        test::TempDir dir;
+        World w;
+        test::UseDefaults(w);
+        TickingHost host(w);
+        w.host = &host;
+        w.MainDir = dir.path();
+        fs::create_directories(TransferInFolder(w));
+        w.NetNickname = "Tess";
+        w.NetServer = server.url();
+        w.NetLogin = test::FtpServer::kUser;
+        w.NetPassword = test::FtpServer::kPassword;
+        w.NetModeOn = kTrue;
+        const int t = NewTeleporter(w, false, false, 100, true);
+        server.Write("/F1/rude/a.ogn", "organism");
+        const std::string inbox = TransferInFolder(w) + "a.ogn";
+        auto held = [&] {
+            std::error_code ec;
+            return fs::exists(TransferInFolder(w) + "unconfirmed") &&
+                   !fs::is_empty(TransferInFolder(w) + "unconfirmed", ec);
+        };
+        auto onServer = [&] {
+            int files = 0;
+            for (const auto& e : fs::directory_iterator(server.root() + "/F1/rude"))
+                files += e.path().filename().string().rfind("a.ogn", 0) == 0;
+            return files;
+        };
+
+        EXPECT_FALSE(FtpDownloadOrganisms(w, 10, t));
+        EXPECT_EQ(fs::exists(inbox), c.inInbox);
+        EXPECT_EQ(held(), c.held);
+        EXPECT_EQ(onServer(), c.onServer ? 1 : 0);
+
+        server.Restart();
+        FtpDownloadOrganisms(w, 10, t);
+        std::ifstream in(inbox, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "organism");
+        EXPECT_FALSE(held());
+        EXPECT_EQ(onServer(), 0);
+    }
+}
+
+// An organism upload cut short: by the server dying in the middle of the transfer, or after
+// the rename that puts it in place but before the answer. After a restart the organism is on
+// the server exactly once and the local copy is gone, or it is still only local.
+TEST(FtpUploadUnderFaults, AnOrganismArrivesWholeAndOnce) {
+    struct Case {
+        const char* fault;
+        bool arrived; // as the next listing settles it
+    };
+    for (const Case& c : {Case{"die-stor", false}, Case{"die-after-rnto", true}}) {
+        SCOPED_TRACE(c.fault);
+        test::FtpServer server(c.fault);
+        ASSERT_TRUE(server.running());
+        test::TempDir dir;
+        World w;
+        test::UseDefaults(w);
+        TickingHost host(w);
+        w.host = &host;
+        w.MainDir = dir.path();
+        fs::create_directories(TransferOutFolder(w));
+        w.NetNickname = "Uma";
+        w.NetServer = server.url();
+        w.NetLogin = test::FtpServer::kUser;
+        w.NetPassword = test::FtpServer::kPassword;
+        w.NetModeOn = kTrue;
+        const std::string bytes(4000, 'b');
+        const std::string local = TransferOutFolder(w) + "b.ogn";
+        std::ofstream(local, std::ios::binary) << bytes;
+        bool sent = true;
+        try {
+            sent = FtpUploadOrganism(w, "b.ogn", local);
+        } catch (const FtpError&) {
+            sent = false;
+        }
+        EXPECT_FALSE(sent);
+        if (!c.arrived) {
+            EXPECT_FALSE(server.Exists("/F1/rude/b.ogn")) << "no partial organism on the server";
+        }
+
+        server.Restart();
+        const int t = NewTeleporter(w, false, false, 100, true);
+        FtpDownloadOrganisms(w, 0, t); // lists the server, takes nothing
+        EXPECT_EQ(server.Exists("/F1/rude/b.ogn"), c.arrived);
+        EXPECT_EQ(fs::exists(local), !c.arrived);
+        EXPECT_FALSE(fs::exists(TransferOutFolder(w) + "unconfirmed/b.ogn"));
+        if (!c.arrived) {
+            EXPECT_TRUE(FtpUploadOrganism(w, "b.ogn", local));
+        }
+        EXPECT_EQ(server.Read("/F1/rude/b.ogn"), bytes);
+    }
+}
+
 TEST(FtpListing, FiltersTakeNamesLineByLine) {
     struct Case {
         const char* listing;
@@ -286,6 +398,34 @@ TEST_F(FtpTransport, SwitchingInternetModeOffEndsTheWaitAtOnce) {
     FtpDeleteRemotePopFile(w, "nick.pop");
     FtpDisconnect(w);
     EXPECT_EQ(host.yields, 0);
+}
+
+// A command given up (its time-out ran out, or internet mode went off during the wait) leaves
+// the component free: the next command runs instead of finding the last one still busy.
+TEST_F(FtpTransport, AnAbandonedCommandDoesNotKeepTheClientBusy) {
+    for (const bool switchedOff : {false, true}) {
+        SCOPED_TRACE(switchedOff ? "internet mode switched off" : "time-out");
+        SilentServer silent;
+        w.NetServer = silent.url();
+        w.NetModeOn = kTrue;
+        host.log.clear();
+        host.yields = 0;
+        host.onYield = [this, switchedOff] {
+            if (switchedOff && host.yields == 3) w.NetModeOn = kFalse;
+        };
+        FtpApplySettings(w);
+        EXPECT_FALSE(FtpDeleteFile(w, "/F1/pop/nick.pop"));
+        EXPECT_EQ(host.log.size(), switchedOff ? 0u : 1u);
+        host.onYield = nullptr;
+        w.NetModeOn = kTrue;
+        w.NetServer = server.url();
+        const std::string local = Local("next.ogn", "n");
+        bool uploaded = false;
+        EXPECT_NO_THROW(uploaded = FtpUploadFile(w, "next.ogn", local, "/F1/rude"));
+        EXPECT_TRUE(uploaded);
+        EXPECT_TRUE(server.Exists("/F1/rude/next.ogn"));
+        fs::remove(server.root() + "/F1/rude/next.ogn");
+    }
 }
 
 TEST_F(FtpTransport, TheTransportTakesTheInternetSettingsWithThePasswordFromTheSecretStore) {

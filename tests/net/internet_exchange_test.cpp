@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <regex>
 
 #include "engine/numeric.h"
@@ -35,10 +37,11 @@ class ShownWindows : public InternetWindows {
     std::vector<NetPicture> pictures;
 };
 
-// One running copy of the program: its own data folder, nickname and internet teleporter.
+// One running copy of the program: its own data folder, nickname, random seed and internet
+// teleporter.
 struct Copy {
-    explicit Copy(const std::string& nickname, const std::string& server) {
-        test::UseDefaults(w);
+    explicit Copy(const std::string& nickname, const std::string& server, uint32_t seed = 1) {
+        test::UseDefaults(w, seed);
         w.host = &host;
         w.NetWindows = &windows;
         w.MainDir = dir.path();
@@ -56,18 +59,33 @@ struct Copy {
         tp.rudePerPoll = 10;
         tp.pollCountdown = 0;
         tp.netAccepting = kTrue;
+        tp.center = VecMake(1000, 1000);
+        tp.sendBudget = 5; // room for a few sends before the first exchange
     }
-    // A robot of species "mover.txt" sent out as the internet teleporter sends one.
-    void SendOne() {
+    // A robot of the species given, made in the teleporter's catching circle.
+    int Make(const std::string& species) {
         std::string dna = dir.path() + "/mover.txt";
         std::ofstream(dna) << "cond start 5 .up store stop\r\n";
-        int n = CreateRobotFromDnaFile(w, dna);
-        ASSERT_GE(n, 1);
+        const int n = CreateRobotFromDnaFile(w, dna);
+        EXPECT_GE(n, 1);
+        w.R(n).speciesName = species;
+        w.R(n).pos = w.TeleporterTable[t].center;
+        return n;
+    }
+    // The robot enters the internet teleporter, which sends it to the outbox.
+    void Send(int n) {
+        w.R(n).pos = w.TeleporterTable[t].center;
         w.A().SpeciesCount = 1;
-        w.A().Specie[0].Name = "mover.txt";
+        w.A().Specie[0].Name = w.R(n).speciesName;
         w.A().Specie[0].Population = 1;
-        ASSERT_TRUE(SaveOrganismFile(w, TransferOutFolder(w) + "dt240315sent.ogn", n));
-        RemoveRobot(w, n);
+        TeleportRobot(w, n);
+        EXPECT_FALSE(w.InUse(n)) << "sent to the outbox";
+    }
+    void SendOne() { Send(Make("mover.txt")); }
+    // The next poll runs the exchange.
+    void Exchange() {
+        w.TeleporterTable[t].pollCountdown = 0;
+        InternetExchange(w, t);
     }
     int Robots() const {
         int c = 0;
@@ -81,6 +99,19 @@ struct Copy {
     World w;
     int t = 0;
 };
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<fs::path> FilesIn(const std::string& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file()) files.push_back(e.path());
+    return files;
+}
 
 class InternetExchangeTest : public ::testing::Test {
   protected:
@@ -98,17 +129,22 @@ TEST_F(InternetExchangeTest, AnOrganismMovesBetweenTwoWorldsThroughTheServer) {
 
     InternetExchange(alice.w, alice.t);
     const Teleporter& ta = alice.w.TeleporterTable[alice.t];
-    EXPECT_EQ(ta.numTeleported, 1);
+    EXPECT_EQ(ta.numTeleported, 1) << "counted when it entered the teleporter, not again when uploaded";
+    alice.windows.logVisible = true;
+    PollTeleporters(alice.w);
+    EXPECT_EQ(alice.windows.caption, "Internet Log  -  100      Out: 1     In: 0    Sims: 0");
     EXPECT_EQ(ta.sendBudget, 9);
-    EXPECT_EQ(ta.pollCountdown, 100) << "CyclesPerSecond 0: the next exchange in 100 cycles";
-    EXPECT_TRUE(server.Exists("/F1/rude/dt240315sent.ogn"));
+    EXPECT_EQ(ta.pollCountdown, 99) << "CyclesPerSecond 0: the next exchange in 100 cycles";
+    const std::vector<fs::path> sent = FilesIn(server.root() + "/F1/rude");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].extension(), ".ogn");
     EXPECT_TRUE(server.Exists("/F1/pop/Alice.pop"));
-    EXPECT_FALSE(fs::exists(TransferOutFolder(alice.w) + "dt240315sent.ogn"));
+    EXPECT_TRUE(FilesIn(TransferOutFolder(alice.w)).empty());
 
     InternetExchange(bob.w, bob.t);
     EXPECT_EQ(bob.Robots(), 1);
     EXPECT_EQ(bob.w.TeleporterTable[bob.t].numReceived, 1);
-    EXPECT_FALSE(server.Exists("/F1/rude/dt240315sent.ogn")) << "the taker deletes it from the server";
+    EXPECT_TRUE(FilesIn(server.root() + "/F1/rude").empty()) << "the taker deletes it from the server";
     ASSERT_FALSE(bob.host.log.empty());
     EXPECT_EQ(bob.host.log.front(), "mover.txt teleported in from Alice");
     int n = bob.w.HighestRobot;
@@ -166,11 +202,8 @@ TEST_F(InternetExchangeTest, UploadsUseTwoUnitsAndAForeignFileStopsThem) {
     for (int i = 0; i < 8; ++i)
         std::ofstream(TransferOutFolder(dave.w) + "o" + std::to_string(i) + ".ogn") << "x";
     InternetExchange(dave.w, dave.t);
-    EXPECT_EQ(dave.w.TeleporterTable[dave.t].numTeleported, 5) << "rudePerPoll 10 uploads five";
-    int left = 0;
-    for (const auto& e : fs::directory_iterator(TransferOutFolder(dave.w)))
-        (void)e, ++left;
-    EXPECT_EQ(left, 3);
+    EXPECT_EQ(FilesIn(server.root() + "/F1/rude").size(), 5u) << "rudePerPoll 10 uploads five";
+    EXPECT_EQ(FilesIn(TransferOutFolder(dave.w)).size(), 3u);
 
     std::ofstream(TransferOutFolder(dave.w) + "a.ogn.del") << "x";
     dave.w.TeleporterTable[dave.t].pollCountdown = 0;
@@ -217,6 +250,189 @@ TEST_F(InternetExchangeTest, TheFirstExchangeRunsOnThe201stCycleAndIsNotEnteredT
     EXPECT_EQ(host.changed, 0);
     EXPECT_EQ(frank.w.NetExchangeRunning, 0);
 }
+
+// An organism file that does not load, met by an inbound folder's poll and by the internet
+// inbox: reported once and moved aside, then left alone by later polls.
+TEST_F(InternetExchangeTest, AnUnloadableOrganismIsSetAsideOnceByBothPolls) {
+    for (const bool internet : {false, true}) {
+        SCOPED_TRACE(internet ? "internet inbox" : "inbound folder");
+        Copy copy("Gina", server.url());
+        test::TempDir inbound;
+        std::string folder = TransferInFolder(copy.w);
+        if (internet) {
+            server.Write("/F1/rude/broken.ogn", "not an organism");
+        } else {
+            copy.w.TeleporterTable[copy.t].internet = kFalse;
+            copy.w.TeleporterTable[copy.t].inbound = kTrue;
+            copy.w.TeleporterTable[copy.t].path = inbound.path();
+            copy.w.TeleporterTable[copy.t].pollCycles = 0;
+            folder = inbound.path() + "/";
+            std::ofstream(folder + "broken.ogn") << "not an organism";
+        }
+        for (int poll = 0; poll < 3; ++poll) {
+            copy.w.TeleporterTable[copy.t].pollCountdown = 0;
+            PollTeleporters(copy.w);
+        }
+        EXPECT_FALSE(fs::exists(folder + "broken.ogn"));
+        EXPECT_EQ(Slurp(folder + "unloadable/broken.ogn"), "not an organism") << "kept, not deleted";
+        int reports = 0;
+        for (const std::string& line : copy.host.log)
+            reports += line.find("broken.ogn") != std::string::npos;
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(copy.w.TeleporterTable[copy.t].numReceived, 0);
+        EXPECT_EQ(copy.Robots(), 0);
+    }
+}
+
+// Where every organism of the copies is: fields, outboxes, inboxes and the server's organism
+// folder, each species name being one organism. Copies held unconfirmed are listed apart.
+struct Census {
+    std::map<std::string, std::vector<std::string>> places, held;
+    std::vector<std::string> strays; // files that are no organism, or were set aside
+    std::map<std::string, int> Counts() const {
+        std::map<std::string, int> c;
+        for (const auto& [species, where] : places)
+            c[species] = int(where.size());
+        return c;
+    }
+};
+
+Census TakeCensus(const std::vector<Copy*>& copies, const test::FtpServer& server) {
+    Census census;
+    auto file = [&](const fs::path& path, std::map<std::string, std::vector<std::string>>& into) {
+        World scratch;
+        test::UseDefaults(scratch);
+        test::RecordingHost quiet;
+        scratch.host = &quiet;
+        const int n = LoadOrganismFile(scratch, path.string(), -1, -1);
+        if (n > 0)
+            into[scratch.R(n).speciesName].push_back(path.string());
+        else
+            census.strays.push_back(path.string());
+    };
+    for (Copy* c : copies) {
+        for (int n = 1; n <= c->w.HighestRobot; ++n)
+            if (c->w.InUse(n)) census.places[c->w.R(n).speciesName].push_back(c->w.NetNickname + "'s field");
+        for (const std::string& folder : {TransferOutFolder(c->w), TransferInFolder(c->w)})
+            for (const fs::path& f : FilesIn(folder))
+                if (f.extension() == ".ogn") file(f, census.places);
+        for (const std::string& folder :
+             {TransferInFolder(c->w) + "unconfirmed/", TransferOutFolder(c->w) + "unconfirmed/"})
+            for (const fs::path& f : FilesIn(folder))
+                file(f, census.held);
+        for (const fs::path& f : FilesIn(TransferInFolder(c->w) + "unloadable/"))
+            census.strays.push_back(f.string());
+    }
+    // Organism files, and the files a simulation has renamed to take them.
+    for (const fs::path& f : FilesIn(server.root() + "/F1/rude"))
+        if (f.extension() == ".ogn" || f.extension() == ".taken") file(f, census.places);
+    return census;
+}
+
+std::string Show(const Census& c) {
+    std::string out;
+    for (const auto& [species, where] : c.places)
+        for (const std::string& p : where)
+            out += species + " in " + p + "\n";
+    for (const auto& [species, where] : c.held)
+        for (const std::string& p : where)
+            out += species + " held in " + p + "\n";
+    return out;
+}
+
+class ExchangeUnderFaults : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override { BuildSysvarTable(); }
+};
+
+// Two or three simulations pass organisms around through a server that misbehaves in each way
+// it knows and is restarted after each fault. Afterwards every organism is in exactly one place,
+// and a simulation that has left is no longer counted by the others.
+TEST_P(ExchangeUnderFaults, EveryOrganismExistsOnceAndALeaverIsNotCounted) {
+    const int sims = GetParam();
+    test::FtpServer server;
+    ASSERT_TRUE(server.running());
+    const char* nicknames[] = {"Ann", "Ben", "Cat"};
+    std::vector<std::unique_ptr<Copy>> owned;
+    std::vector<Copy*> copies;
+    std::map<std::string, int> expected;
+    for (int i = 0; i < sims; ++i) {
+        owned.push_back(std::make_unique<Copy>(nicknames[i], server.url(), uint32_t(11 + i)));
+        copies.push_back(owned.back().get());
+        for (int k = 1; k <= 3; ++k) {
+            const std::string species = std::string(nicknames[i]) + std::to_string(k) + ".txt";
+            copies.back()->Make(species);
+            expected[species] = 1;
+        }
+    }
+    // Every robot of a field goes back out, so that each round moves organisms both ways.
+    auto sendAll = [&] {
+        for (Copy* c : copies) {
+            Teleporter& tp = c->w.TeleporterTable[c->t];
+            tp.netAccepting = kTrue;
+            tp.sendBudget = 9;
+            for (int n = 1; n <= c->w.HighestRobot; ++n)
+                if (c->w.InUse(n)) c->Send(n);
+        }
+    };
+    auto round = [&] {
+        for (Copy* c : copies)
+            c->Exchange();
+    };
+    // Right after a fault a copy may wait unconfirmed: the organism is then in at most one
+    // place and held copies cover the rest. After a restart everything is settled.
+    auto check = [&](const std::string& after, bool settled) {
+        SCOPED_TRACE("after " + after);
+        const Census census = TakeCensus(copies, server);
+        EXPECT_TRUE(census.strays.empty()) << census.strays.front();
+        if (settled) {
+            EXPECT_EQ(census.Counts(), expected) << Show(census);
+            EXPECT_TRUE(census.held.empty()) << Show(census);
+            return;
+        }
+        for (const auto& [species, one] : expected) {
+            const auto p = census.places.find(species);
+            const size_t placed = p == census.places.end() ? 0 : p->second.size();
+            const size_t held = census.held.count(species) ? census.held.at(species).size() : 0;
+            EXPECT_LE(placed, 1u) << species << "\n" << Show(census);
+            EXPECT_GE(placed + held, 1u) << species << "\n" << Show(census);
+        }
+    };
+    for (const char* fault : {"refuse-dele", "die-retr", "die-stor", "lose-dele-reply", "die-at-dele",
+                              "die-after-dele", "die-after-rnto"}) {
+        SCOPED_TRACE(fault);
+        server.Restart(fault);
+        ASSERT_TRUE(server.running());
+        sendAll();
+        round();
+        if (std::string(fault).rfind("die-", 0) == 0) {
+            EXPECT_TRUE(server.Ended()) << "the fault struck";
+        }
+        check(std::string(fault) + " struck", false);
+        server.Restart();
+        round();
+        round();
+        check(std::string(fault) + " and a restart", true);
+    }
+
+    // The first simulation leaves; the others' next exchange no longer counts it.
+    Copy& leaver = *copies[0];
+    leaver.w.NetModeOn = kFalse;
+    FtpLeaveServer(leaver.w);
+    EXPECT_FALSE(server.Exists("/F1/pop/Ann.pop"));
+    for (size_t i = 1; i < copies.size(); ++i) {
+        copies[i]->Exchange();
+        ReadAllPopulationFiles(copies[i]->w);
+        EXPECT_EQ(copies[i]->w.NetSimCount, sims - 1);
+        for (int s = 1; s <= copies[i]->w.NetSimCount; ++s)
+            EXPECT_NE(copies[i]->w.NetSimTable[s].label, "Ann");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulations, ExchangeUnderFaults, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::to_string(i.param) + "Simulations";
+                         });
 
 TEST(ReportFreshness, NeighbouringHoursAreFresh) {
     struct Case {

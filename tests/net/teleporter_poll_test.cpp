@@ -39,8 +39,9 @@ TEST(InboundFolder, CountsDownThenPolls) {
     EXPECT_TRUE(host.log.empty());
     PollTeleporters(w); // polls and restarts the countdown
     EXPECT_EQ(w.TeleporterTable[k].pollCountdown, 3);
-    // A file that does not load stays, is logged, and is not counted.
-    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/broken.ogn"));
+    // A file that does not load is logged, set aside and not counted.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/broken.ogn"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/unloadable/broken.ogn"));
     EXPECT_EQ(w.TeleporterTable[k].numReceived, 0);
     ASSERT_EQ(host.log.size(), 1u);
 }
@@ -55,7 +56,8 @@ TEST(InboundFolder, ForeignFileStopsTheTeleporter) {
     std::ofstream(dir.path() + "/notes.txt") << "hello";
     PollTeleporters(w);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], "Non ogn file notes.txtfound in " + dir.path() + ".  Inbound Teleporter Deleted.");
+    EXPECT_EQ(host.messages[0],
+              "Non ogn file notes.txtfound in " + dir.path() + ".  Inbound Teleporter Deleted.");
     EXPECT_EQ(w.TeleporterTable[k].inuse, 0);
     EXPECT_EQ(w.TeleporterCount, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/notes.txt"));

@@ -14,6 +14,7 @@
 #include "engine/teleporters.h"
 #include "engine/world.h"
 #include "net/ftp_transport.h"
+#include "net/teleporter_poll.h"
 #include "support/ftp_server.h"
 #include "ui/main/main_window.h"
 #include "ui/main/windows.h"
@@ -68,7 +69,8 @@ TEST_F(NetWindows, SwitchingOnWithoutANicknameMakesOneAndOpensNoLog) {
     EXPECT_EQ(ModeLabel()->text(), "Internet Mode");
     EXPECT_TRUE(TopLevel("LogForm") == nullptr || !TopLevel("LogForm")->isVisible());
     EXPECT_TRUE(fs::is_directory(root.path + "/Transfers/F1/in"));
-    EXPECT_FALSE(fs::exists(root.path + "/Transfers/F1/out/left.ogn")) << "the outbox is emptied, never sent";
+    EXPECT_TRUE(fs::exists(root.path + "/Transfers/F1/out/left.ogn"))
+        << "the outbox waits for the next exchange";
     EXPECT_FALSE(fs::exists(root.path + "/Transfers/F1/foo"));
 
     ASSERT_EQ(w().TeleporterCount, 1);
@@ -202,7 +204,92 @@ TEST_F(NetWindows, HidingTheNotificationWindowStopsItsTimer) {
     EXPECT_FALSE(timer->isActive());
 }
 
-TEST_F(NetWindows, QuitLeavesInternetModeWithoutWaitingForTheServer) {
+// The internet settings of a program that uses the tests' server.
+void UseServer(World& w, const test::FtpServer& server, const std::string& nickname) {
+    w.NetNickname = nickname;
+    w.NetServer = server.url();
+    w.NetLogin = test::FtpServer::kUser;
+    w.NetPassword = test::FtpServer::kPassword;
+}
+
+TEST_F(NetWindows, OrganismsLeftInTheOutboxGoAtTheNextExchange) {
+    test::FtpServer server;
+    ASSERT_TRUE(server.running());
+    UseServer(w(), server, "Keeper");
+    fs::create_directories(root.path + "/Transfers/F1/out");
+    std::ofstream(root.path + "/Transfers/F1/out/left.ogn") << "from last time";
+    InternetModeSwitch(*sp.program);
+    ASSERT_TRUE(w().NetModeOn);
+    w().TeleporterTable[1].pollCountdown = 0;
+    PollTeleporters(w());
+    EXPECT_EQ(server.Read("/F1/rude/left.ogn"), "from last time");
+    EXPECT_FALSE(fs::exists(root.path + "/Transfers/F1/out/left.ogn"));
+}
+
+// Leaving internet mode by the switch or by "Quit, No, Yes" takes the own report off the
+// server before the connection closes, so that the others stop counting this simulation.
+TEST_F(NetWindows, LeavingTakesTheOwnReportOffTheServer) {
+    for (const bool viaQuit : {false, true}) {
+        SCOPED_TRACE(viaQuit ? "Quit, No, Yes" : "the switch");
+        test::FtpServer server;
+        ASSERT_TRUE(server.running());
+        UseServer(w(), server, "Leaver");
+        InternetModeSwitch(*sp.program);
+        ASSERT_TRUE(w().NetModeOn);
+        server.Write("/F1/pop/Leaver.pop", "report");
+        server.Write("/F1/pop/Other.pop", "report");
+        if (viaQuit) {
+            sp.prompter->answers = {Answer::No, Answer::Yes};
+            sp.program->quit_Click();
+            EXPECT_EQ(sp.endCalls, 1);
+        } else {
+            InternetModeSwitch(*sp.program);
+        }
+        EXPECT_FALSE(w().NetModeOn);
+        EXPECT_FALSE(server.Exists("/F1/pop/Leaver.pop"));
+        EXPECT_TRUE(server.Exists("/F1/pop/Other.pop"));
+    }
+}
+
+// Switched off from the event loop while an exchange waits on the server: the exchange gives
+// its command up, the report still leaves the server, and the organism stays where it was.
+TEST_F(NetWindows, SwitchingOffDuringAnExchangeStillTakesTheReportOff) {
+    test::FtpServer server;
+    ASSERT_TRUE(server.running());
+    UseServer(w(), server, "Midway");
+    InternetModeSwitch(*sp.program);
+    ASSERT_TRUE(w().NetModeOn);
+    server.Write("/F1/pop/Midway.pop", "report");
+    server.Write("/F1/rude/waiting.ogn", "organism");
+    w().TeleporterTable[1].pollCountdown = 0;
+    QTimer::singleShot(0, [this] { InternetModeSwitch(*sp.program); });
+    PollTeleporters(w());
+    EXPECT_FALSE(w().NetModeOn);
+    EXPECT_EQ(w().TeleporterCount, 0);
+    EXPECT_FALSE(server.Exists("/F1/pop/Midway.pop"));
+    EXPECT_EQ(server.Read("/F1/rude/waiting.ogn"), "organism");
+    EXPECT_FALSE(fs::exists(root.path + "/Transfers/F1/in/waiting.ogn"));
+}
+
+TEST_F(NetWindows, AClickWhileSwitchingOffWaitsForTheServerIsIgnored) {
+    test::FtpServer server;
+    ASSERT_TRUE(server.running());
+    UseServer(w(), server, "Patient");
+    InternetModeSwitch(*sp.program);
+    ASSERT_TRUE(w().NetModeOn);
+    bool clicked = false;
+    QTimer::singleShot(0, [this, &clicked] {
+        clicked = true;
+        sp.program->F1Internet_Click();
+    });
+    InternetModeSwitch(*sp.program);
+    EXPECT_TRUE(clicked) << "the click came while the switch waited";
+    EXPECT_FALSE(w().NetModeOn);
+    EXPECT_FALSE(InternetModeChecked(*sp.program));
+    EXPECT_EQ(w().TeleporterCount, 0);
+}
+
+TEST_F(NetWindows, QuitWithTheServerGoneDoesNotHang) {
     test::FtpServer server;
     ASSERT_TRUE(server.running());
     w().NetNickname = "Quitter";

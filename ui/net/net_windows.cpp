@@ -220,15 +220,8 @@ bool NetArea::SwitchOn() {
         w.NetNickname = "Newbie " + std::to_string(long(RandomInRange(w.rng, 1, 10000)));
         madeNickname = true;
     }
+    // Organisms left in the outbox from an earlier time in internet mode go at the next exchange.
     if (!TransferFoldersReady()) return false;
-    try {
-        // Organisms left from an earlier time in internet mode are never sent.
-        EmptyFolder(TransferOutFolder(w));
-    } catch (const std::exception& e) {
-        p_.prompter().Ask(std::string("The outbox could not be emptied: ") + e.what(), Buttons::Ok, "",
-                          MessageIcon::None);
-        return false;
-    }
     const int t = NewTeleporter(w, false, false, float(w.A().FieldHeight) / 200.0f, true);
     if (t < 1) {
         p_.prompter().Ask(
@@ -287,11 +280,14 @@ void NetArea::SwitchOff() {
         caption.chop(int(std::char_traits<char>::length(Program::kInternetSuffix)));
         p_.window().setWindowTitle(caption);
     }
-    // Internet mode is already off, so neither the delete nor the disconnect waits.
-    FtpDeleteRemotePopFile(w, w.NetNickname + ".pop");
+    // The others stop counting this simulation only once its report is off the server, so the
+    // delete is waited for although internet mode is already off.
+    FtpLeaveServer(w);
 }
 
 void NetArea::Switch() {
+    // Switching off waits for the server; a click meanwhile does not switch again halfway.
+    if (handling) return;
     handling = true;
     SetMark(!menuChecked);
     if (menuChecked) {
@@ -341,10 +337,8 @@ void InternetBackPressure(Program& p) {
 
 void LeaveInternetOnQuit(Program& p) {
     World& w = p.world();
-    // Off first, so that neither the delete nor the disconnect waits for the server.
     w.NetModeOn = kFalse;
-    FtpDeleteRemotePopFile(w, w.NetNickname + ".pop");
-    FtpDisconnect(w);
+    FtpLeaveServer(w);
 }
 
 } // namespace ostrel
