@@ -10,6 +10,7 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "storage/code_page.h"
 #include "storage/organism_file.h"
 #include "storage/paths.h"
 #include "storage/simulation_file.h"
@@ -124,9 +125,10 @@ RunPassResult RunLoopPass(World& w) {
 
 void FatalError(World& w, const std::string& description) {
     w.host->Message("Error. " + description + ".  Saving sim in saves directory as error.sim", Buttons::Ok);
-    const fs::path saves = fs::path(w.MainDir) / "saves";
+    // The saver takes stored (code-page) text; the folder checks take the file system's name.
+    const fs::path saves = fs::path(Cp1252ToUtf8(w.MainDir)) / "saves";
     for (;;) {
-        if (SaveSimulationFile(w, (saves / "error.sim").string())) break;
+        if (SaveSimulationFile(w, w.MainDir + "/saves/error.sim")) break;
         std::error_code ec;
         if (fs::is_directory(saves, ec)) break;
         const Answer a = w.host->Message("Cannot find the Saves Directory to save error.sim.  \n"

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "net/ftp_client.h"
 #include "net/internet_windows.h"
+#include "storage/code_page.h"
 #include "storage/paths.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +93,9 @@ FtpClient& NetClient(World& w) {
 }
 
 std::string TransferFolder(const World& w) {
-    return (fs::path(w.MainDir) / "Transfers" / "F1").string() + "/";
+    // A file-system name: the transfers are listed, opened and renamed by the file system and
+    // curl. MainDir is code-page text, like every stored path.
+    return (fs::path(Cp1252ToUtf8(w.MainDir)) / "Transfers" / "F1").string() + "/";
 }
 std::string TransferInFolder(const World& w) {
     return TransferFolder(w) + "in/";

@@ -121,7 +121,7 @@ void Exchange(World& w, int t) {
         w.host->AddLog("Problem uploading population file.");
         Picture(w, NetPicture::PopFileProblem);
     } else {
-        if (!WritePopulationFile(w, own)) throw std::runtime_error(w.StorageError);
+        if (!WritePopulationFile(w, Utf8ToCp1252(own))) throw std::runtime_error(w.StorageError);
         if (FtpUploadFile(w, fs::path(own).filename().string(), own, "/F1/pop")) {
             FtpDisconnect(w);
         } else {
@@ -203,7 +203,7 @@ void ReadAllPopulationFiles(World& w, std::time_t now) {
         const int fileHour = LocalTime(std::chrono::system_clock::to_time_t(sys)).tm_hour;
         if (!ReportIsFresh(fileHour, nowHour)) {
             try {
-                w.host->AddLog("Deleted population file " + name);
+                w.host->AddLog("Deleted population file " + Utf8ToCp1252(name));
                 if (EndsWith(name, "pop")) FtpDeleteRemotePopFile(w, name);
                 fs::remove(file, ec);
             } catch (const std::exception&) {
@@ -215,7 +215,7 @@ void ReadAllPopulationFiles(World& w, std::time_t now) {
         if (w.NetSimCount >= kNetSimSlots - 1) continue;
         w.NetSimCount += 1;
         // A report that cannot be read whole changes nothing and is passed over.
-        if (!ReadPopulationFile(w, file.string())) {
+        if (!ReadPopulationFile(w, Utf8ToCp1252(file.string()))) {
             w.NetSimCount -= 1;
             continue;
         }
@@ -229,7 +229,7 @@ void ReadAllPopulationFiles(World& w) {
 
 void RefreshInternetPopulations(World& w) {
     const std::string own = OwnPopulationReportPath(w);
-    if (!own.empty()) WritePopulationFile(w, own);
+    if (!own.empty()) WritePopulationFile(w, Utf8ToCp1252(own));
     ReadAllPopulationFiles(w);
 }
 

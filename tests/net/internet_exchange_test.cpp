@@ -509,5 +509,25 @@ TEST(OwnReport, ANicknameThatIsNoFileNameGivesNoPath) {
     EXPECT_EQ(OwnPopulationReportPath(w), "");
 }
 
+// The program may live in a folder whose name is outside ASCII: MainDir holds it as code-page
+// text, the transfer folders are where the file system has them, and the own report is written
+// there and read back.
+TEST(OwnReport, AProgramFolderOutsideAsciiKeepsItsTransfers) {
+    test::TempDir dir;
+    World w;
+    test::UseDefaults(w, 1);
+    const std::string folder = dir.path() + "/K\xe4"
+                                            "fer";
+    w.MainDir = folder;
+    w.NetNickname = "Newbie 42";
+    EXPECT_EQ(TransferFolder(w), dir.path() + "/K\xc3\xa4"
+                                              "fer/Transfers/F1/");
+    fs::create_directories(TransferInFolder(w));
+    RefreshInternetPopulations(w);
+    EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "K\xc3\xa4"
+                                                  "fer/Transfers/F1/Newbie 42.pop"));
+    EXPECT_EQ(w.NetSimCount, 1);
+}
+
 } // namespace
 } // namespace ostrel
