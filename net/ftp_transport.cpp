@@ -113,31 +113,47 @@ void FtpApplySettings(World& w) {
     c.userName = w.NetLogin;
 }
 
-bool FtpUploadFile(World& w, const std::string& remoteName, const std::string& localPath,
-                   const std::string& remoteFolder) {
+namespace {
+
+// The first step of every upload: into the remote folder.
+bool EnterUploadFolder(World& w, const std::string& remoteFolder, const std::string& remoteName) {
     FtpApplySettings(w);
     if (!Run(w, "CD " + remoteFolder)) {
         FtpDisconnect(w);
         w.host->AddLog("Time out getting FTP Directory of bots");
         return false;
     }
-    FtpClient& c = NetClient(w);
     // A folder the server refuses would send the file elsewhere: the upload stops here.
+    FtpClient& c = NetClient(w);
     if (c.ResponseCode() != 0) {
         w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
         return false;
     }
+    return true;
+}
+
+// Sends the local file as `asName`; a refused upload keeps the local file for the next attempt.
+bool PutAs(World& w, const std::string& localPath, const std::string& remoteName, const std::string& asName) {
+    FtpClient& c = NetClient(w);
     c.requestTimeout = 30;
-    if (!Run(w, "PUT " + Quoted(localPath) + " " + Quoted(remoteName))) {
+    if (!Run(w, "PUT " + Quoted(localPath) + " " + Quoted(asName))) {
         FtpDisconnect(w);
         w.host->AddLog("Time out uploading organism");
         return false;
     }
-    // A refused upload keeps the local file for the next attempt.
     if (c.ResponseCode() != 0) {
         w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool FtpUploadFile(World& w, const std::string& remoteName, const std::string& localPath,
+                   const std::string& remoteFolder) {
+    if (!EnterUploadFolder(w, remoteFolder, remoteName)) return false;
+    if (!PutAs(w, localPath, remoteName, remoteName)) return false;
     std::error_code ec;
     fs::remove(localPath, ec);
     return true;
@@ -433,30 +449,9 @@ std::vector<std::string> FilterPopulationNames(const std::string& listing) {
 }
 
 bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::string& localPath) {
-    FtpApplySettings(w);
-    if (!Run(w, "CD /F1/rude")) {
-        FtpDisconnect(w);
-        w.host->AddLog("Time out getting FTP Directory of bots");
-        return false;
-    }
+    if (!EnterUploadFolder(w, "/F1/rude", remoteName)) return false;
     FtpClient& c = NetClient(w);
-    if (c.ResponseCode() != 0) {
-        w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
-        return false;
-    }
-    auto put = [&](const std::string& name) {
-        c.requestTimeout = 30;
-        if (!Run(w, "PUT " + Quoted(localPath) + " " + Quoted(name))) {
-            FtpDisconnect(w);
-            w.host->AddLog("Time out uploading organism");
-            return false;
-        }
-        if (c.ResponseCode() != 0) {
-            w.host->AddLog("Error uploading " + remoteName + " " + c.ResponseInfo());
-            return false;
-        }
-        return true;
-    };
+    auto put = [&](const std::string& name) { return PutAs(w, localPath, remoteName, name); };
     // Sent under a name no simulation takes, then renamed: a transfer cut short never leaves
     // a partial organism where others would take it. A server that renames nothing takes the
     // organism under its own name.

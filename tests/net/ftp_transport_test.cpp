@@ -43,6 +43,21 @@ class TickingHost : public test::RecordingHost {
     World& w_;
 };
 
+// A world in internet mode on the test server, with its data folder in `dir`.
+void JoinServer(World& w, TickingHost& host, const test::TempDir& dir, const char* nickname,
+                const test::FtpServer& server) {
+    test::UseDefaults(w);
+    w.host = &host;
+    w.MainDir = dir.path();
+    fs::create_directories(TransferInFolder(w));
+    fs::create_directories(TransferOutFolder(w));
+    w.NetNickname = nickname;
+    w.NetServer = server.url();
+    w.NetLogin = test::FtpServer::kUser;
+    w.NetPassword = test::FtpServer::kPassword;
+    w.NetModeOn = kTrue;
+}
+
 // A port that accepts connections and never says a word: every command waits until the time-out.
 class SilentServer {
   public:
@@ -184,16 +199,8 @@ TEST(FtpDownloadUnderFaults, ACopyIsKeptOnlyWhenItsDeleteIsConfirmed) {
         ASSERT_TRUE(server.running());
         test::TempDir dir;
         World w;
-        test::UseDefaults(w);
         TickingHost host(w);
-        w.host = &host;
-        w.MainDir = dir.path();
-        fs::create_directories(TransferInFolder(w));
-        w.NetNickname = "Tess";
-        w.NetServer = server.url();
-        w.NetLogin = test::FtpServer::kUser;
-        w.NetPassword = test::FtpServer::kPassword;
-        w.NetModeOn = kTrue;
+        JoinServer(w, host, dir, "Tess", server);
         const int t = NewTeleporter(w, false, false, 100, true);
         server.Write("/F1/rude/a.ogn", "organism");
         const std::string inbox = TransferInFolder(w) + "a.ogn";
@@ -237,16 +244,8 @@ TEST(FtpUploadUnderFaults, AnOrganismArrivesWholeAndOnce) {
         ASSERT_TRUE(server.running());
         test::TempDir dir;
         World w;
-        test::UseDefaults(w);
         TickingHost host(w);
-        w.host = &host;
-        w.MainDir = dir.path();
-        fs::create_directories(TransferOutFolder(w));
-        w.NetNickname = "Uma";
-        w.NetServer = server.url();
-        w.NetLogin = test::FtpServer::kUser;
-        w.NetPassword = test::FtpServer::kPassword;
-        w.NetModeOn = kTrue;
+        JoinServer(w, host, dir, "Uma", server);
         const std::string bytes(4000, 'b');
         const std::string local = TransferOutFolder(w) + "b.ogn";
         std::ofstream(local, std::ios::binary) << bytes;
