@@ -58,6 +58,11 @@ struct RunningProgram : ::testing::Test {
         loop.exec();
         return double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
     }
+    // Runs what is due now, without waiting for anything to become due.
+    void Turn() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     void Press(const char* key) { Commands(*sp.program).ToolbarButton(key)->trigger(); }
 };
 
@@ -157,9 +162,10 @@ TEST_F(RunningProgram, PausedSimulationHoldsNoProcessor) {
     EXPECT_EQ(w().A().TotalCycles, cycles);
     EXPECT_LT(cpu, 150.0) << "a paused world used " << cpu << " ms of processor in 600 ms";
 
-    // Play wakes the loop at once.
+    // Play wakes the loop at once: the pass is due now, not at the paused world's slow tick,
+    // so a few turns of the event loop without waiting run it.
     Press("play");
-    Idle(40);
+    Turn();
     EXPECT_GT(w().A().TotalCycles, cycles);
 
     // So does the File menu's pause, the second time.
@@ -167,7 +173,7 @@ TEST_F(RunningProgram, PausedSimulationHoldsNoProcessor) {
     Idle(300);
     const int32_t paused = w().A().TotalCycles;
     Commands(*sp.program).Action("pause")->trigger();
-    Idle(40);
+    Turn();
     EXPECT_GT(w().A().TotalCycles, paused);
 }
 
