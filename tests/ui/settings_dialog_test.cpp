@@ -1,6 +1,9 @@
 // The settings dialog's opening, its filling from the working copy, and the buttons that
 // leave it: Cancel, Change and Start new.
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +65,27 @@ TEST_F(Fixture, EveryTabFitsA1280By800Screen) {
         EXPECT_LE(Dialog()->width(), 1280) << tab;
         EXPECT_LE(Dialog()->height(), 800 - 32) << tab;
     }
+}
+
+// No frame sits inside a frame of the same caption, and a unit label sits beside its box.
+TEST_F(Fixture, FramesAreNotDoubledAndUnitsSitByTheirBoxes) {
+    Open(0);
+    for (QGroupBox* g : Dialog()->findChildren<QGroupBox*>()) {
+        for (QWidget* up = g->parentWidget(); up; up = up->parentWidget())
+            if (auto* outer = qobject_cast<QGroupBox*>(up))
+                EXPECT_NE(outer->title(), g->title()) << g->title().toStdString();
+    }
+    Get<QTabWidget>("SSTab1")->setCurrentIndex(4);
+    QApplication::processEvents();
+    QWidget* box = Get<QLineEdit>("MaxRoundsToDrawText");
+    QLabel* rounds = nullptr;
+    for (QLabel* l : Dialog()->findChildren<QLabel*>())
+        if (l->text() == "rounds") rounds = l;
+    ASSERT_NE(rounds, nullptr);
+    const int boxRight = box->mapTo(Dialog(), QPoint(box->width(), 0)).x();
+    const int labelLeft = rounds->mapTo(Dialog(), QPoint(0, 0)).x();
+    EXPECT_GT(labelLeft, boxRight);
+    EXPECT_LT(labelLeft - boxRight, 60);
 }
 
 TEST_F(Fixture, ShutDownAsksTheDialogsVisibility) {

@@ -404,11 +404,9 @@ QWidget* SettingsDialog::BuildMutationsTab() {
     DisableMutationsCheck = Check("DisableMutationsCheck", "Disable All Mutations");
     grid->addWidget(DisableMutationsCheck, 2, 0);
 
-    auto* scripts = Frame("Scripts", "ScriptsFrame");
-    auto* sl = new QVBoxLayout(scripts);
-    scriptsPanel_ = CreateScriptsPanel(p_, scripts);
-    sl->addWidget(scriptsPanel_);
-    grid->addWidget(scripts, 0, 1, 3, 1);
+    // The panel is its own "Scripts" frame.
+    scriptsPanel_ = CreateScriptsPanel(p_, tab);
+    grid->addWidget(scriptsPanel_, 0, 1, 3, 1);
     grid->setRowStretch(3, 1);
     return tab;
 }
@@ -436,6 +434,8 @@ QWidget* SettingsDialog::BuildRestartTab() {
     cg->addWidget(Label("Defender wins if contest exceeds"), 2, 0);
     cg->addWidget(Pair(MaxRoundsToDrawText, FrequencyCheckUpDn), 2, 1);
     cg->addWidget(Label("rounds"), 2, 2);
+    // The boxes keep their width; the room to spare goes to the right of "rounds".
+    cg->setColumnStretch(3, 1);
     MaxCyclesText = Edit("MaxCyclesText", "0");
     MaxCyclesText->setEnabled(false);
     cg->addWidget(Label("Max cycles in a round"), 3, 0);
