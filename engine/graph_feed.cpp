@@ -22,10 +22,6 @@ void ExchangeReports(World& w) {
 
 } // namespace
 
-int16_t ChartIntervalOf(const SimSettings& s) {
-    return s.ChartInterval > 0 ? s.ChartInterval : int16_t(200);
-}
-
 void FeedGraph(World& w, GraphSlots& slots, int n) {
     if (n < 0 || n > kGraphKinds) return;
     GraphNames names = EmptyGraphNames();

@@ -9,14 +9,9 @@
 namespace ostrel {
 
 struct World;
-struct SimSettings;
 
 // Slot k holds the graph of kind k; entry 0 is never used. The windows own the graphs.
 using GraphSlots = std::array<GraphModel*, 16>;
-
-// Cycles per point: the settings' chart interval, or 200 when it is empty, zero or negative,
-// as the settings files take it, so that the graphs go on being fed.
-int16_t ChartIntervalOf(const SimSettings& s);
 
 // Adds one point to the graph of kind n, or with n = 0 to the graphs of every kind; n
 // outside 0..15 does nothing. Kind 12 also writes this simulation's population report and

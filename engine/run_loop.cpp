@@ -68,10 +68,8 @@ void MakeFolderOf(const World& w, const std::string& file) {
 
 // A failed autosave is told once for its kind; the run goes on either way.
 void ReportAutoSaveFailure(World& w, bool saved, bool& reported, const std::string& what) {
-    if (saved || reported) {
-        reported = reported && !saved;
-        return;
-    }
+    if (saved) reported = false;
+    if (saved || reported) return;
     reported = true;
     w.host->Message(
         "The autosave of the " + what + " failed: " + w.StorageError +

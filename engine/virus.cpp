@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 #include "engine/numeric.h"
@@ -117,9 +116,7 @@ void VirusHit(World& w, int target, int32_t s) {
     t.subSpecies = NextSubSpeciesNumber(w, target);
     t.mutationLog = "Infected with virus of length " + LogNumber(cargo) + " during cycle " +
                     LogNumber(w.A().TotalCycles) + " at pos " + LogNumber(p) + "\r\n" + t.mutationLog;
-    // Held at the top of their 16-bit fields rather than wrapping negative.
-    if (t.mutations < INT16_MAX) ++t.mutations;
-    if (t.newMutations < INT16_MAX) ++t.newMutations;
+    CountMutation(t);
 }
 
 void DropHeldVirus(World& w, int n) {

@@ -104,8 +104,7 @@ bool IsFlow(const DnaToken& t, int16_t code) {
 int16_t NameReadBack(const World& w, const Robot& r, std::string_view word) {
     int16_t v = ParseNumberOrSysvar(w, word, 0);
     const std::string_view name = word.substr(1);
-    const int defs =
-        std::min({static_cast<int>(r.nextDef) - 1, static_cast<int>(r.defs.size()) - 1, kMaxDefs});
+    const int defs = DefsInUse(r);
     for (int i = 1; i <= defs; ++i)
         if (!name.empty() && r.defs[i].label == name) v = r.defs[i].number;
     return v;

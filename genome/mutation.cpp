@@ -99,8 +99,7 @@ void DeltaMutation(World& w, int n) {
     while (!(rate > 0 && rate != old));
     r.mutationLog = "Delta mutations changed " + MutationTypeName(k) + " from 1 in" + StampText(old) +
                     " to 1 in" + StampText(rate) + "\r\n" + r.mutationLog;
-    if (r.mutations < INT16_MAX) ++r.mutations;
-    if (r.newMutations < INT16_MAX) ++r.newMutations;
+    CountMutation(r);
     m.Rate[k] = rate;
 }
 

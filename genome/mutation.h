@@ -11,6 +11,8 @@
 
 namespace ostrel {
 
+struct Robot;
+
 struct World;
 
 // --- schedule
@@ -43,6 +45,9 @@ void MakeBlankToken(DnaToken& token);
 bool DeleteRun(Dna& dna, int start, int n, int16_t& length);
 bool DeleteRobotGene(World& w, int robot, int n);
 void DeleteGene(Dna& dna, int n);
+
+// One more mutation in the robot's counts, held at the top of their 16-bit fields.
+void CountMutation(Robot& r);
 
 // --- log texts
 std::string MutationTypeName(int type);

@@ -46,12 +46,6 @@ std::string TokenWord(const World& w, DnaToken t) {
     return text;
 }
 
-void CountMutation(Robot& r) {
-    // Held at the top of their 16-bit fields rather than wrapping negative.
-    if (r.mutations < INT16_MAX) ++r.mutations;
-    if (r.newMutations < INT16_MAX) ++r.newMutations;
-}
-
 void PrependLog(Robot& r, const std::string& line) {
     r.mutationLog = line + "\r\n" + r.mutationLog;
 }
@@ -136,6 +130,12 @@ void DeletionMutation(World& w, int n, int type, const char* text) {
 }
 
 } // namespace
+
+void CountMutation(Robot& r) {
+    // Held at the top of their 16-bit fields rather than wrapping negative.
+    if (r.mutations < INT16_MAX) ++r.mutations;
+    if (r.newMutations < INT16_MAX) ++r.newMutations;
+}
 
 std::string MutationTypeName(int type) {
     static const char* const kNames[] = {"Point Mutation", "Minor Deletion", "Reversal",   "Insertion",

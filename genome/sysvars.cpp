@@ -105,15 +105,6 @@ const Robot* RobotOrNull(const World& w, int robot) {
     return &w.R(robot);
 }
 
-// How many def entries of the robot exist: entries 1..count-1 are in use.
-int DefsInUse(const Robot& r) {
-    int n = static_cast<int>(r.nextDef) - 1;
-    int held = static_cast<int>(r.defs.size()) - 1;
-    if (n > held) n = held;
-    if (n > kMaxDefs) n = kMaxDefs;
-    return n < 0 ? 0 : n;
-}
-
 } // namespace
 
 const SysvarTableType& SysvarTable() {
@@ -122,6 +113,14 @@ const SysvarTableType& SysvarTable() {
 
 void BuildSysvarTable() {
     (void)TheSysvars();
+}
+
+int DefsInUse(const Robot& r) {
+    int n = static_cast<int>(r.nextDef) - 1;
+    int held = static_cast<int>(r.defs.size()) - 1;
+    if (n > held) n = held;
+    if (n > kMaxDefs) n = kMaxDefs;
+    return n < 0 ? 0 : n;
 }
 
 int16_t ParseNumberOrSysvar(const World& w, std::string_view text, int robot, bool* overflow) {

@@ -11,6 +11,8 @@
 
 namespace ostrel {
 
+struct Robot;
+
 struct World;
 
 constexpr int kSysvarSlots = 1000; // entries 1..1000; 0 unused
@@ -28,6 +30,9 @@ void BuildSysvarTable();
 // with a leading dot (sysvars without regard to case, then the robot's defs exactly; the last
 // match wins). `robot` 0 or less: no defs. A number outside 16 bits gives 0 and sets *overflow.
 int16_t ParseNumberOrSysvar(const World& w, std::string_view text, int robot, bool* overflow = nullptr);
+
+// How many def entries (1..n) the robot has filled, within its table and the table's bound.
+int DefsInUse(const Robot& r);
 
 // ".name" when the address of `value` (|value| mod MemSize) has a name, else its digits.
 std::string NumberToSysvarText(const World& w, int16_t value, int robot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/numeric.h"
@@ -241,15 +242,23 @@ std::string ListDirectory(World& w, bool& ok) {
     }
 }
 
-// Whether a listing names the file, whatever the filters would take from it.
-bool Listed(const std::string& listing, const std::string& name) {
+// The names of a listing, one a line, the last line with or without its line end.
+std::vector<std::string_view> ListingLines(std::string_view listing) {
+    std::vector<std::string_view> lines;
     size_t at = 0;
     while (at < listing.size()) {
         size_t eol = listing.find("\r\n", at);
-        if (eol == std::string::npos) eol = listing.size();
-        if (listing.compare(at, eol - at, name) == 0) return true;
+        if (eol == std::string_view::npos) eol = listing.size();
+        lines.push_back(listing.substr(at, eol - at));
         at = eol + 2;
     }
+    return lines;
+}
+
+// Whether a listing names the file, whatever the filters would take from it.
+bool Listed(const std::string& listing, const std::string& name) {
+    for (std::string_view line : ListingLines(listing))
+        if (line == name) return true;
     return false;
 }
 
@@ -324,21 +333,14 @@ std::string ClaimSuffix(const World& w) {
     return "." + (tag.empty() ? std::string("_") : tag) + ".taken";
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // This simulation's claims that a listing names, at most kMaxListedNames.
 std::vector<std::string> OwnClaims(const World& w, const std::string& listing) {
     std::vector<std::string> claims;
-    const std::string suffix = ClaimSuffix(w);
-    size_t at = 0;
-    while (at < listing.size() && int(claims.size()) < kMaxListedNames) {
-        size_t eol = listing.find("\r\n", at);
-        if (eol == std::string::npos) eol = listing.size();
-        const std::string line = listing.substr(at, eol - at);
-        if (EndsWith(line, ".ogn" + suffix) && UsableRemoteName(line)) claims.push_back(line);
-        at = eol + 2;
+    const std::string suffix = ".ogn" + ClaimSuffix(w);
+    for (std::string_view view : ListingLines(listing)) {
+        if (int(claims.size()) >= kMaxListedNames) break;
+        const std::string line(view);
+        if (line.ends_with(suffix) && UsableRemoteName(line)) claims.push_back(line);
     }
     return claims;
 }
@@ -376,10 +378,7 @@ void HoldDownload(World& w, const std::string& remoteName) {
 // file is taken again); one whose file is gone goes to the inbox to be loaded.
 void ResolveHeld(World& w, const std::string& listing) {
     std::error_code ec;
-    std::vector<fs::path> held;
-    for (const auto& e : fs::directory_iterator(UnconfirmedFolder(w), ec))
-        if (e.is_regular_file(ec)) held.push_back(e.path());
-    for (const fs::path& file : held) {
+    for (const fs::path& file : RegularFilesIn(UnconfirmedFolder(w))) {
         const std::string name = file.filename().string();
         if (Listed(listing, name))
             fs::remove(file, ec);
@@ -404,10 +403,7 @@ void HoldUpload(World& w, const std::string& localPath, const std::string& remot
 // outbox. One whose temporary file is gone arrived under its name: the local copy goes.
 void ResolveHeldUploads(World& w, const std::string& listing) {
     std::error_code ec;
-    std::vector<fs::path> held;
-    for (const auto& e : fs::directory_iterator(UnconfirmedUploads(w), ec))
-        if (e.is_regular_file(ec)) held.push_back(e.path());
-    for (const fs::path& file : held) {
+    for (const fs::path& file : RegularFilesIn(UnconfirmedUploads(w))) {
         const std::string name = file.filename().string();
         if (Listed(listing, name + ".part"))
             fs::rename(file, TransferOutFolder(w) + name, ec);
@@ -572,10 +568,7 @@ bool FtpDownloadPopulationFiles(World& w) {
         // is not counted again.
         if (listed) {
             std::error_code ec;
-            std::vector<fs::path> local;
-            for (const auto& e : fs::directory_iterator(TransferFolder(w), ec))
-                if (e.is_regular_file(ec)) local.push_back(e.path());
-            for (const fs::path& file : local) {
+            for (const fs::path& file : RegularFilesIn(TransferFolder(w))) {
                 const std::string name = file.filename().string();
                 if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".pop") != 0) continue;
                 if (name == w.NetNickname + ".pop" || Listed(listing, name)) continue;
@@ -637,6 +630,14 @@ void FtpLeaveServer(World& w) {
 
 void FtpDisconnect(World& w) {
     Disconnect(w, Wait::WhileOn);
+}
+
+std::vector<fs::path> RegularFilesIn(const std::string& folder) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec)) files.push_back(e.path());
+    return files;
 }
 
 void EmptyFolder(const std::string& folder) {

@@ -4,6 +4,7 @@
 // results; nothing is shown in a message box.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ void FtpLeaveServer(World& w);
 void FtpDisconnect(World& w);
 // Deletes every file directly in the folder; throws std::filesystem::filesystem_error.
 void EmptyFolder(const std::string& folder);
+// The regular files in a folder; none when it cannot be read.
+std::vector<std::filesystem::path> RegularFilesIn(const std::string& folder);
 
 // The local transfer folders below MainDir.
 std::string TransferFolder(const World& w);    // Transfers/F1

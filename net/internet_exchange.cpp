@@ -24,11 +24,6 @@ namespace ostrel {
 
 namespace {
 
-bool EndsWith(const std::string& s, const char* tail) {
-    const size_t n = std::char_traits<char>::length(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
 // The regular files of a folder in name order, so that a run does not depend on the file
 // system's listing.
 std::vector<fs::path> FilesOf(const std::string& folder) {
@@ -59,7 +54,7 @@ void LoadInbox(World& w, int t, int& allowance) {
     for (const fs::path& file : FilesOf(TransferInFolder(w))) {
         if (allowance <= 0) break;
         const std::string name = file.filename().string();
-        if (EndsWith(name, "ogn")) {
+        if (name.ends_with("ogn")) {
             const float x = float(w.A().FieldWidth) * w.rng.Next();
             const float y = float(w.A().FieldHeight) * w.rng.Next();
             const int n = LoadOrganismFile(w, Utf8ToCp1252(file.string()), x, y);
@@ -91,7 +86,7 @@ void EmptyOutbox(World& w, int t) {
             const std::string name = file.filename().string();
             // Hidden files are saves still being written.
             if (!name.empty() && name[0] == '.') continue;
-            if (EndsWith(name, "ogn")) {
+            if (name.ends_with("ogn")) {
                 r -= 1;
                 if (FtpUploadOrganism(w, name, file.string())) {
                     if (!StillInternet(w, t)) return;
@@ -192,10 +187,7 @@ void ReadAllPopulationFiles(World& w, std::time_t now) {
     w.NetSimCount = 0;
     const int nowHour = LocalTime(now).tm_hour;
     std::error_code ec;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(TransferFolder(w), ec))
-        if (e.is_regular_file(ec)) files.push_back(e.path());
-    for (const fs::path& file : files) {
+    for (const fs::path& file : RegularFilesIn(TransferFolder(w))) {
         const std::string name = file.filename().string();
         const auto mtime = fs::last_write_time(file, ec);
         if (ec) continue;
@@ -204,13 +196,13 @@ void ReadAllPopulationFiles(World& w, std::time_t now) {
         if (!ReportIsFresh(fileHour, nowHour)) {
             try {
                 w.host->AddLog("Deleted population file " + Utf8ToCp1252(name));
-                if (EndsWith(name, "pop")) FtpDeleteRemotePopFile(w, name);
+                if (name.ends_with("pop")) FtpDeleteRemotePopFile(w, name);
                 fs::remove(file, ec);
             } catch (const std::exception&) {
             }
             continue;
         }
-        if (!EndsWith(name, "pop")) continue;
+        if (!name.ends_with("pop")) continue;
         // Room for 100 simulations: later reports are not read.
         if (w.NetSimCount >= kNetSimSlots - 1) continue;
         w.NetSimCount += 1;

@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace ostrel {
 
-namespace {
-bool EndsWithOgn(const std::string& name) {
-    return name.size() >= 3 && name.compare(name.size() - 3, 3, "ogn") == 0;
-}
-} // namespace
-
 void SetAsideUnloadable(World& w, const fs::path& file, const std::string& folder) {
     const std::string reason = w.StorageError;
     const fs::path aside = file.parent_path() / "unloadable";
@@ -64,7 +58,7 @@ void PollInboundFolder(World& w, int k) {
         const std::string name = Utf8ToCp1252(file.filename().string());
         // Hidden files are saves still being written (ours or another running copy's).
         if (!name.empty() && name[0] == '.') continue;
-        if (!EndsWithOgn(name)) {
+        if (!name.ends_with("ogn")) {
             w.host->Message("Non ogn file " + name + "found in " + t.path + ".  Inbound Teleporter Deleted.",
                             Buttons::Ok);
             w.TeleporterTable[k].inuse = kFalse;

@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "genome/dna_text.h"
+#include "genome/sysvars.h"
 #include "storage/binary_io.h"
 #include "storage/paths.h"
 
@@ -11,7 +12,8 @@ std::string DnaFileText(World& w, int n) {
     const Robot& r = w.R(n);
     std::string text = DnaHeaderText(w, n);
     // The defs come first, so that names such as .foo in the DNA read back as the same numbers.
-    for (int i = 1; i < r.nextDef && i < static_cast<int>(r.defs.size()); ++i) {
+    // The same entries the writer of the DNA takes its names from.
+    for (int i = 1, defs = DefsInUse(r); i <= defs; ++i) {
         const LabelNumber& d = r.defs[i];
         if (d.label.empty()) continue;
         text += "def " + d.label + " " + std::to_string(d.number) + "\r\n";

@@ -79,7 +79,7 @@ bool IntSettSave(World& w) {
                                                                 {"FTP folder", &w.NetFolder},
                                                                 {"FTP login name", &w.NetLogin}};
     for (const auto& [box, value] : boxes) {
-        if (ListWriter().BareText(*value)) continue;
+        if (ListWriter::KeepsBareText(*value)) continue;
         w.StorageError = std::string("The internet settings were not saved: the ") + box +
                          " holds a double quote together with a comma, a line break or blanks at its "
                          "ends, which the settings file cannot keep.";

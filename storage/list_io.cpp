@@ -74,16 +74,21 @@ void ListWriter::Text(const std::string& s) {
     Line("\"" + ListStoredText(s) + "\"");
 }
 
+namespace {
+// A double quote inside a bare text is read as it stands; only a leading one opens a quote.
+bool NeedsQuotes(const std::string& s) {
+    return s.empty() || s.front() == '"' || s.find_first_of(",\r\n") != std::string::npos ||
+           IsSpace(s.front()) || IsSpace(s.back());
+}
+} // namespace
+
+bool ListWriter::KeepsBareText(const std::string& s) {
+    return !NeedsQuotes(s) || s.find('"') == std::string::npos;
+}
+
 bool ListWriter::BareText(const std::string& s) {
-    // A double quote inside a bare text is read as it stands; only a leading one opens a quote.
-    const bool quote = s.empty() || s.front() == '"' || s.find_first_of(",\r\n") != std::string::npos ||
-                       IsSpace(s.front()) || IsSpace(s.back());
-    if (!quote) {
-        Line(s);
-        return true;
-    }
-    if (s.find('"') != std::string::npos) return false;
-    Line("\"" + s + "\"");
+    if (!KeepsBareText(s)) return false;
+    Line(NeedsQuotes(s) ? "\"" + s + "\"" : s);
     return true;
 }
 

@@ -22,6 +22,8 @@ class ListWriter {
     // all). False, with nothing written, when it needs the quotes and holds a double quote:
     // no form of the file reads such a text back whole.
     bool BareText(const std::string& s);
+    // Whether BareText can write `s` so that it reads back whole.
+    static bool KeepsBareText(const std::string& s);
     const std::string& data() const { return buf_; }
     int Lines() const { return lines_; }
 

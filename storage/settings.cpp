@@ -49,6 +49,14 @@ void SettingsStore::CommitChange() {
     active = std::move(next);
 }
 
+bool FieldSidesUsable(int32_t width, int32_t height) {
+    return width >= 1 && width <= kMaxFieldSide && height >= 1 && height <= kMaxFieldSide;
+}
+
+int16_t ChartIntervalOf(const SimSettings& s) {
+    return s.ChartInterval > 0 ? s.ChartInterval : int16_t(200);
+}
+
 void SetContestWorld(SimSettings& s) {
     s.CorpseMode = kFalse;
     s.DayNightEnabled = kFalse;

@@ -205,6 +205,14 @@ void SetBuiltInDefaults(SimSettings& s);
 // shares (the contest preset and the league table's preset both set these).
 void SetContestWorld(SimSettings& s);
 
+// The widest field the settings make (the last step of the field size). A stored field whose
+// sides are not within 1..this describes no world that can run, and is refused.
+constexpr int32_t kMaxFieldSide = 2496000;
+bool FieldSidesUsable(int32_t width, int32_t height);
+// Cycles per graph point: the chart interval, or 200 when it is empty, zero or negative, as the
+// settings file reads it, so that the graphs go on being fed.
+int16_t ChartIntervalOf(const SimSettings& s);
+
 // The two instances of the settings record. The engine reads `active`; dialogs and settings
 // files work on `pending`.
 struct SettingsStore {

@@ -7,7 +7,6 @@
 #include "storage/binary_io.h"
 #include "storage/list_io.h"
 #include "storage/paths.h"
-#include "storage/simulation_file.h"
 
 namespace fs = std::filesystem;
 
@@ -17,10 +16,6 @@ namespace {
 
 constexpr const char* kProgramTitle = "Ostrelbots";
 constexpr const char* kSettingsFilter = "Settings file(*.set)|*.set";
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSlots + 1>& scripts,
                    ListWriter& out) {
@@ -384,7 +379,7 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s,
     if (!FieldSidesUsable(s.FieldWidth, s.FieldHeight)) return in.Fail("field size out of range");
     if (s.MaxVelocity == 0) s.MaxVelocity = 60;
     if (s.Costs[CostSensitivity] == 0) s.Costs[CostSensitivity] = 50;
-    if (s.ChartInterval <= 0) s.ChartInterval = 200;
+    s.ChartInterval = ChartIntervalOf(s);
     s.DayNightCounter = 0;
     s.Daytime = -1;
     return true;
@@ -430,19 +425,19 @@ SettingsRead ReadSett(World& w, const std::string& firstPath) {
                 w.host->Message("This settings file is a newer version than this version can read.  \r\n"
                                 "Not all the information it contains can be \r\ntransfered.",
                                 Buttons::Ok);
-            if (EndsWith(path, "default.set") && s.VegEnergyPerCycle == 500000) s.VegEnergyPerCycle = 50;
+            if (path.ends_with("default.set") && s.VegEnergyPerCycle == 500000) s.VegEnergyPerCycle = 50;
             w.settings.pending = std::move(s);
             w.settings.scripts = std::move(scripts);
             return SettingsRead::Read;
         }
         if (a == Attempt::Incompatible) {
             std::string text;
-            if (EndsWith(path, "lastexit.set"))
+            if (path.ends_with("lastexit.set"))
                 text = "The settings from your last exit are incomptable with this version.  Last exit "
                        "settings not "
                        "loaded.  When you exit the program, a new lastexit settings file will be created "
                        "automatically.";
-            else if (EndsWith(path, "default.set"))
+            else if (path.ends_with("default.set"))
                 text = "The default settings file is incomptable with this version.  You can save your "
                        "settings to "
                        "default.set to create a new one.  Settings not loaded.";
@@ -451,7 +446,7 @@ SettingsRead ReadSett(World& w, const std::string& firstPath) {
             w.host->Message(text, Buttons::Ok, kProgramTitle);
             return SettingsRead::NotRead;
         }
-        if (a == Attempt::Missing && EndsWith(path, "lastexit.set")) {
+        if (a == Attempt::Missing && path.ends_with("lastexit.set")) {
             w.host->Message(
                 "Cannot find the settings file from your last exit.  \r\nUsing the internal default "
                 "settings. \r\n\r\nIf this is a new install, this is normal.",

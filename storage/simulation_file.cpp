@@ -499,10 +499,6 @@ void RelinkImage(SimImage& img) {
 
 } // namespace
 
-bool FieldSidesUsable(int32_t width, int32_t height) {
-    return width >= 1 && width <= kMaxFieldSide && height >= 1 && height <= kMaxFieldSide;
-}
-
 std::string RerootSpeciesPath(const std::string& stored, const std::string& mainDir) {
     std::string lower = stored;
     std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -11,11 +11,6 @@ namespace ostrel {
 
 struct World;
 
-// The widest field the settings make (the last step of the field size). A stored field whose
-// sides are not within 1..this describes no world that can run, and is refused.
-constexpr int32_t kMaxFieldSide = 2496000;
-bool FieldSidesUsable(int32_t width, int32_t height);
-
 // Writes the world; false, with the reason in w.StorageError, when the file could not be
 // written (the previous file of that name then stays as it was).
 bool SaveSimulationFile(World& w, const std::string& path);

@@ -71,9 +71,11 @@ TEST_F(Fixture, EveryTabFitsA1280By800Screen) {
 TEST_F(Fixture, FramesAreNotDoubledAndUnitsSitByTheirBoxes) {
     Open(0);
     for (QGroupBox* g : Dialog()->findChildren<QGroupBox*>()) {
-        for (QWidget* up = g->parentWidget(); up; up = up->parentWidget())
-            if (auto* outer = qobject_cast<QGroupBox*>(up))
+        for (QWidget* up = g->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* outer = qobject_cast<QGroupBox*>(up)) {
                 EXPECT_NE(outer->title(), g->title()) << g->title().toStdString();
+            }
+        }
     }
     Get<QTabWidget>("SSTab1")->setCurrentIndex(4);
     QApplication::processEvents();

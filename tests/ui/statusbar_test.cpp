@@ -20,6 +20,18 @@
 namespace ostrel {
 namespace {
 
+// The program continuing a small world of one robot a species on a 9000-wide field.
+struct ContinuedWorld {
+    test::DataRoot root;
+    test::ScriptedProgram sp{Answer::Yes, Answer::No};
+    int robotsWritten = 0;
+    ContinuedWorld() {
+        test::WriteExitSettings(root, 9000);
+        robotsWritten = test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1, 9000);
+        sp.program->StartUp("", root.path);
+    }
+};
+
 SharedTexts Texts() {
     SharedTexts t;
     LoadLocalizedStrings(t);
@@ -227,11 +239,9 @@ TEST(Zoom, LockBoxWorksOutTheWidthFromTheHeight) {
 }
 
 TEST(Zoom, HeldButtonStepsUntilReleased) {
-    test::DataRoot root;
-    test::WriteExitSettings(root, 9000);
-    ASSERT_GT(test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1, 9000), 0);
-    test::ScriptedProgram sp({Answer::Yes, Answer::No});
-    sp.program->StartUp("", root.path);
+    ContinuedWorld run;
+    ASSERT_GT(run.robotsWritten, 0);
+    test::ScriptedProgram& sp = run.sp;
     MainCommands& c = Commands(*sp.program);
     FieldView& v = sp.program->view();
     const float before = v.visiblew;
@@ -256,11 +266,9 @@ TEST(Zoom, HeldButtonStepsUntilReleased) {
 
 // Either mouse button holds a zoom button down, through the real press and release.
 TEST(Zoom, ZoomButtonsZoomOnEveryMouseButton) {
-    test::DataRoot root;
-    test::WriteExitSettings(root, 9000);
-    ASSERT_GT(test::WriteSimulation(root, root.SavesFile("lastexit.sim"), 1, 9000), 0);
-    test::ScriptedProgram sp({Answer::Yes, Answer::No});
-    sp.program->StartUp("", root.path);
+    ContinuedWorld run;
+    ASSERT_GT(run.robotsWritten, 0);
+    test::ScriptedProgram& sp = run.sp;
     MainCommands& c = Commands(*sp.program);
     FieldView& v = sp.program->view();
     // The toolbar's own menu does not open over a right press.
