@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/senses.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/genes.h"
 #include "genome/robot_file.h"
 
@@ -40,8 +41,8 @@ void MutateRobot(World& w, int n, bool reproducing) {
         r.subSpecies = sub;
         r.genes = GeneCount(r.dna);
         r.dnalen = DnaLength(r.dna);
-        r.mem[336] = r.dnalen;
-        r.mem[339] = r.genes;
+        r.mem[cell::kDnaLen] = r.dnalen;
+        r.mem[cell::kGenes] = r.genes;
     }
 }
 
@@ -97,8 +98,8 @@ void DeltaMutation(World& w, int n) {
     do
         rate = ClampedGauss(w.rng, m.Mean[kMutDelta], old);
     while (!(rate > 0 && rate != old));
-    r.mutationLog = "Delta mutations changed " + MutationTypeName(k) + " from 1 in" + StampText(old) +
-                    " to 1 in" + StampText(rate) + "\r\n" + r.mutationLog;
+    r.mutationLog = "Delta mutations changed " + MutationTypeName(k) + " from 1 in" + SignedNumberText(old) +
+                    " to 1 in" + SignedNumberText(rate) + "\r\n" + r.mutationLog;
     CountMutation(r);
     m.Rate[k] = rate;
 }

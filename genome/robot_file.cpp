@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "engine/senses.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/dna_text.h"
 #include "genome/genes.h"
 #include "genome/sysvars.h"
@@ -17,8 +18,6 @@
 namespace ostrel {
 
 namespace {
-constexpr int kDnaLenCell = 336;
-constexpr int kGenesCell = 339;
 constexpr int kReadCellSlots = 1000; // readCells entries 1..1000
 constexpr int kLengthSearchEnd = 32001;
 } // namespace
@@ -97,8 +96,8 @@ int CreateRobotFromDnaFile(World& w, std::string& path) {
     Robot& r = w.R(n);
     r.dnalen = DnaLength(r.dna);
     r.genes = GeneCount(r.dna);
-    r.mem[kDnaLenCell] = r.dnalen;
-    r.mem[kGenesCell] = r.genes;
+    r.mem[cell::kDnaLen] = r.dnalen;
+    r.mem[cell::kGenes] = r.genes;
     return n;
 }
 
