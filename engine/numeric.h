@@ -53,6 +53,14 @@ inline int64_t ModSign(double a, double b) {
     return ia % ib;
 }
 
+// Pi in double precision, and in single precision where the physics keeps floats.
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr float kPiF = float(kPi);
+constexpr float kTwoPiF = float(kTwoPi);
+// Pi to eight digits, as a double: the body-to-radius rule and the spin bound of ties use it.
+constexpr double kPiRounded = 3.1415927;
+
 // Robot memory values live in -32000..32000.
 constexpr int kMemLimit = 32000;
 

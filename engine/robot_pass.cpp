@@ -29,7 +29,6 @@ namespace ostrel {
 
 namespace {
 using namespace cell;
-constexpr int kMaxSpeciesCount = 76;
 
 void Append(std::vector<QueuedRobot>& queue, int32_t& next, int slot, int32_t id) {
     if (next < 1) next = 1;
