@@ -99,10 +99,7 @@ void VirusHit(World& w, int target, int32_t s) {
 
     CountOwnCommands(w, target);
     Robot& t = w.R(target);
-    t.dnalen = DnaLength(t.dna);
-    t.genes = GeneCount(t.dna);
-    t.mem[cell::kDnaLen] = t.dnalen;
-    t.mem[cell::kGenes] = t.genes;
+    RefreshDnaLengths(t);
     t.subSpecies = NextSubSpeciesNumber(w, target);
     t.mutationLog = "Infected with virus of length " + SignedNumberText(cargo) + " during cycle " +
                     SignedNumberText(w.A().TotalCycles) + " at pos " + SignedNumberText(p) + "\r\n" +

@@ -8,7 +8,6 @@
 #include "engine/random.h"
 #include "engine/senses.h"
 #include "engine/world.h"
-#include "genome/cells.h"
 #include "genome/genes.h"
 #include "genome/robot_file.h"
 
@@ -39,10 +38,7 @@ void MutateRobot(World& w, int n, bool reproducing) {
         int16_t sub = NextSubSpeciesNumber(w, n);
         Robot& r = w.R(n);
         r.subSpecies = sub;
-        r.genes = GeneCount(r.dna);
-        r.dnalen = DnaLength(r.dna);
-        r.mem[cell::kDnaLen] = r.dnalen;
-        r.mem[cell::kGenes] = r.genes;
+        RefreshDnaLengths(r);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "engine/random.h"
 #include "engine/senses.h"
 #include "engine/world.h"
-#include "genome/cells.h"
 #include "genome/genes.h"
 #include "genome/interpreter.h"
 #include "genome/mutation.h"
@@ -35,6 +34,21 @@ std::string PlaceAndCycle(const World& w, int p) {
 
 int RoundedGauss(World& w, float deviation, float mean) {
     return static_cast<int>(RoundEven(ClampedGauss(w.rng, deviation, mean)));
+}
+
+// Whether a mutation of `type` strikes at one position: one draw, against 1 in its rate.
+bool Strikes(World& w, const MutationSettings& m, int type) {
+    float u = w.rng.Next();
+    return u < 1.0f / m.Rate[type];
+}
+
+// How many base pairs a mutation of `type` takes: drawn from its distribution until at least 1.
+int DrawRunLength(World& w, const MutationSettings& m, int type) {
+    int count;
+    do
+        count = RoundedGauss(w, m.StdDev[type], m.Mean[type]);
+    while (count < 1);
+    return count;
 }
 
 void ChangeValue(World& w, int n, int p, int type, DnaToken& t) {
@@ -92,12 +106,8 @@ void DeletionMutation(World& w, int n, int type, const char* text) {
     const int length = r0.dnalen;
     for (int i = 1; i <= length - 1; ++i) {
         Robot& r = w.R(n);
-        float u = w.rng.Next();
-        if (!(u < 1.0f / r.Mutables.Rate[type])) continue;
-        int count;
-        do
-            count = RoundedGauss(w, r.Mutables.StdDev[type], r.Mutables.Mean[type]);
-        while (count < 1);
+        if (!Strikes(w, r.Mutables, type)) continue;
+        int count = DrawRunLength(w, r.Mutables, type);
         if (i + count > r.dnalen - 1) count = r.dnalen - 1 - i;
         if (count < 1) continue;
         DeleteRun(r.dna, i, count, r.dnalen);
@@ -144,8 +154,7 @@ void CopyErrorMutation(World& w, int n) {
     const int length = w.R(n).dnalen;
     for (int i = 1; i <= length - 1; ++i) {
         const MutationSettings& m = w.R(n).Mutables;
-        float u = w.rng.Next();
-        if (!(u < 1.0f / m.Rate[kMutCopyError])) continue;
+        if (!Strikes(w, m, kMutCopyError)) continue;
         int count = RoundedGauss(w, m.StdDev[kMutCopyError], m.Mean[kMutCopyError]);
         if (count < 1) continue;
         ChangeTokens(w, n, i, count, m.CopyErrorValueChangePercent, kMutCopyError);
@@ -157,13 +166,9 @@ void InsertionMutation(World& w, int n) {
     for (int i = 1; i <= length - 1; ++i) {
         Robot& r = w.R(n);
         MutationSettings& m = r.Mutables;
-        float u = w.rng.Next();
-        if (!(u < 1.0f / m.Rate[kMutInsertion])) continue;
+        if (!Strikes(w, m, kMutInsertion)) continue;
         if (m.Mean[kMutInsertion] < 1) m.Mean[kMutInsertion] = 1;
-        int count;
-        do
-            count = RoundedGauss(w, m.StdDev[kMutInsertion], m.Mean[kMutInsertion]);
-        while (count < 1);
+        const int count = DrawRunLength(w, m, kMutInsertion);
         if (!InsertBlankBlocks(r.dna, i, count, r.dnalen)) continue;
         r.dnalen = static_cast<int16_t>(r.dnalen + count);
         ChangeTokens(w, n, i + 1, count, 0, kMutInsertion);
@@ -175,14 +180,9 @@ void ReversalMutation(World& w, int n) {
     for (int p = 1; p <= w.R(n).dnalen - 1; ++p) {
         Robot& r = w.R(n);
         MutationSettings& m = r.Mutables;
-        float u = w.rng.Next();
-        if (!(u < 1.0f / m.Rate[kMutReversal])) continue;
+        if (!Strikes(w, m, kMutReversal)) continue;
         if (m.Mean[kMutReversal] < 2) m.Mean[kMutReversal] = 2;
-        int c;
-        do
-            c = RoundedGauss(w, m.StdDev[kMutReversal], m.Mean[kMutReversal]);
-        while (c < 1);
-        c /= 2;
+        int c = DrawRunLength(w, m, kMutReversal) / 2;
         if (p - c < 1) c = p - 1;
         if (p + c > r.dnalen - 1) c = r.dnalen - 1 - p;
         if (c <= 0) continue;
@@ -245,10 +245,7 @@ bool DeleteRobotGene(World& w, int robot, int n) {
         Robot& r = w.R(robot);
         if (n <= 0 || n > r.genes) return false;
         DeleteGene(r.dna, n);
-        r.dnalen = DnaLength(r.dna);
-        r.genes = GeneCount(r.dna);
-        r.mem[cell::kDnaLen] = r.dnalen;
-        r.mem[cell::kGenes] = r.genes;
+        RefreshDnaLengths(r);
     }
     CountOwnCommands(w, robot);
     return true;

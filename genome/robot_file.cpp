@@ -52,6 +52,13 @@ int16_t DnaLength(const Dna& dna) {
     return kLengthSearchEnd;
 }
 
+void RefreshDnaLengths(Robot& r) {
+    r.dnalen = DnaLength(r.dna);
+    r.genes = GeneCount(r.dna);
+    r.mem[cell::kDnaLen] = r.dnalen;
+    r.mem[cell::kGenes] = r.genes;
+}
+
 void InitReadCells(World& w, int n) {
     const SysvarTableType& table = SysvarTable();
     Robot& r = w.R(n);
@@ -93,11 +100,7 @@ int CreateRobotFromDnaFile(World& w, std::string& path) {
     InitReadCells(w, n);
     AddReadCells(w, n);
     CountOwnCommands(w, n);
-    Robot& r = w.R(n);
-    r.dnalen = DnaLength(r.dna);
-    r.genes = GeneCount(r.dna);
-    r.mem[cell::kDnaLen] = r.dnalen;
-    r.mem[cell::kGenes] = r.genes;
+    RefreshDnaLengths(w.R(n));
     return n;
 }
 

@@ -8,9 +8,52 @@
 // value the field has when a file ends before it; writers ignore it.
 #pragma once
 
+#include <cstdint>
+
 #include "storage/settings.h"
 
 namespace ostrel {
+
+// A visitor that writes each field with the stream's member for its type.
+template <class Stream, auto PutInt16, auto PutTruth, auto PutInt32, auto PutSingle, auto PutDouble>
+struct FieldWriter {
+    Stream& out;
+    void Int16(int16_t v, int16_t = 0) { (out.*PutInt16)(v); }
+    void Truth(int16_t v, int16_t = 0) { (out.*PutTruth)(v); }
+    void Int32(int32_t v, int32_t = 0) { (out.*PutInt32)(v); }
+    void Single(float v) { (out.*PutSingle)(v); }
+    void Double(double v) { (out.*PutDouble)(v); }
+};
+
+// A visitor that reads a field only while the file goes on, leaving it as it was (or at its
+// default, when it has one) where the file ends. A truth value reads as a 16-bit number.
+template <class Stream, auto GetInt16, auto GetInt32, auto GetSingle, auto GetDouble>
+struct GuardedFieldReader {
+    Stream& in;
+    bool More() const { return in.ok() && !in.AtEnd(); }
+    void Int16(int16_t& f) {
+        if (More()) f = (in.*GetInt16)();
+    }
+    void Int16(int16_t& f, int16_t absent) {
+        f = absent;
+        Int16(f);
+    }
+    void Truth(int16_t& f) { Int16(f); }
+    void Truth(int16_t& f, int16_t absent) { Int16(f, absent); }
+    void Int32(int32_t& f) {
+        if (More()) f = (in.*GetInt32)();
+    }
+    void Int32(int32_t& f, int32_t absent) {
+        f = absent;
+        Int32(f);
+    }
+    void Single(float& f) {
+        if (More()) f = (in.*GetSingle)();
+    }
+    void Double(double& f) {
+        if (More()) f = (in.*GetDouble)();
+    }
+};
 
 // The field's edges and the repopulation that follows the wrap settings.
 template <class Settings, class Visitor> void VisitEdgeAndRepopFields(Settings& s, Visitor& v) {

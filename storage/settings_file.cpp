@@ -19,43 +19,11 @@ namespace {
 constexpr const char* kProgramTitle = "Ostrelbots";
 constexpr const char* kSettingsFilter = "Settings file(*.set)|*.set";
 
-// Writes the shared fields in the list form.
-struct ListFieldWriter {
-    ListWriter& out;
-    void Int16(int16_t v, int16_t = 0) { out.Int(v); }
-    void Truth(int16_t v, int16_t = 0) { out.Truth(v); }
-    void Int32(int32_t v, int32_t = 0) { out.Int(v); }
-    void Single(float v) { out.Single(v); }
-    void Double(double v) { out.Double(v); }
-};
-
-// Reads a field only while the file goes on; a field with a default takes it first.
-struct ListFieldReader {
-    ListReader& in;
-    bool More() const { return in.ok() && !in.AtEnd(); }
-    void Int16(int16_t& f) {
-        if (More()) f = in.Int16();
-    }
-    void Int16(int16_t& f, int16_t absent) {
-        f = absent;
-        Int16(f);
-    }
-    void Truth(int16_t& f) { Int16(f); }
-    void Truth(int16_t& f, int16_t absent) { Int16(f, absent); }
-    void Int32(int32_t& f) {
-        if (More()) f = in.Int32();
-    }
-    void Int32(int32_t& f, int32_t absent) {
-        f = absent;
-        Int32(f);
-    }
-    void Single(float& f) {
-        if (More()) f = in.Single();
-    }
-    void Double(double& f) {
-        if (More()) f = in.Double();
-    }
-};
+// The shared fields in the list form, truth values as #TRUE# and #FALSE#.
+using ListFieldWriter = FieldWriter<ListWriter, &ListWriter::Int, &ListWriter::Truth, &ListWriter::Int,
+                                    &ListWriter::Single, &ListWriter::Double>;
+using ListFieldReader = GuardedFieldReader<ListReader, &ListReader::Int16, &ListReader::Int32,
+                                           &ListReader::Single, &ListReader::Double>;
 
 void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSlots + 1>& scripts,
                    ListWriter& out) {

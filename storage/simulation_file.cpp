@@ -41,43 +41,11 @@ int CargoFirstIndex(int16_t kind) {
     return kind == kShotVirus ? 0 : 1;
 }
 
-// Writes the fields shared with the settings file in the binary form.
-struct BinaryFieldWriter {
-    BinaryWriter& out;
-    void Int16(int16_t v, int16_t = 0) { out.I16(v); }
-    void Truth(int16_t v, int16_t = 0) { out.I16(v); }
-    void Int32(int32_t v, int32_t = 0) { out.I32(v); }
-    void Single(float v) { out.F32(v); }
-    void Double(double v) { out.F64(v); }
-};
-
-// Reads a field only while the file goes on; a field with a default takes it first.
-struct BinaryFieldReader {
-    BinaryReader& in;
-    bool More() const { return in.ok() && !in.AtEnd(); }
-    void Int16(int16_t& f) {
-        if (More()) f = in.I16();
-    }
-    void Int16(int16_t& f, int16_t absent) {
-        f = absent;
-        Int16(f);
-    }
-    void Truth(int16_t& f) { Int16(f); }
-    void Truth(int16_t& f, int16_t absent) { Int16(f, absent); }
-    void Int32(int32_t& f) {
-        if (More()) f = in.I32();
-    }
-    void Int32(int32_t& f, int32_t absent) {
-        f = absent;
-        Int32(f);
-    }
-    void Single(float& f) {
-        if (More()) f = in.F32();
-    }
-    void Double(double& f) {
-        if (More()) f = in.F64();
-    }
-};
+// The shared fields in the binary form, a truth value as a 16-bit number.
+using BinaryFieldWriter = FieldWriter<BinaryWriter, &BinaryWriter::I16, &BinaryWriter::I16,
+                                      &BinaryWriter::I32, &BinaryWriter::F32, &BinaryWriter::F64>;
+using BinaryFieldReader = GuardedFieldReader<BinaryReader, &BinaryReader::I16, &BinaryReader::I32,
+                                             &BinaryReader::F32, &BinaryReader::F64>;
 
 bool CheckSpeciesCount(BinaryReader& in, int16_t count) {
     if (count < 0 || count > kSpeciesSlots) return in.Fail("species count out of range");
