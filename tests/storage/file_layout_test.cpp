@@ -110,6 +110,28 @@ void FillEveryField(World& w) {
     w.settings.scripts[3] = ScriptEntry{3, "Robot gains", ".nrg", "Kill robot"};
 }
 
+// A field from each run of fields that both files keep, and every species' mutation settings
+// and placement.
+void ExpectSharedFieldsRead(const SimSettings& p, const SimSettings& s) {
+    EXPECT_EQ(p.VegEnergyMode, s.VegEnergyMode);
+    EXPECT_EQ(p.VegBodyFraction, s.VegBodyFraction);
+    EXPECT_EQ(p.KineticFriction, s.KineticFriction);
+    EXPECT_EQ(p.PlanetEatersG, s.PlanetEatersG);
+    EXPECT_EQ(p.Viscosity, s.Viscosity);
+    EXPECT_EQ(p.Density, s.Density);
+    EXPECT_EQ(p.Costs, s.Costs);
+    EXPECT_EQ(p.WrapTopDown, s.WrapTopDown);
+    EXPECT_EQ(p.RepopCooldown, s.RepopCooldown);
+    EXPECT_EQ(p.SunDownThreshold, s.SunDownThreshold);
+    EXPECT_EQ(p.KeepLastTenSaves, s.KeepLastTenSaves);
+    EXPECT_EQ(p.FixBotRadius, s.FixBotRadius);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.Specie[i].Mutables, s.Specie[i].Mutables) << i;
+        EXPECT_EQ(p.Specie[i].PlaceLeft, s.Specie[i].PlaceLeft) << i;
+        EXPECT_EQ(p.Specie[i].PlaceBottom, s.Specie[i].PlaceBottom) << i;
+    }
+}
+
 class FileLayout : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -136,25 +158,7 @@ TEST_F(FileLayout, TheSettingsFileReadsEveryFieldWhereItWasWritten) {
     back.host = &host;
     ASSERT_EQ(ReadSett(back, Path("in.set")), SettingsRead::Read);
     EXPECT_TRUE(host.messages.empty());
-    const SimSettings& p = back.settings.pending;
-    const SimSettings& s = w.settings.pending;
-    EXPECT_EQ(p.VegEnergyMode, s.VegEnergyMode);
-    EXPECT_EQ(p.VegBodyFraction, s.VegBodyFraction);
-    EXPECT_EQ(p.KineticFriction, s.KineticFriction);
-    EXPECT_EQ(p.PlanetEatersG, s.PlanetEatersG);
-    EXPECT_EQ(p.Viscosity, s.Viscosity);
-    EXPECT_EQ(p.Density, s.Density);
-    EXPECT_EQ(p.Costs, s.Costs);
-    EXPECT_EQ(p.WrapTopDown, s.WrapTopDown);
-    EXPECT_EQ(p.RepopCooldown, s.RepopCooldown);
-    EXPECT_EQ(p.SunDownThreshold, s.SunDownThreshold);
-    EXPECT_EQ(p.KeepLastTenSaves, s.KeepLastTenSaves);
-    EXPECT_EQ(p.FixBotRadius, s.FixBotRadius);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(p.Specie[i].Mutables, s.Specie[i].Mutables) << i;
-        EXPECT_EQ(p.Specie[i].PlaceLeft, s.Specie[i].PlaceLeft) << i;
-        EXPECT_EQ(p.Specie[i].PlaceBottom, s.Specie[i].PlaceBottom) << i;
-    }
+    ExpectSharedFieldsRead(back.settings.pending, w.settings.pending);
     // Every field read where it stands: written again, the file is the same.
     ASSERT_TRUE(savesett(back, Path("again.set")));
     EXPECT_EQ(test::ReadBytes(Path("again.set")), Fixture("every_field.set"));
@@ -170,26 +174,9 @@ TEST_F(FileLayout, TheSimulationFileReadsEveryFieldWhereItWasWritten) {
     back.MainDir = kMainDir;
     back.host = &host;
     ASSERT_TRUE(LoadSimulationData(back, Fixture("every_field.sim"), "every_field.sim"));
-    const SimSettings& p = back.A();
-    const SimSettings& s = w.A();
-    EXPECT_EQ(p.VegEnergyMode, s.VegEnergyMode);
-    EXPECT_EQ(p.VegBodyFraction, s.VegBodyFraction);
-    EXPECT_EQ(p.KineticFriction, s.KineticFriction);
-    EXPECT_EQ(p.PlanetEatersG, s.PlanetEatersG);
-    EXPECT_EQ(p.Viscosity, s.Viscosity);
-    EXPECT_EQ(p.Density, s.Density);
-    EXPECT_EQ(p.Costs, s.Costs);
-    EXPECT_EQ(p.WrapTopDown, s.WrapTopDown);
-    EXPECT_EQ(p.RepopCooldown, s.RepopCooldown);
-    EXPECT_EQ(p.SunDownThreshold, s.SunDownThreshold);
-    EXPECT_EQ(p.KeepLastTenSaves, s.KeepLastTenSaves);
-    EXPECT_EQ(p.FixBotRadius, s.FixBotRadius);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(p.Specie[i].Mutables, s.Specie[i].Mutables) << i;
-        EXPECT_EQ(p.Specie[i].PlaceLeft, s.Specie[i].PlaceLeft) << i;
-        EXPECT_EQ(p.Specie[i].PlaceBottom, s.Specie[i].PlaceBottom) << i;
-        EXPECT_EQ(p.Specie[i].Path, s.Specie[i].Path) << i;
-    }
+    ExpectSharedFieldsRead(back.A(), w.A());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(back.A().Specie[i].Path, w.A().Specie[i].Path) << i;
     EXPECT_EQ(EncodeSimulation(back), Fixture("every_field.sim"));
 }
 
