@@ -96,8 +96,8 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
     cc.vel = pp.vel;
     cc.color = pp.color;
     // The child faces back toward the parent.
-    cc.aim = pp.aim + 3.1415927f;
-    if (cc.aim > 6.28f) cc.aim -= 6.2831855f;
+    cc.aim = pp.aim + kPiF;
+    if (cc.aim > 6.28f) cc.aim -= kTwoPiF;
     cc.aimVector = VecMake(std::cos(cc.aim), std::sin(cc.aim));
     cc.mem[kSetAim] = RoundToInt16(double(cc.aim) * 200);
     cc.mem[kFixAng] = kUnset;

@@ -7,11 +7,11 @@
 #include "engine/senses.h"
 #include "engine/spots.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
 namespace {
-constexpr int kEdgeCell = 214; // .edge
 constexpr double kWallResistance = 0.05;
 constexpr float kFixedMass = 32000;
 } // namespace
@@ -24,7 +24,7 @@ void ApplyFieldEdges(World& w, int n) {
     const float r = r0.radius;
     if (r < r0.pos.x && r0.pos.x < fw - r && r < r0.pos.y && r0.pos.y < fh - r) return;
 
-    r0.mem[kEdgeCell] = 0;
+    r0.mem[cell::kEdge] = 0;
     const float m = r + 50;
     // How far the centre lies inside the margin m of each edge, as c - pos.
     auto offset = [](float p, float lo, float hi) {
@@ -44,7 +44,7 @@ void ApplyFieldEdges(World& w, int n) {
             MoveOrganism(w, n, dx > 0 ? fw - m : m, w.R(n).pos.y);
         } else {
             Robot& b = w.R(n);
-            b.mem[kEdgeCell] = 1;
+            b.mem[cell::kEdge] = 1;
             if (b.pos.x - r < 0) b.pos.x = r;
             if (b.pos.x + r > fw) b.pos.x = fw - r;
             b.resistImpulse.x = float(b.resistImpulse.x + kWallResistance * b.vel.x);
@@ -55,7 +55,7 @@ void ApplyFieldEdges(World& w, int n) {
             MoveOrganism(w, n, w.R(n).pos.x, dy > 0 ? fh - m : m);
         } else {
             Robot& b = w.R(n);
-            b.mem[kEdgeCell] = 1;
+            b.mem[cell::kEdge] = 1;
             if (b.pos.y - r < 0) b.pos.y = r;
             if (b.pos.y + r > fh) b.pos.y = fh - r;
             b.resistImpulse.y = float(b.resistImpulse.y + kWallResistance * b.vel.y);

@@ -13,7 +13,6 @@ namespace ostrel {
 namespace {
 constexpr int kDecayWaste = 2;
 constexpr int kDecayEnergy = 3;
-constexpr double kTwoPi = 6.283185307179586;
 } // namespace
 
 void DecayCorpse(World& w, int n) {

@@ -17,12 +17,6 @@
 namespace ostrel {
 
 namespace {
-int16_t Hold16(int64_t v) {
-    if (v > INT16_MAX) return INT16_MAX;
-    if (v < INT16_MIN) return INT16_MIN;
-    return static_cast<int16_t>(v);
-}
-
 // Clears CycleRunning however the cycle ends, an error included.
 struct CycleGuard {
     World& w;

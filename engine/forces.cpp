@@ -6,16 +6,14 @@
 #include "engine/envgrid.h"
 #include "engine/numeric.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kPiF = 3.1415927f;
-constexpr float kTwoPiF = 6.2831855f;
 constexpr float kSphereVolume = 4.18879f; // 4/3 pi in single precision
-constexpr int kUp = 1, kDn = 2, kSx = 3, kDx = 4;
+using namespace cell;
 
 double Length(double x, double y) {
     return std::sqrt(x * x + y * y);

@@ -5,23 +5,18 @@
 #include "engine/buckets.h"
 #include "engine/numeric.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
 namespace {
-// Memory cells of the movement sysvars.
-constexpr int kUp = 1, kDn = 2, kSx = 3, kDx = 4, kAimDx = 5, kAimSx = 6, kMass = 10, kMaxVel = 11;
-constexpr int kAim = 18, kSetAim = 19, kVelScalar = 196, kVelSx = 197, kVelDx = 198, kVelDn = 199;
-constexpr int kVelUp = 200, kFixPos = 216, kSetBoy = 314, kRdBoy = 315;
-
-constexpr float kTwoPi = 6.2831855f;
+using namespace cell;
 } // namespace
 
 float RadiusFromBody(const World& w, float body) {
     double b = body < 1 ? 1.0 : double(body);
     if (w.A().FixBotRadius) return 60;
-    const double pi = 3.1415927;
-    double r = std::cbrt(b * std::log(b) * 905.0 * 3.0 * 0.25 / pi);
+    double r = std::cbrt(b * std::log(b) * 905.0 * 3.0 * 0.25 / kPiRounded);
     if (r < 1) r = 1;
     return static_cast<float>(r);
 }
@@ -65,10 +60,10 @@ void TurnRobot(World& w, int n) {
     if (m < 0) m += 1256.0;
     const double b = m / 200.0;
 
-    while (r.spin > kTwoPi)
-        r.spin -= kTwoPi;
-    while (r.spin < -kTwoPi)
-        r.spin += kTwoPi;
+    while (r.spin > kTwoPiF)
+        r.spin -= kTwoPiF;
+    while (r.spin < -kTwoPiF)
+        r.spin += kTwoPiF;
     r.aim = static_cast<float>(b + double(r.spin));
 
     // A turn against the spin brakes it (t in DNA units).

@@ -1,5 +1,7 @@
 #include "engine/numeric.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +84,17 @@ double ParseLeadingNumber(std::string_view text, size_t* consumed) {
     if (consumed) *consumed = any ? last : 0;
     if (!any) return 0;
     return std::strtod(digits.c_str(), nullptr);
+}
+
+std::string SignedNumberText(double v) {
+    char buf[48];
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.7g", v);
+    std::string s = buf;
+    if (s == "-0") s = "0";
+    return s[0] == '-' ? s : " " + s;
 }
 
 } // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace ostrel {
@@ -51,6 +53,14 @@ inline int64_t ModSign(double a, double b) {
     return ia % ib;
 }
 
+// Pi in double precision, and in single precision where the physics keeps floats.
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr float kPiF = float(kPi);
+constexpr float kTwoPiF = float(kTwoPi);
+// Pi to eight digits, as a double: the body-to-radius rule and the spin bound of ties use it.
+constexpr double kPiRounded = 3.1415927;
+
 // Robot memory values live in -32000..32000.
 constexpr int kMemLimit = 32000;
 
@@ -66,6 +76,16 @@ template <typename T> inline T ClampRange(T v, T lo, T hi) {
     return v;
 }
 
+// A wider value held at the bounds of the integer type T.
+template <typename T> inline T HoldTo(int64_t v) {
+    if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+    if (v < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+    return static_cast<T>(v);
+}
+inline int16_t Hold16(int64_t v) {
+    return HoldTo<int16_t>(v);
+}
+
 // 16-bit two's-complement wrap of a wider value.
 inline int16_t Wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v))); }
 
@@ -79,5 +99,9 @@ inline int16_t Truth(bool b) { return b ? kTrue : kFalse; }
 // the &H / &O prefixes are understood. Reading stops at the first other character; no number
 // gives 0. `consumed`, when given, receives how many characters made up the number (0 for none).
 double ParseLeadingNumber(std::string_view text, size_t* consumed = nullptr);
+
+// A number as the logs and messages write it: one leading space when not negative, else its
+// minus sign. Whole numbers have no decimals; others up to seven significant digits.
+std::string SignedNumberText(double v);
 
 } // namespace ostrel

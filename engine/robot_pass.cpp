@@ -20,6 +20,7 @@
 #include "engine/ties.h"
 #include "engine/upkeep.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/mutation.h"
 #include "net/contest.h"
 #include "storage/organism_file.h"
@@ -27,14 +28,7 @@
 namespace ostrel {
 
 namespace {
-constexpr int kRepro = 300, kMRepro = 301;
-constexpr int kMaxSpeciesCount = 76;
-
-template <typename T> T HoldTo(int64_t v) {
-    if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
-    if (v < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
-    return static_cast<T>(v);
-}
+using namespace cell;
 
 void Append(std::vector<QueuedRobot>& queue, int32_t& next, int slot, int32_t id) {
     if (next < 1) next = 1;

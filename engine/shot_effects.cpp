@@ -9,6 +9,7 @@
 #include "engine/shots.h"
 #include "engine/virus.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
@@ -45,7 +46,7 @@ void DeathByShot(World& w, int target, int32_t s) {
     if (!ShotShooterValid(w, sh)) return;
     Robot& k = w.R(sh.shooter);
     if (k.kills < INT32_MAX) k.kills += 1;
-    k.mem[kCellKills] = static_cast<int16_t>(Clamp32000<int32_t>(k.kills)); // the cell holds at most 32000
+    k.mem[cell::kKills] = static_cast<int16_t>(Clamp32000<int32_t>(k.kills)); // the cell holds at most 32000
 }
 
 // A memory cell number from a shot: values above 1000 come back into 1..1000.
@@ -118,7 +119,7 @@ void TakeEnergyHit(World& w, int target, int32_t s) {
     if (t.poison > a) {
         ReplyShot(w, target, s, kShotPoison, a, kYellow);
         t.poison = std::max(0.0f, t.poison - 0.9f * a);
-        t.mem[kCellPoison] = RoundToInt16(t.poison);
+        t.mem[cell::kPoison] = RoundToInt16(t.poison);
     } else {
         if (0.9f * a > t.nrg) {
             a = t.nrg;
@@ -145,7 +146,7 @@ void TakeBodyHit(World& w, int target, int32_t s) {
     a = std::min(a, 12.5f * t.body + stop);
 
     t.shell = std::max(0.0f, t.shell - a / 20);
-    t.mem[kCellShell] = RoundToInt16(t.shell);
+    t.mem[cell::kShell] = RoundToInt16(t.shell);
     if (a < stop) return;
     float taken = a - stop;
     if (taken <= 0) return;
@@ -205,23 +206,23 @@ void EnergyHit(World& w, int target, int32_t s) {
 void VenomHit(World& w, int target, int32_t s) {
     Robot& t = w.R(target);
     Shot& sh = w.ShotTable[s];
-    if (t.corpse || sh.targetCell == kCellDelgene) return;
+    if (t.corpse || sh.targetCell == cell::kDelGene) return;
     const float dose = ShotDose(sh);
     if (!(dose >= 1)) return;
 
     if (sh.shooterSpecies == t.speciesName) {
         t.venom = std::min(t.venom + dose, 32000.0f);
-        t.mem[kCellVenom] = RoundToInt16(t.venom);
+        t.mem[cell::kVenom] = RoundToInt16(t.venom);
         return;
     }
     if (dose < 20 * t.shell) {
         t.shell -= dose / 20;
-        t.mem[kCellShell] = RoundToInt16(t.shell);
+        t.mem[cell::kShell] = RoundToInt16(t.shell);
         return;
     }
     const float through = dose - 20 * t.shell;
     t.shell = std::max(0.0f, t.shell - dose / 20);
-    t.mem[kCellShell] = RoundToInt16(t.shell);
+    t.mem[cell::kShell] = RoundToInt16(t.shell);
 
     t.paralyzed = kTrue;
     t.paralyzeCount = std::min(t.paralyzeCount + through, 32000.0f);
@@ -253,7 +254,7 @@ void PoisonHit(World& w, int target, int32_t s) {
             t.poisonLoc = static_cast<int16_t>(RandomInRange(w.rng, 1, 1000));
     } else {
         t.poison = std::min(t.poison + dose, 32000.0f);
-        t.mem[kCellPoison] = RoundToInt16(t.poison);
+        t.mem[cell::kPoison] = RoundToInt16(t.poison);
     }
 }
 
@@ -262,7 +263,7 @@ void SpermHit(World& w, int target, int32_t s) {
     if (sh.cargoLen == 0) return;
     Robot& t = w.R(target);
     t.fertilized = 10;
-    t.mem[kCellFertilized] = 10;
+    t.mem[cell::kFertilized] = 10;
     t.spermDna = sh.dnaCargo;
     t.spermLen = sh.cargoLen;
 }
@@ -271,10 +272,10 @@ void MemoryShotHit(World& w, int target, int32_t s) {
     Shot& sh = w.ShotTable[s];
     sh.kind = static_cast<int16_t>(sh.kind % 1000);
     const int cell = sh.kind;
-    if (cell == kCellDelgene) return;
+    if (cell == cell::kDelGene) return;
     int16_t value = sh.payload;
-    if (cell == kCellStrpoison && value > 100) value = 100;
-    if (cell == kCellFdbody || cell == kCellStrbody || cell == kCellStrvenom) value = 100;
+    if (cell == cell::kStrPoison && value > 100) value = 100;
+    if (cell == cell::kFdBody || cell == cell::kStrBody || cell == cell::kStrVenom) value = 100;
 
     Robot& t = w.R(target);
     if (0.5f * sh.nrg > t.poison || t.poison <= 0) {
@@ -288,7 +289,7 @@ void MemoryShotHit(World& w, int target, int32_t s) {
     SpawnShotAt(w, x, y, vx, vy, kShotPoison, target, 0.5f * strength, sh.reach * 40, kYellow);
     t.poison = std::max(0.0f, t.poison - 0.45f * strength);
     t.waste += 0.05f * strength;
-    t.mem[kCellPoison] = RoundToInt16(t.poison);
+    t.mem[cell::kPoison] = RoundToInt16(t.poison);
 }
 
 } // namespace ostrel

@@ -10,27 +10,6 @@ namespace ostrel {
 struct World;
 struct Shot;
 
-// Memory cells the shots read and write.
-constexpr int kCellFdbody = 312;
-constexpr int kCellStrbody = 313;
-constexpr int kCellKills = 220;
-constexpr int kCellFertilized = 303;
-constexpr int kCellMkvirus = 335;
-constexpr int kCellDnalen = 336;
-constexpr int kCellVshoot = 338;
-constexpr int kCellGenes = 339;
-constexpr int kCellDelgene = 340;
-constexpr int kCellShell = 823;
-constexpr int kCellStrvenom = 824;
-constexpr int kCellVenom = 825;
-constexpr int kCellStrpoison = 826;
-constexpr int kCellPoison = 827;
-constexpr int kCellPloc = 834;
-constexpr int kCellVloc = 835;
-constexpr int kCellVenval = 836;
-constexpr int kCellBackshot = 900;
-constexpr int kCellAimshoot = 901;
-
 // The dose of a venom, waste, poison or virus shot: nrg / (reach × 40) × payload; 0 for a shot
 // of no reach.
 float ShotDose(const Shot& shot);

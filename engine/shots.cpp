@@ -12,6 +12,7 @@
 #include "engine/shot_grid.h"
 #include "engine/virus.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
@@ -20,7 +21,6 @@ namespace {
 constexpr int32_t kFreshShotSlots = 50;
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kVirusColour = 0xFFFF00;
-constexpr double kPi = 3.14159265358979323846;
 
 // A memory value: the payload of every shot stays within the memory's bounds.
 int16_t PayloadOf(double v) {
@@ -172,21 +172,21 @@ int32_t FireShot(World& w, int n, int kind, float value, float strength) {
     sh.kind = NormalizeShotKind(kind);
     if (sh.kind == kShotEnergy) sh.color = kWhite;
 
-    int cell = r.mem[kCellVloc];
+    int cell = r.mem[cell::kVLoc];
     if (cell < 1 || cell > 1000) cell = static_cast<int>(ModSign(cell - 1, 1000)) + 1;
     sh.targetCell = static_cast<int16_t>(cell);
-    sh.targetValue = r.mem[kCellVenval];
+    sh.targetValue = r.mem[cell::kVenVal];
 
     RandomInRange(w.rng, -2, 2); // drawn and not used
     double a = r.aim;
-    if (r.mem[kCellBackshot] != 0) {
+    if (r.mem[cell::kBackShot] != 0) {
         a = NormalizeAngle(static_cast<float>(r.aim - kPi));
-        r.mem[kCellBackshot] = 0;
+        r.mem[cell::kBackShot] = 0;
     }
-    if (r.mem[kCellAimshoot] != 0) {
-        r.mem[kCellAimshoot] = static_cast<int16_t>(ModSign(r.mem[kCellAimshoot], 1256));
-        a = r.aim - r.mem[kCellAimshoot] / 200.0;
-        r.mem[kCellAimshoot] = 0;
+    if (r.mem[cell::kAimShoot] != 0) {
+        r.mem[cell::kAimShoot] = static_cast<int16_t>(ModSign(r.mem[cell::kAimShoot], 1256));
+        a = r.aim - r.mem[cell::kAimShoot] / 200.0;
+        r.mem[cell::kAimShoot] = 0;
     }
     a += RandomInRange(w.rng, -20, 20) / 200.0;
 
@@ -234,7 +234,7 @@ int32_t SpawnShotAt(World& w, int32_t x, int32_t y, int16_t vx, int16_t vy, int 
         sh.shooterId = r.uniqueId;
         sh.shooterSpecies = r.speciesName;
         sh.byVeg = r.veg;
-        ploc = r.mem[kCellPloc];
+        ploc = r.mem[cell::kPLoc];
     }
     sh.pos = VecMake(float(x), float(y));
     sh.vel = VecMake(vx, vy);

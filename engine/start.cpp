@@ -14,6 +14,7 @@
 #include "engine/shapes.h"
 #include "engine/shots.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/genes.h"
 #include "genome/robot_file.h"
 #include "genome/sysvars.h"
@@ -24,9 +25,7 @@
 namespace ostrel {
 
 namespace {
-constexpr int kSetAim = 19, kTimer = 12, kFixPos = 216, kDnaLen = 336, kGenes = 339;
-constexpr int kFixAng = 468, kTieAng1 = 480, kTieAng4 = 483;
-constexpr int kMaxSpeciesCount = 76;
+using namespace cell;
 
 // The species' DNA file as stored: folder, a backslash, file name. The reader maps it.
 std::string SpeciesFile(const World& w, const SpeciesEntry& sp) {
@@ -55,12 +54,6 @@ void SetHeadingCells(Robot& r) {
     r.mem[kSetAim] = RoundToInt16(double(r.aim) * 200.0);
     for (int c = kTieAng1; c <= kTieAng4; ++c)
         r.mem[c] = 32000;
-}
-
-std::string LeadingSpace(int32_t v) {
-    std::string t = std::to_string(v);
-    if (v >= 0) t.insert(t.begin(), ' ');
-    return t;
 }
 
 // The window's scale becomes the whole field. A robot read from a DNA file is first placed
@@ -122,7 +115,8 @@ void StartSimulSteps(World& w) {
     if (w.LeagueMode) w.A().TotalCycles = -1;
     if (w.A().VegEnergyPerCycle > 5000) {
         const std::string q =
-            "Your nrg allotment is set to" + LeadingSpace(w.A().VegEnergyPerCycle) + ".  A correct value " +
+            "Your nrg allotment is set to" + SignedNumberText(w.A().VegEnergyPerCycle) +
+            ".  A correct value " +
             "is in the neighborhood of about 10 or so.  Do you want to change your energy allotment " +
             "to 10?";
         if (w.host->Message(q, Buttons::YesNo, "Energy allotment suspicously high.") == Answer::Yes)

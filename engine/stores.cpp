@@ -7,16 +7,13 @@
 #include "engine/numeric.h"
 #include "engine/vegetables.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
 namespace {
 
-// Memory cells of the requests and their mirrors.
-constexpr int kFdBody = 312, kStrBody = 313, kBodyCell = 311;
-constexpr int kMkSlime = 820, kSlimeCell = 821, kMkShell = 822, kShellCell = 823;
-constexpr int kStrVenom = 824, kVenomCell = 825, kStrPoison = 826, kPoisonCell = 827;
-constexpr int kWasteCell = 828, kPWasteCell = 829;
+using namespace cell;
 
 enum class Store { Shell, Slime, Venom, Poison };
 
@@ -30,10 +27,10 @@ void MakeStore(World& w, int n, Store kind) {
     float unit;
     float* store;
     switch (kind) {
-    case Store::Shell: request = kMkShell, mirror = kShellCell, costEntry = CostShell, unit = 0.1f, store = &r.shell; break;
-    case Store::Slime: request = kMkSlime, mirror = kSlimeCell, costEntry = CostSlime, unit = 0.1f, store = &r.slime; break;
-    case Store::Venom: request = kStrVenom, mirror = kVenomCell, costEntry = CostVenom, unit = 1.0f, store = &r.venom; break;
-    default: request = kStrPoison, mirror = kPoisonCell, costEntry = CostPoison, unit = 1.0f, store = &r.poison; break;
+    case Store::Shell: request = kMkShell, mirror = kShell, costEntry = CostShell, unit = 0.1f, store = &r.shell; break;
+    case Store::Slime: request = kMkSlime, mirror = kSlime, costEntry = CostSlime, unit = 0.1f, store = &r.slime; break;
+    case Store::Venom: request = kStrVenom, mirror = kVenom, costEntry = CostVenom, unit = 1.0f, store = &r.venom; break;
+    default: request = kStrPoison, mirror = kPoison, costEntry = CostPoison, unit = 1.0f, store = &r.poison; break;
     }
     r.mem[request] = Clamp32000(r.mem[request]);
     float amount = r.mem[request];
@@ -91,8 +88,8 @@ void WasteStep(World& w, int n) {
     Robot& r = w.R(n);
     if (r.pwaste > 32000) r.pwaste = 32000;
     if (r.waste < 0) r.waste = 0;
-    r.mem[kWasteCell] = RoundToInt16(r.waste);
-    r.mem[kPWasteCell] = RoundToInt16(r.pwaste);
+    r.mem[kWaste] = RoundToInt16(r.waste);
+    r.mem[kPWaste] = RoundToInt16(r.pwaste);
 }
 
 void StoreBody(World& w, int n) {
@@ -121,7 +118,7 @@ void BodyStep(World& w, int n) {
     if (w.R(n).mem[kFdBody] > 0) FeedBody(w, n);
     Robot& r = w.R(n);
     r.body = ClampRange(r.body, 0.0f, 32000.0f);
-    r.mem[kBodyCell] = RoundToInt16(r.body);
+    r.mem[kBody] = RoundToInt16(r.body);
 }
 
 } // namespace ostrel

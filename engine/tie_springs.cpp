@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/forces.h"
+#include "engine/numeric.h"
 #include "engine/ties.h"
 #include "engine/world.h"
 
@@ -14,8 +15,7 @@ constexpr float kBreakGap = 1000;
 constexpr float kAngleDeadBand = float(31.415928 / 360);
 constexpr float kAngleGain = 0.1f;
 constexpr float kAngleImpulseBound = 100;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kQuarterPi = float(3.1415927 / 4);
+constexpr float kQuarterPi = float(kPiRounded / 4);
 
 float Sgn(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
@@ -89,7 +89,7 @@ void TieAngles(World& w, int n) {
         total += h;
     }
     // Errors adding up past a whole turn leave the spin alone; no tie angle is rewritten then.
-    if (total != 0 && std::fabs(total) <= kTwoPi) {
+    if (total != 0 && std::fabs(total) <= kTwoPiF) {
         float spin = total;
         if (std::fabs(spin) >= kQuarterPi) spin = Sgn(spin) * kQuarterPi;
         w.R(n).spin = spin;

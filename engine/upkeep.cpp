@@ -6,12 +6,12 @@
 #include "engine/numeric.h"
 #include "engine/robot_pass.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
 namespace {
-constexpr int kRobAge = 9, kTimer = 12, kEye1 = 501, kEye9 = 509, kSlime = 821;
-constexpr int kParalyzed = 837, kPoisoned = 838;
+using namespace cell;
 
 bool IsCell(int loc) {
     return loc >= 1 && loc <= kMemCells;

@@ -10,22 +10,12 @@
 #include "engine/shot_effects.h"
 #include "engine/shots.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/genes.h"
 #include "genome/mutation.h"
 #include "genome/robot_file.h"
 
 namespace ostrel {
-
-namespace {
-
-// Numbers in log lines: a leading space stands where a minus sign would.
-std::string LogNumber(long long v) {
-    std::string text = std::to_string(v);
-    if (v >= 0) text.insert(text.begin(), ' ');
-    return text;
-}
-
-} // namespace
 
 bool MakeVirus(World& w, int n, int gene) {
     if (!w.InUse(n)) return false;
@@ -60,7 +50,7 @@ void LaunchVirus(World& w, int n, int32_t s) {
     const SimSettings& st = w.A();
     const float base = st.Costs[CostMultiplier] * st.Costs[CostShot];
     Robot& r = w.R(n);
-    const int v = r.mem[kCellVshoot];
+    const int v = r.mem[cell::kVShoot];
     sh.nrg = ClampRange(20.0f * v, 0.0f, 32000.0f);
     r.nrg -= sh.nrg / 20 + base;
     if (v < 0) {
@@ -109,13 +99,11 @@ void VirusHit(World& w, int target, int32_t s) {
 
     CountOwnCommands(w, target);
     Robot& t = w.R(target);
-    t.dnalen = DnaLength(t.dna);
-    t.genes = GeneCount(t.dna);
-    t.mem[kCellDnalen] = t.dnalen;
-    t.mem[kCellGenes] = t.genes;
+    RefreshDnaLengths(t);
     t.subSpecies = NextSubSpeciesNumber(w, target);
-    t.mutationLog = "Infected with virus of length " + LogNumber(cargo) + " during cycle " +
-                    LogNumber(w.A().TotalCycles) + " at pos " + LogNumber(p) + "\r\n" + t.mutationLog;
+    t.mutationLog = "Infected with virus of length " + SignedNumberText(cargo) + " during cycle " +
+                    SignedNumberText(w.A().TotalCycles) + " at pos " + SignedNumberText(p) + "\r\n" +
+                    t.mutationLog;
     CountMutation(t);
 }
 

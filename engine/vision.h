@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "engine/numeric.h"
 #include "engine/vector.h"
+#include "genome/cells.h"
 
 namespace ostrel {
 
@@ -12,15 +14,8 @@ struct World;
 
 // Memory cells the eyes read and write.
 namespace visioncell {
-constexpr int kEye1 = 501;      // .eye1 .. .eye9 at 501..509
-constexpr int kEyeF = 510;      // .eyef
-constexpr int kFocusEye = 511;  // .focuseye
-constexpr int kEye1Dir = 521;   // .eye1dir .. .eye9dir
-constexpr int kEye1Width = 531; // .eye1width .. .eye9width
+using namespace cell;
 } // namespace visioncell
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
 
 // Refreshes all nine eyes of robot n; returns the low 16 bits of its lastSeen.
 int16_t ComputeVision(World& w, int n);

@@ -85,10 +85,6 @@ template <typename Fn> bool ForEachLine(std::string_view text, Fn&& fn) {
     return true;
 }
 
-std::string SignedNumberText(int v) {
-    return v >= 0 ? " " + std::to_string(v) : std::to_string(v);
-}
-
 std::string GeneMarker(int gene, const char* what, int position) {
     static const std::string kOpen = std::string(24, '\'') + "  ";
     static const std::string kClose = "  " + std::string(23, '\'');

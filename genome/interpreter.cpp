@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/dna_commands.h"
 #include "genome/genes.h"
 
@@ -15,8 +16,6 @@ namespace ostrel {
 namespace {
 
 enum FlowState : uint8_t { kFlowClear = 0, kFlowConditions = 1, kFlowBody = 2, kFlowElseBody = 3 };
-
-constexpr int kThisGeneCell = 341;
 
 // A stored value reduced into -32000..32000; a non-zero multiple of 32000 keeps its size.
 inline int16_t ReduceForStore(int32_t v) {
@@ -250,7 +249,7 @@ opCond:
     ft = 0;
     condPending = true;
     ++condCount;
-    mem[kThisGeneCell] = static_cast<int16_t>(gene);
+    mem[cell::kThisGene] = static_cast<int16_t>(gene);
     ops = kRunning;
     NEXT();
 opStart:
@@ -277,13 +276,13 @@ opStop : {
     } else {
         condPending = false;
     }
-    mem[kThisGeneCell] = static_cast<int16_t>(gene);
+    mem[cell::kThisGene] = static_cast<int16_t>(gene);
     ops = flow ? kRunning : kClear;
     NEXT();
 }
 opFlowOther:
     ++condCount;
-    mem[kThisGeneCell] = static_cast<int16_t>(gene);
+    mem[cell::kThisGene] = static_cast<int16_t>(gene);
     NEXT();
 opEnd:
 done:

@@ -38,10 +38,7 @@ void MutateRobot(World& w, int n, bool reproducing) {
         int16_t sub = NextSubSpeciesNumber(w, n);
         Robot& r = w.R(n);
         r.subSpecies = sub;
-        r.genes = GeneCount(r.dna);
-        r.dnalen = DnaLength(r.dna);
-        r.mem[336] = r.dnalen;
-        r.mem[339] = r.genes;
+        RefreshDnaLengths(r);
     }
 }
 
@@ -97,8 +94,8 @@ void DeltaMutation(World& w, int n) {
     do
         rate = ClampedGauss(w.rng, m.Mean[kMutDelta], old);
     while (!(rate > 0 && rate != old));
-    r.mutationLog = "Delta mutations changed " + MutationTypeName(k) + " from 1 in" + StampText(old) +
-                    " to 1 in" + StampText(rate) + "\r\n" + r.mutationLog;
+    r.mutationLog = "Delta mutations changed " + MutationTypeName(k) + " from 1 in" + SignedNumberText(old) +
+                    " to 1 in" + SignedNumberText(rate) + "\r\n" + r.mutationLog;
     CountMutation(r);
     m.Rate[k] = rate;
 }

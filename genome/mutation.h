@@ -51,7 +51,5 @@ void CountMutation(Robot& r);
 
 // --- log texts
 std::string MutationTypeName(int type);
-// A number as the log writes it: one leading space when not negative, else its minus sign.
-std::string StampText(double v);
 
 } // namespace ostrel

@@ -18,28 +18,6 @@ namespace ostrel {
 
 namespace {
 
-// Class names as the log writes them; classes 8 and 10 and unknown classes have none.
-const char* ClassName(int kind) {
-    static const char* const kNames[] = {"number",
-                                         "*number",
-                                         "basic command",
-                                         "advanced command",
-                                         "bit command",
-                                         "condition",
-                                         "logic operator",
-                                         "store command",
-                                         "",
-                                         "flow command",
-                                         ""};
-    return kind >= 0 && kind <= 10 ? kNames[kind] : "";
-}
-
-// How many codes each class holds: its words run from code 1 without a gap.
-int CodesInClass(int kind) {
-    static const int kCodes[] = {0, 0, 14, 7, 9, 10, 11, 3, 0, 4, 1};
-    return kind >= 0 && kind <= 10 ? kCodes[kind] : 0;
-}
-
 std::string TokenWord(const World& w, DnaToken t) {
     std::string text;
     ConvertToken(w, text, t, 0, true);
@@ -51,11 +29,26 @@ void PrependLog(Robot& r, const std::string& line) {
 }
 
 std::string PlaceAndCycle(const World& w, int p) {
-    return " at position" + StampText(p) + " during cycle" + StampText(w.A().TotalCycles);
+    return " at position" + SignedNumberText(p) + " during cycle" + SignedNumberText(w.A().TotalCycles);
 }
 
 int RoundedGauss(World& w, float deviation, float mean) {
     return static_cast<int>(RoundEven(ClampedGauss(w.rng, deviation, mean)));
+}
+
+// Whether a mutation of `type` strikes at one position: one draw, against 1 in its rate.
+bool Strikes(World& w, const MutationSettings& m, int type) {
+    float u = w.rng.Next();
+    return u < 1.0f / m.Rate[type];
+}
+
+// How many base pairs a mutation of `type` takes: drawn from its distribution until at least 1.
+int DrawRunLength(World& w, const MutationSettings& m, int type) {
+    int count;
+    do
+        count = RoundedGauss(w, m.StdDev[type], m.Mean[type]);
+    while (count < 1);
+    return count;
 }
 
 void ChangeValue(World& w, int n, int p, int type, DnaToken& t) {
@@ -76,16 +69,16 @@ void ChangeValue(World& w, int n, int p, int type, DnaToken& t) {
             code = RoundedGauss(w, d, static_cast<float>(v));
         while (code == v);
         t.code = static_cast<int16_t>(code);
-        line = MutationTypeName(type) + " changed " + ClassName(old.kind) + " from" + StampText(v) + " to" +
-               StampText(code);
+        line = MutationTypeName(type) + " changed " + TokenTypeName(old.kind) + " from" +
+               SignedNumberText(v) + " to" + SignedNumberText(code);
     } else {
-        const int codes = CodesInClass(old.kind);
+        const int codes = KeywordCount(old.kind);
         int code;
         do
             code = static_cast<int>(RandomInRange(w.rng, 1, codes));
         while (code == v);
         t.code = static_cast<int16_t>(code);
-        line = MutationTypeName(type) + " changed value of " + ClassName(old.kind) + " from " +
+        line = MutationTypeName(type) + " changed value of " + TokenTypeName(old.kind) + " from " +
                TokenWord(w, old) + " to " + TokenWord(w, t);
     }
     PrependLog(w.R(n), line + PlaceAndCycle(w, p));
@@ -96,14 +89,14 @@ void ChangeClass(World& w, int n, int p, int type, DnaToken& t) {
     int kind;
     do
         kind = static_cast<int>(RandomInRange(w.rng, 0, 20));
-    while (kind == old.kind || ClassName(kind)[0] == '\0');
+    while (kind == old.kind || TokenTypeName(kind).empty());
     t.kind = static_cast<int16_t>(kind);
     if (kind > kTokStarNumber) {
-        int code = old.code % CodesInClass(kind);
+        int code = old.code % KeywordCount(kind);
         t.code = static_cast<int16_t>(code < 1 ? 1 : code);
     }
-    PrependLog(w.R(n), MutationTypeName(type) + " changed the " + ClassName(old.kind) + ": " +
-                           TokenWord(w, old) + " to the " + ClassName(kind) + ": " + TokenWord(w, t) +
+    PrependLog(w.R(n), MutationTypeName(type) + " changed the " + TokenTypeName(old.kind) + ": " +
+                           TokenWord(w, old) + " to the " + TokenTypeName(kind) + ": " + TokenWord(w, t) +
                            PlaceAndCycle(w, p));
 }
 
@@ -113,19 +106,15 @@ void DeletionMutation(World& w, int n, int type, const char* text) {
     const int length = r0.dnalen;
     for (int i = 1; i <= length - 1; ++i) {
         Robot& r = w.R(n);
-        float u = w.rng.Next();
-        if (!(u < 1.0f / r.Mutables.Rate[type])) continue;
-        int count;
-        do
-            count = RoundedGauss(w, r.Mutables.StdDev[type], r.Mutables.Mean[type]);
-        while (count < 1);
+        if (!Strikes(w, r.Mutables, type)) continue;
+        int count = DrawRunLength(w, r.Mutables, type);
         if (i + count > r.dnalen - 1) count = r.dnalen - 1 - i;
         if (count < 1) continue;
         DeleteRun(r.dna, i, count, r.dnalen);
         r.dnalen = DnaLength(r.dna);
         CountMutation(r);
-        PrependLog(r, std::string(text) + StampText(count) + " bps at position" + StampText(i) +
-                          " during cycle" + StampText(w.A().TotalCycles));
+        PrependLog(r, std::string(text) + SignedNumberText(count) + " bps at position" + SignedNumberText(i) +
+                          " during cycle" + SignedNumberText(w.A().TotalCycles));
     }
 }
 
@@ -143,17 +132,6 @@ std::string MutationTypeName(int type) {
     return type >= 0 && type <= 7 ? kNames[type] : "";
 }
 
-std::string StampText(double v) {
-    char buf[48];
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    else
-        std::snprintf(buf, sizeof buf, "%.7g", v);
-    std::string s = buf;
-    if (s == "-0") s = "0";
-    return s[0] == '-' ? s : " " + s;
-}
-
 void ChangeTokens(World& w, int n, int start, int length, int valuePercent, int type) {
     for (int p = std::max(start, 1); p <= start + length - 1; ++p) {
         Robot& r = w.R(n);
@@ -161,7 +139,7 @@ void ChangeTokens(World& w, int n, int start, int length, int valuePercent, int 
         int g = static_cast<int>(RandomInRange(w.rng, 0, 99));
         DnaToken t = r.dna[p];
         // A class without words (or an unknown class from a file) has no other value to take.
-        const bool wordless = t.kind != kTokNumber && t.kind != kTokStarNumber && CodesInClass(t.kind) < 2;
+        const bool wordless = t.kind != kTokNumber && t.kind != kTokStarNumber && KeywordCount(t.kind) < 2;
         if (g < valuePercent && !wordless)
             ChangeValue(w, n, p, type, t);
         else
@@ -176,8 +154,7 @@ void CopyErrorMutation(World& w, int n) {
     const int length = w.R(n).dnalen;
     for (int i = 1; i <= length - 1; ++i) {
         const MutationSettings& m = w.R(n).Mutables;
-        float u = w.rng.Next();
-        if (!(u < 1.0f / m.Rate[kMutCopyError])) continue;
+        if (!Strikes(w, m, kMutCopyError)) continue;
         int count = RoundedGauss(w, m.StdDev[kMutCopyError], m.Mean[kMutCopyError]);
         if (count < 1) continue;
         ChangeTokens(w, n, i, count, m.CopyErrorValueChangePercent, kMutCopyError);
@@ -189,13 +166,9 @@ void InsertionMutation(World& w, int n) {
     for (int i = 1; i <= length - 1; ++i) {
         Robot& r = w.R(n);
         MutationSettings& m = r.Mutables;
-        float u = w.rng.Next();
-        if (!(u < 1.0f / m.Rate[kMutInsertion])) continue;
+        if (!Strikes(w, m, kMutInsertion)) continue;
         if (m.Mean[kMutInsertion] < 1) m.Mean[kMutInsertion] = 1;
-        int count;
-        do
-            count = RoundedGauss(w, m.StdDev[kMutInsertion], m.Mean[kMutInsertion]);
-        while (count < 1);
+        const int count = DrawRunLength(w, m, kMutInsertion);
         if (!InsertBlankBlocks(r.dna, i, count, r.dnalen)) continue;
         r.dnalen = static_cast<int16_t>(r.dnalen + count);
         ChangeTokens(w, n, i + 1, count, 0, kMutInsertion);
@@ -207,22 +180,17 @@ void ReversalMutation(World& w, int n) {
     for (int p = 1; p <= w.R(n).dnalen - 1; ++p) {
         Robot& r = w.R(n);
         MutationSettings& m = r.Mutables;
-        float u = w.rng.Next();
-        if (!(u < 1.0f / m.Rate[kMutReversal])) continue;
+        if (!Strikes(w, m, kMutReversal)) continue;
         if (m.Mean[kMutReversal] < 2) m.Mean[kMutReversal] = 2;
-        int c;
-        do
-            c = RoundedGauss(w, m.StdDev[kMutReversal], m.Mean[kMutReversal]);
-        while (c < 1);
-        c /= 2;
+        int c = DrawRunLength(w, m, kMutReversal) / 2;
         if (p - c < 1) c = p - 1;
         if (p + c > r.dnalen - 1) c = r.dnalen - 1 - p;
         if (c <= 0) continue;
         for (int k = 0; k < c; ++k)
             std::swap(r.dna[p - c + k], r.dna[p + c - k]);
         CountMutation(r);
-        PrependLog(r, "Reversal of" + StampText(2 * c + 1) + "bps centered at " + StampText(p) +
-                          " during cycle" + StampText(w.A().TotalCycles));
+        PrependLog(r, "Reversal of" + SignedNumberText(2 * c + 1) + "bps centered at " + SignedNumberText(p) +
+                          " during cycle" + SignedNumberText(w.A().TotalCycles));
     }
 }
 
@@ -277,10 +245,7 @@ bool DeleteRobotGene(World& w, int robot, int n) {
         Robot& r = w.R(robot);
         if (n <= 0 || n > r.genes) return false;
         DeleteGene(r.dna, n);
-        r.dnalen = DnaLength(r.dna);
-        r.genes = GeneCount(r.dna);
-        r.mem[336] = r.dnalen;
-        r.mem[339] = r.genes;
+        RefreshDnaLengths(r);
     }
     CountOwnCommands(w, robot);
     return true;

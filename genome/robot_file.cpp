@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "engine/senses.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/dna_text.h"
 #include "genome/genes.h"
 #include "genome/sysvars.h"
@@ -17,8 +18,6 @@
 namespace ostrel {
 
 namespace {
-constexpr int kDnaLenCell = 336;
-constexpr int kGenesCell = 339;
 constexpr int kReadCellSlots = 1000; // readCells entries 1..1000
 constexpr int kLengthSearchEnd = 32001;
 } // namespace
@@ -51,6 +50,13 @@ int16_t DnaLength(const Dna& dna) {
         if (dna[p] == kEndToken) return static_cast<int16_t>(p);
     }
     return kLengthSearchEnd;
+}
+
+void RefreshDnaLengths(Robot& r) {
+    r.dnalen = DnaLength(r.dna);
+    r.genes = GeneCount(r.dna);
+    r.mem[cell::kDnaLen] = r.dnalen;
+    r.mem[cell::kGenes] = r.genes;
 }
 
 void InitReadCells(World& w, int n) {
@@ -94,11 +100,7 @@ int CreateRobotFromDnaFile(World& w, std::string& path) {
     InitReadCells(w, n);
     AddReadCells(w, n);
     CountOwnCommands(w, n);
-    Robot& r = w.R(n);
-    r.dnalen = DnaLength(r.dna);
-    r.genes = GeneCount(r.dna);
-    r.mem[kDnaLenCell] = r.dnalen;
-    r.mem[kGenesCell] = r.genes;
+    RefreshDnaLengths(w.R(n));
     return n;
 }
 

@@ -100,6 +100,11 @@ int16_t KeywordCode(int kind, std::string_view word) {
     return 0;
 }
 
+int KeywordCount(int kind) {
+    auto table = TableOf(kind);
+    return table.empty() ? 0 : static_cast<int>(table.size()) - 1;
+}
+
 std::string TokenTypeName(int kind) {
     switch (kind) {
     case kTokNumber:

@@ -24,5 +24,8 @@ std::string TokenTypeName(int kind);
 // table does not hold has the empty word; a word that it does not hold has code 0.
 std::string_view KeywordOf(int kind, int code);
 int16_t KeywordCode(int kind, std::string_view word);
+// How many codes a class's table holds (its words run from code 1 without a gap); 0 for a class
+// without a table.
+int KeywordCount(int kind);
 
 } // namespace ostrel

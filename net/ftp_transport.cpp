@@ -19,10 +19,6 @@ namespace ostrel {
 
 namespace {
 
-void Picture(World& w, NetPicture p) {
-    if (w.NetWindows) w.NetWindows->ShowStatusPicture(p);
-}
-
 // How long a wait may last. While internet mode is on, NetTimeout (counted down by the
 // one-second timer) bounds it and switching the mode off ends it. Leaving the server, the mode
 // is already off and the timer no longer counts: the same 30 seconds are measured here.
@@ -489,7 +485,7 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
     };
     try {
         if (Teleporter* t = internetTeleporter()) t->netAccepting = kTrue;
-        Picture(w, NetPicture::ServerGood);
+        ShowNetPicture(w, NetPicture::ServerGood);
         FtpApplySettings(w);
         if (!Run(w, "CD /F1/rude")) {
             FtpDisconnect(w);
@@ -540,7 +536,7 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
     } catch (const std::exception& e) {
         FtpDisconnect(w);
         if (Teleporter* t = internetTeleporter()) t->netAccepting = kFalse;
-        Picture(w, NetPicture::ServerBad);
+        ShowNetPicture(w, NetPicture::ServerBad);
         w.host->AddLog(std::string("Server Unreachable.  Teleporting intrasim. ") + e.what());
         return false;
     }
@@ -628,23 +624,16 @@ void FtpLeaveServer(World& w) {
     Disconnect(w, Wait::EvenWhenOff);
 }
 
+void ShowNetPicture(World& w, NetPicture p) {
+    if (w.NetWindows) w.NetWindows->ShowStatusPicture(p);
+}
+
 void FtpDisconnect(World& w) {
     Disconnect(w, Wait::WhileOn);
 }
 
-std::vector<fs::path> RegularFilesIn(const std::string& folder) {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file(ec)) files.push_back(e.path());
-    return files;
-}
-
 void EmptyFolder(const std::string& folder) {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file()) files.push_back(e.path());
-    for (const auto& f : files)
+    for (const auto& f : RegularFilesIn(folder, true))
         fs::remove(f);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/internet_windows.h"
+
 namespace ostrel {
 
 struct World;
@@ -47,10 +49,10 @@ void FtpDeleteRemotePopFile(World& w, const std::string& name);
 // though internet mode is already off.
 void FtpLeaveServer(World& w);
 void FtpDisconnect(World& w);
+// The status picture of the internet button, when there are windows to show it.
+void ShowNetPicture(World& w, NetPicture p);
 // Deletes every file directly in the folder; throws std::filesystem::filesystem_error.
 void EmptyFolder(const std::string& folder);
-// The regular files in a folder; none when it cannot be read.
-std::vector<std::filesystem::path> RegularFilesIn(const std::string& folder);
 
 // The local transfer folders below MainDir.
 std::string TransferFolder(const World& w);    // Transfers/F1

@@ -24,22 +24,8 @@ namespace ostrel {
 
 namespace {
 
-// The regular files of a folder in name order, so that a run does not depend on the file
-// system's listing.
-std::vector<fs::path> FilesOf(const std::string& folder) {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool StillInternet(const World& w, int t) {
     return t >= 1 && t <= w.TeleporterCount && w.TeleporterTable[t].internet && w.TeleporterTable[t].inuse;
-}
-
-void Picture(World& w, NetPicture p) {
-    if (w.NetWindows) w.NetWindows->ShowStatusPicture(p);
 }
 
 struct ExchangeGuard {
@@ -51,7 +37,7 @@ struct ExchangeGuard {
 // Loads what the downloads left in the inbox. The downloads' ".del" files are deleted; an
 // organism file that does not load is set aside once, as the inbound folders do.
 void LoadInbox(World& w, int t, int& allowance) {
-    for (const fs::path& file : FilesOf(TransferInFolder(w))) {
+    for (const fs::path& file : RegularFilesIn(TransferInFolder(w), true)) {
         if (allowance <= 0) break;
         const std::string name = file.filename().string();
         if (name.ends_with("ogn")) {
@@ -81,7 +67,7 @@ void EmptyOutbox(World& w, int t) {
     bool again = true;
     while (again && r > 0) {
         again = false;
-        for (const fs::path& file : FilesOf(TransferOutFolder(w))) {
+        for (const fs::path& file : RegularFilesIn(TransferOutFolder(w), true)) {
             if (r <= 0) break;
             const std::string name = file.filename().string();
             // Hidden files are saves still being written.
@@ -96,10 +82,7 @@ void EmptyOutbox(World& w, int t) {
                 }
                 return; // the file stays for the next poll
             }
-            w.host->Message("Non ogn file " + name + "found in " + w.TeleporterTable[t].path +
-                                ".  Inbound Teleporter Deleted.",
-                            Buttons::Ok);
-            if (t <= w.TeleporterCount) w.TeleporterTable[t].inuse = kFalse;
+            RejectNonOgnFile(w, t, name);
             return;
         }
     }
@@ -114,17 +97,17 @@ void Exchange(World& w, int t) {
     const std::string own = OwnPopulationReportPath(w);
     if (own.empty()) {
         w.host->AddLog("Problem uploading population file.");
-        Picture(w, NetPicture::PopFileProblem);
+        ShowNetPicture(w, NetPicture::PopFileProblem);
     } else {
         if (!WritePopulationFile(w, Utf8ToCp1252(own))) throw std::runtime_error(w.StorageError);
         if (FtpUploadFile(w, fs::path(own).filename().string(), own, "/F1/pop")) {
             FtpDisconnect(w);
         } else {
             w.host->AddLog("Problem uploading population file.");
-            Picture(w, NetPicture::PopFileProblem);
+            ShowNetPicture(w, NetPicture::PopFileProblem);
         }
     }
-    if (!FtpDownloadPopulationFiles(w)) Picture(w, NetPicture::PopFileProblem);
+    if (!FtpDownloadPopulationFiles(w)) ShowNetPicture(w, NetPicture::PopFileProblem);
     if (!StillInternet(w, t)) return;
 
     EmptyOutbox(w, t);

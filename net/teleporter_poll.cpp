@@ -37,6 +37,13 @@ void SetAsideUnloadable(World& w, const fs::path& file, const std::string& folde
                    Utf8ToCp1252(target.string()) + ".");
 }
 
+void RejectNonOgnFile(World& w, int k, const std::string& name) {
+    w.host->Message("Non ogn file " + name + "found in " + w.TeleporterTable[k].path +
+                        ".  Inbound Teleporter Deleted.",
+                    Buttons::Ok);
+    if (k <= w.TeleporterCount) w.TeleporterTable[k].inuse = kFalse;
+}
+
 void PollInboundFolder(World& w, int k) {
     Teleporter& t = w.TeleporterTable[k];
     if (t.pollCountdown > 0) {
@@ -47,21 +54,13 @@ void PollInboundFolder(World& w, int k) {
     int allowance = t.rudePerPoll;
     const std::string folder = OpenablePath(t.path, w.MainDir);
     std::error_code ec;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-        if (e.is_regular_file(ec)) files.push_back(e.path());
-    }
-    // A stable order, so that a run does not depend on the file system's listing.
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
+    for (const fs::path& file : RegularFilesIn(folder)) {
         if (allowance <= 0) break;
         const std::string name = Utf8ToCp1252(file.filename().string());
         // Hidden files are saves still being written (ours or another running copy's).
         if (!name.empty() && name[0] == '.') continue;
         if (!name.ends_with("ogn")) {
-            w.host->Message("Non ogn file " + name + "found in " + t.path + ".  Inbound Teleporter Deleted.",
-                            Buttons::Ok);
-            w.TeleporterTable[k].inuse = kFalse;
+            RejectNonOgnFile(w, k, name);
             return;
         }
         const float x = w.TeleporterTable[k].pos.x + w.TeleporterTable[k].width / 2;

@@ -15,6 +15,9 @@ void PollInboundFolder(World& w, int k);
 // An organism file that did not load: moved into the folder's "unloadable" subfolder (a
 // number added when the name is taken there) and reported once in the internet log, with
 // the reason left in w.StorageError. `folder` is the folder the file was found in.
+// A file other than an organism in teleporter k's folder: the "Non ogn file" message, and the
+// teleporter is taken out of use.
+void RejectNonOgnFile(World& w, int k, const std::string& name);
 void SetAsideUnloadable(World& w, const std::filesystem::path& file, const std::string& folder);
 
 } // namespace ostrel

@@ -192,26 +192,23 @@ bool ListReader::Number(double& v, Kind kind) {
     return true;
 }
 
-int16_t ListReader::Int16() {
+double ListReader::WholeNumber(double lo, double hi) {
     double v;
     if (!Number(v, Kind::Integer)) return 0;
     double r = RoundEven(v);
-    if (!(r >= -32768 && r <= 32767)) {
+    if (!(r >= lo && r <= hi)) {
         Fail("number out of range");
         return 0;
     }
-    return static_cast<int16_t>(r);
+    return r;
+}
+
+int16_t ListReader::Int16() {
+    return static_cast<int16_t>(WholeNumber(-32768, 32767));
 }
 
 int32_t ListReader::Int32() {
-    double v;
-    if (!Number(v, Kind::Integer)) return 0;
-    double r = RoundEven(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
-        Fail("number out of range");
-        return 0;
-    }
-    return static_cast<int32_t>(r);
+    return static_cast<int32_t>(WholeNumber(-2147483648.0, 2147483647.0));
 }
 
 float ListReader::Single() {

@@ -62,6 +62,8 @@ class ListReader {
     bool Next(std::string& field, bool& quoted);
     enum class Kind { Integer, Single, Double };
     bool Number(double& v, Kind kind);
+    // The next value rounded to a whole number within lo..hi; 0 after a failure.
+    double WholeNumber(double lo, double hi);
     std::string text_;
     size_t pos_ = 0;
     int field_ = 0;

@@ -89,4 +89,13 @@ bool IsBareName(const std::string& name) {
     return true;
 }
 
+std::vector<fs::path> RegularFilesIn(const std::string& folder, bool mustRead) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : mustRead ? fs::directory_iterator(folder) : fs::directory_iterator(folder, ec))
+        if (mustRead ? e.is_regular_file() : e.is_regular_file(ec)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 } // namespace ostrel

@@ -2,7 +2,9 @@
 // prefix for MainDir) so that files stay interchangeable; they are mapped only when opened.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -25,5 +27,10 @@ std::string OpenablePath(const std::string& path, const std::string& mainDir);
 // True when a name from outside may become one part of a path: not empty, no separators,
 // no "..", no control characters, no drive colon.
 bool IsBareName(const std::string& name);
+
+// The regular files directly in a folder, in name order so that a run does not depend on the
+// file system's listing. A folder that cannot be read gives none; with `mustRead` it throws
+// std::filesystem::filesystem_error instead.
+std::vector<std::filesystem::path> RegularFilesIn(const std::string& folder, bool mustRead = false);
 
 } // namespace ostrel

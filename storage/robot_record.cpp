@@ -7,6 +7,7 @@
 #include "engine/numeric.h"
 #include "engine/senses.h"
 #include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/genes.h"
 #include "genome/robot_file.h"
 
@@ -14,8 +15,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr int kMemDnaLen = 336;
-constexpr int kMemGenes = 339;
 constexpr int kMaxDefs = 1001;
 
 void WriteTokens(BinaryWriter& out, const Dna& dna, int count) {
@@ -407,8 +406,8 @@ void PrepareLoadedRobot(World& w, int n) {
     Robot& r = w.R(n);
     r.dnalen = static_cast<int16_t>(EndTokenPosition(r.dna));
     r.genes = GeneCount(r.dna);
-    r.mem[kMemDnaLen] = r.dnalen;
-    r.mem[kMemGenes] = r.genes;
+    r.mem[cell::kDnaLen] = r.dnalen;
+    r.mem[cell::kGenes] = r.genes;
 }
 
 bool LoadRobotFromFile(World& w, BinaryReader& in, int slot) {

@@ -53,6 +53,7 @@ enum CostIndex : int {
 
 constexpr int kCostEntries = 71;
 constexpr int kSpeciesSlots = 77;
+constexpr int kMaxSpeciesCount = kSpeciesSlots - 1; // species 0..76
 
 // One species, in the stored field order.
 struct SpeciesEntry {

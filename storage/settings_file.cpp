@@ -1,12 +1,14 @@
 #include "storage/settings_file.h"
 
 #include <filesystem>
+#include <ranges>
 #include <system_error>
 
 #include "engine/world.h"
 #include "storage/binary_io.h"
 #include "storage/list_io.h"
 #include "storage/paths.h"
+#include "storage/settings_fields.h"
 
 namespace fs = std::filesystem;
 
@@ -16,6 +18,12 @@ namespace {
 
 constexpr const char* kProgramTitle = "Ostrelbots";
 constexpr const char* kSettingsFilter = "Settings file(*.set)|*.set";
+
+// The shared fields in the list form, truth values as #TRUE# and #FALSE#.
+using ListFieldWriter = FieldWriter<ListWriter, &ListWriter::Int, &ListWriter::Truth, &ListWriter::Int,
+                                    &ListWriter::Single, &ListWriter::Double>;
+using ListFieldReader = GuardedFieldReader<ListReader, &ListReader::Int16, &ListReader::Int32,
+                                           &ListReader::Single, &ListReader::Double>;
 
 void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSlots + 1>& scripts,
                    ListWriter& out) {
@@ -97,11 +105,8 @@ void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSl
 
     WriteScripts(out, scripts);
 
-    out.Truth(s.WrapLeftRight);
-    out.Truth(s.WrapTopDown);
-    out.Int(s.RepopAmount);
-    out.Int(s.RepopCooldown);
-    out.Truth(s.ZeroMomentum);
+    ListFieldWriter put{out};
+    VisitEdgeAndRepopFields(s, put);
     out.Truth(s.UserSeedEnabled);
     out.Int(s.UserSeedNumber);
 
@@ -111,32 +116,7 @@ void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSl
         out.Truth(s.Specie[i].Mutables.Enabled);
     }
 
-    out.Int(s.VegEnergyMode);
-    out.Single(s.VegBodyFraction);
-    out.Single(s.StaticFriction);
-    out.Single(s.KineticFriction);
-    out.Truth(s.PlanetEaters);
-    out.Single(s.PlanetEatersG);
-    out.Double(s.Viscosity);
-    out.Double(s.Density);
-
-    for (int i : natives) {
-        const MutationSettings& m = s.Specie[i].Mutables;
-        out.Int(m.CopyErrorValueChangePercent);
-        out.Int(m.PointValueChangePercent);
-        for (int k = 0; k < kMutationTypes; ++k) {
-            out.Single(m.Mean[k]);
-            out.Single(m.StdDev[k]);
-        }
-    }
-    for (float c : s.Costs)
-        out.Single(c);
-    for (int i : natives) {
-        out.Single(s.Specie[i].PlaceLeft);
-        out.Single(s.Specie[i].PlaceRight);
-        out.Single(s.Specie[i].PlaceTop);
-        out.Single(s.Specie[i].PlaceBottom);
-    }
+    VisitPhysicsAndSpeciesFields(s, natives, put);
 
     out.Single(s.MaxVelocity);
     out.Int(s.WasteThreshold);
@@ -145,14 +125,7 @@ void WriteSettings(const SimSettings& s, const std::array<ScriptEntry, kScriptSl
     out.Int(s.CostMode);
     out.Single(s.Elasticity);
     out.Single(s.MaxVelocity);
-    out.Truth(s.DontDecayNrgShots);
-    out.Int(s.SunUpThreshold);
-    out.Truth(s.SunUpEnabled);
-    out.Int(s.SunDownThreshold);
-    out.Truth(s.SunDownEnabled);
-    out.Truth(s.SaveWithoutMutations);
-    out.Truth(s.KeepLastTenSaves);
-    out.Truth(s.FixBotRadius);
+    VisitSunAndSaveFields(s, put);
     out.Int(s.SunThresholdMode);
 }
 
@@ -275,101 +248,45 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s,
     s.DatabaseExcludeVegs = in.Truth();
     if (!in.ok()) return false;
 
-    auto more = [&] { return in.ok() && !in.AtEnd(); };
-    auto g16 = [&](int16_t& f) {
-        if (more()) f = in.Int16();
-    };
-    auto g32 = [&](int32_t& f) {
-        if (more()) f = in.Int32();
-    };
-    auto gf = [&](float& f) {
-        if (more()) f = in.Single();
-    };
-    auto gd = [&](double& f) {
-        if (more()) f = in.Double();
-    };
-    g16(s.PondMode);
-    g16(s.CorpseMode); // a reserved line; the real value follows
-    g16(s.LightIntensity);
-    g16(s.CorpseMode);
-    gf(s.DecaySize);
-    gf(s.SedimentLevel);
-    g16(s.DayNightEnabled);
-    g16(s.DayNightPeriod);
-    g16(s.DecayType);
-    g16(s.DecayPeriod);
-    gf(s.Costs[CostMove]);
-    g16(s.F1Conditions);
-    g16(s.RestartWhenAllDead);
+    ListFieldReader get{in};
+    get.Int16(s.PondMode);
+    get.Int16(s.CorpseMode); // a reserved line; the real value follows
+    get.Int16(s.LightIntensity);
+    get.Int16(s.CorpseMode);
+    get.Single(s.DecaySize);
+    get.Single(s.SedimentLevel);
+    get.Int16(s.DayNightEnabled);
+    get.Int16(s.DayNightPeriod);
+    get.Int16(s.DecayType);
+    get.Int16(s.DecayPeriod);
+    get.Single(s.Costs[CostMove]);
+    get.Int16(s.F1Conditions);
+    get.Int16(s.RestartWhenAllDead);
 
     ReadScripts(in, scripts);
 
-    g16(s.WrapLeftRight);
-    g16(s.WrapTopDown);
-    g16(s.RepopAmount);
-    g16(s.RepopCooldown);
-    g16(s.ZeroMomentum);
-    g16(s.UserSeedEnabled);
-    g32(s.UserSeedNumber);
+    VisitEdgeAndRepopFields(s, get);
+    get.Int16(s.UserSeedEnabled);
+    get.Int32(s.UserSeedNumber);
     for (int i = 0; i < n; ++i) {
         for (int k = 14; k <= 20; ++k)
-            gf(s.Specie[i].Mutables.Rate[k]);
-        g16(s.Specie[i].Mutables.Enabled);
+            get.Single(s.Specie[i].Mutables.Rate[k]);
+        get.Int16(s.Specie[i].Mutables.Enabled);
     }
-    g16(s.VegEnergyMode);
-    if (more())
-        s.VegBodyFraction = in.Single();
-    else
-        s.VegBodyFraction = 0.1f;
-    gf(s.StaticFriction);
-    gf(s.KineticFriction);
-    g16(s.PlanetEaters);
-    gf(s.PlanetEatersG);
-    gd(s.Viscosity);
-    gd(s.Density);
-    for (int i = 0; i < n; ++i) {
-        MutationSettings& m = s.Specie[i].Mutables;
-        g16(m.CopyErrorValueChangePercent);
-        g16(m.PointValueChangePercent);
-        for (int k = 0; k < kMutationTypes; ++k) {
-            gf(m.Mean[k]);
-            gf(m.StdDev[k]);
-        }
-    }
-    for (float& c : s.Costs)
-        gf(c);
-    for (int i = 0; i < n; ++i) {
-        gf(s.Specie[i].PlaceLeft);
-        gf(s.Specie[i].PlaceRight);
-        gf(s.Specie[i].PlaceTop);
-        gf(s.Specie[i].PlaceBottom);
-    }
-    auto g16d = [&](int16_t& f, int16_t def) {
-        f = def;
-        g16(f);
-    };
-    auto g32d = [&](int32_t& f, int32_t def) {
-        f = def;
-        g32(f);
-    };
-    gf(s.MaxVelocity);
-    g16d(s.WasteThreshold, -1);
-    g16d(s.ChartInterval, 200);
-    g16d(s.FluidSolidMode, 2);
-    g16d(s.CostMode, 2);
+    // A file that ends before the vegetables' body fraction gives 0.1.
+    s.VegBodyFraction = 0.1f;
+    VisitPhysicsAndSpeciesFields(s, std::views::iota(0, n), get);
+    get.Single(s.MaxVelocity);
+    get.Int16(s.WasteThreshold, -1);
+    get.Int16(s.ChartInterval, 200);
+    get.Int16(s.FluidSolidMode, 2);
+    get.Int16(s.CostMode, 2);
     s.Elasticity = 0;
-    gf(s.Elasticity);
+    get.Single(s.Elasticity);
     s.MaxVelocity = 40;
-    gf(s.MaxVelocity);
-    g16d(s.DontDecayNrgShots, 0);
-    g32d(s.SunUpThreshold, 500000);
-    g16d(s.SunUpEnabled, 0);
-    g32d(s.SunDownThreshold, 1000000);
-    g16d(s.SunDownEnabled, 0);
-    g16d(s.SaveWithoutMutations, 0);
-    g16d(s.KeepLastTenSaves, 0);
-    g16d(s.FixBotRadius, 0);
-    g16d(s.SunThresholdMode, 0);
+    get.Single(s.MaxVelocity);
+    VisitSunAndSaveFields(s, get);
+    get.Int16(s.SunThresholdMode, 0);
     if (!in.ok()) return false;
 
     for (int i = 0; i < n; ++i)

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <ranges>
 
 #include "engine/numeric.h"
 #include "engine/world.h"
 #include "storage/paths.h"
 #include "storage/robot_record.h"
+#include "storage/settings_fields.h"
 
 namespace ostrel {
 
@@ -38,6 +40,12 @@ struct SimImage {
 int CargoFirstIndex(int16_t kind) {
     return kind == kShotVirus ? 0 : 1;
 }
+
+// The shared fields in the binary form, a truth value as a 16-bit number.
+using BinaryFieldWriter = FieldWriter<BinaryWriter, &BinaryWriter::I16, &BinaryWriter::I16,
+                                      &BinaryWriter::I32, &BinaryWriter::F32, &BinaryWriter::F64>;
+using BinaryFieldReader = GuardedFieldReader<BinaryReader, &BinaryReader::I16, &BinaryReader::I32,
+                                             &BinaryReader::F32, &BinaryReader::F64>;
 
 bool CheckSpeciesCount(BinaryReader& in, int16_t count) {
     if (count < 0 || count > kSpeciesSlots) return in.Fail("species count out of range");
@@ -99,11 +107,8 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
     out.F32(s.Costs[CostMove]);
     out.I16(s.F1Conditions);
     out.I16(s.RestartWhenAllDead);
-    out.I16(s.WrapLeftRight);
-    out.I16(s.WrapTopDown);
-    out.I16(s.RepopAmount);
-    out.I16(s.RepopCooldown);
-    out.I16(s.ZeroMomentum);
+    BinaryFieldWriter put{out};
+    VisitEdgeAndRepopFields(s, put);
     out.I32(s.UserSeedNumber);
     out.I16(s.UserSeedEnabled);
     out.I16(static_cast<int16_t>(species));
@@ -128,46 +133,14 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
         out.I16(e.StartEnergy);
         out.I16(e.IsVeg);
     }
-    out.I16(s.VegEnergyMode);
-    out.F32(s.VegBodyFraction);
-    out.F32(s.StaticFriction);
-    out.F32(s.KineticFriction);
-    out.I16(s.PlanetEaters);
-    out.F32(s.PlanetEatersG);
-    out.F64(s.Viscosity);
-    out.F64(s.Density);
-    for (int i = 0; i < species; ++i) {
-        const MutationSettings& m = s.Specie[i].Mutables;
-        out.I16(m.CopyErrorValueChangePercent);
-        out.I16(m.PointValueChangePercent);
-        for (int k = 0; k < kMutationTypes; ++k) {
-            out.F32(m.Mean[k]);
-            out.F32(m.StdDev[k]);
-        }
-    }
-    for (float c : s.Costs)
-        out.F32(c);
-    for (int i = 0; i < species; ++i) {
-        const SpeciesEntry& e = s.Specie[i];
-        out.F32(e.PlaceLeft);
-        out.F32(e.PlaceRight);
-        out.F32(e.PlaceTop);
-        out.F32(e.PlaceBottom);
-    }
+    VisitPhysicsAndSpeciesFields(s, std::views::iota(0, species), put);
     out.I16(s.WasteThreshold);
     out.I16(s.ChartInterval);
     out.F32(s.Elasticity);
     out.I16(s.FluidSolidMode);
     out.I16(s.CostMode);
     out.F32(s.MaxVelocity);
-    out.I16(s.DontDecayNrgShots);
-    out.I32(s.SunUpThreshold);
-    out.I16(s.SunUpEnabled);
-    out.I32(s.SunDownThreshold);
-    out.I16(s.SunDownEnabled);
-    out.I16(s.SaveWithoutMutations);
-    out.I16(s.KeepLastTenSaves);
-    out.I16(s.FixBotRadius);
+    VisitSunAndSaveFields(s, put);
     out.I32(s.DayNightCounter);
     out.I16(s.Daytime);
     out.I16(s.SunThresholdMode);
@@ -279,115 +252,58 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
     s.RestartWhenAllDead = in.I16();
     if (!in.ok()) return false;
 
-    auto more = [&] { return in.ok() && !in.AtEnd(); };
-    auto g16 = [&](int16_t& f) {
-        if (more()) f = in.I16();
-    };
-    auto g32 = [&](int32_t& f) {
-        if (more()) f = in.I32();
-    };
-    auto gf = [&](float& f) {
-        if (more()) f = in.F32();
-    };
-    auto gd = [&](double& f) {
-        if (more()) f = in.F64();
-    };
-    auto g16d = [&](int16_t& f, int16_t def) {
-        f = def;
-        g16(f);
-    };
-    auto g32d = [&](int32_t& f, int32_t def) {
-        f = def;
-        g32(f);
-    };
-
-    g16(s.WrapLeftRight);
-    g16(s.WrapTopDown);
-    g16(s.RepopAmount);
-    g16(s.RepopCooldown);
-    g16(s.ZeroMomentum);
-    g32(s.UserSeedNumber);
-    g16(s.UserSeedEnabled);
-    g16(s.SpeciesCount);
+    BinaryFieldReader get{in};
+    VisitEdgeAndRepopFields(s, get);
+    get.Int32(s.UserSeedNumber);
+    get.Int16(s.UserSeedEnabled);
+    get.Int16(s.SpeciesCount);
     if (in.ok() && !CheckSpeciesCount(in, s.SpeciesCount)) return false;
     const int species = s.SpeciesCount;
 
     for (int i = 0; i < species; ++i) {
         SpeciesEntry& e = s.Specie[i];
-        g16(e.ColorIndex);
-        g32(e.Color);
-        g16(e.Fixed);
+        get.Int16(e.ColorIndex);
+        get.Int32(e.Color);
+        get.Int16(e.Fixed);
         for (float& r : e.Mutables.Rate)
-            gf(r);
-        g16(e.Mutables.Enabled);
-        if (more()) e.Name = in.Text32(true);
-        if (more()) in.I16(); // reserved
-        if (more()) e.Path = RerootSpeciesPath(in.Text32(), w.MainDir);
+            get.Single(r);
+        get.Int16(e.Mutables.Enabled);
+        if (get.More()) e.Name = in.Text32(true);
+        if (get.More()) in.I16(); // reserved
+        if (get.More()) e.Path = RerootSpeciesPath(in.Text32(), w.MainDir);
         for (int k = 0; k < 4; ++k)
-            if (more()) in.I32(); // reserved
+            if (get.More()) in.I32(); // reserved
         e.PlaceTop = 0;
         e.PlaceLeft = 0;
         e.PlaceBottom = 1;
         e.PlaceRight = 1;
-        g16(e.Quantity);
+        get.Int16(e.Quantity);
         for (int16_t& v : e.Skin)
-            g16(v);
-        g16(e.StartEnergy);
-        g16(e.IsVeg);
+            get.Int16(v);
+        get.Int16(e.StartEnergy);
+        get.Int16(e.IsVeg);
     }
-    g16(s.VegEnergyMode);
-    gf(s.VegBodyFraction);
-    gf(s.StaticFriction);
-    gf(s.KineticFriction);
-    g16(s.PlanetEaters);
-    gf(s.PlanetEatersG);
-    gd(s.Viscosity);
-    gd(s.Density);
-    for (int i = 0; i < species; ++i) {
-        MutationSettings& m = s.Specie[i].Mutables;
-        g16(m.CopyErrorValueChangePercent);
-        g16(m.PointValueChangePercent);
-        for (int k = 0; k < kMutationTypes; ++k) {
-            gf(m.Mean[k]);
-            gf(m.StdDev[k]);
-        }
-    }
-    for (float& c : s.Costs)
-        gf(c);
-    for (int i = 0; i < species; ++i) {
-        SpeciesEntry& e = s.Specie[i];
-        gf(e.PlaceLeft);
-        gf(e.PlaceRight);
-        gf(e.PlaceTop);
-        gf(e.PlaceBottom);
-    }
-    g16(s.WasteThreshold);
+    VisitPhysicsAndSpeciesFields(s, std::views::iota(0, species), get);
+    get.Int16(s.WasteThreshold);
     if (s.WasteThreshold == 0) s.WasteThreshold = 400;
-    g16(s.ChartInterval);
+    get.Int16(s.ChartInterval);
     if (s.ChartInterval < 1 || s.ChartInterval > 32000) s.ChartInterval = 200;
     s.Elasticity = 0;
-    gf(s.Elasticity);
-    g16d(s.FluidSolidMode, 2);
+    get.Single(s.Elasticity);
+    get.Int16(s.FluidSolidMode, 2);
     if (s.FluidSolidMode < 0 || s.FluidSolidMode > 2) s.FluidSolidMode = 2;
-    g16d(s.CostMode, 2);
+    get.Int16(s.CostMode, 2);
     if (s.CostMode < 0 || s.CostMode > 2) s.CostMode = 2;
     s.MaxVelocity = 40;
-    gf(s.MaxVelocity);
+    get.Single(s.MaxVelocity);
     if (!(s.MaxVelocity > 0 && s.MaxVelocity <= 200)) s.MaxVelocity = 40;
-    g16d(s.DontDecayNrgShots, 0);
-    g32d(s.SunUpThreshold, 500000);
-    g16d(s.SunUpEnabled, 0);
-    g32d(s.SunDownThreshold, 1000000);
-    g16d(s.SunDownEnabled, 0);
-    g16d(s.SaveWithoutMutations, 0);
-    g16d(s.KeepLastTenSaves, 0);
-    g16d(s.FixBotRadius, 0);
-    g32d(s.DayNightCounter, 0);
-    g16d(s.Daytime, -1);
-    g16d(s.SunThresholdMode, 0);
+    VisitSunAndSaveFields(s, get);
+    get.Int32(s.DayNightCounter, 0);
+    get.Int16(s.Daytime, -1);
+    get.Int16(s.SunThresholdMode, 0);
 
     int16_t teleporters = 0;
-    g16(teleporters);
+    get.Int16(teleporters);
     if (in.ok() && (teleporters < 0 || teleporters > kMaxTeleporters))
         return in.Fail("teleporter count out of range");
     if (!in.Need(teleporters, kMinTeleporterRecordBytes, "teleporter records")) return false;
@@ -398,32 +314,32 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
         if (!t.internet) img.teleporters[++img.teleporterCount] = std::move(t);
     }
     int16_t shapes = 0;
-    g16(shapes);
+    get.Int16(shapes);
     if (in.ok() && (shapes < 0 || shapes > kMaxObstacles)) return in.Fail("shape count out of range");
     if (!in.Need(shapes, kMinShapeRecordBytes, "shape records")) return false;
     for (int k = 1; k <= shapes; ++k)
         if (!ReadShapeRecord(in, img.shapes[k])) return false;
     img.shapeCount = shapes;
 
-    g16d(s.KeepLastTenRude, 0);
+    get.Int16(s.KeepLastTenRude, 0);
     for (int i = 0; i < species; ++i) {
-        g16d(s.Specie[i].NoVision, 0);
-        g16d(s.Specie[i].NoDNA, 0);
-        g16d(s.Specie[i].NoMovement, 0);
+        get.Int16(s.Specie[i].NoVision, 0);
+        get.Int16(s.Specie[i].NoDNA, 0);
+        get.Int16(s.Specie[i].NoMovement, 0);
     }
-    g16d(s.ShapesVisible, 0);
-    g16d(s.ShapesDriftVertical, 0);
-    g16d(s.ShapesDriftHorizontal, 0);
-    g16d(s.ShapesSeeThrough, 0);
-    g16d(s.ShapesAbsorbShots, 0);
-    g16d(s.ShapeDriftRate, 0);
-    g16d(s.ShapesTransparent, 0);
-    g16d(s.ShapesBlack, 0);
+    get.Int16(s.ShapesVisible, 0);
+    get.Int16(s.ShapesDriftVertical, 0);
+    get.Int16(s.ShapesDriftHorizontal, 0);
+    get.Int16(s.ShapesSeeThrough, 0);
+    get.Int16(s.ShapesAbsorbShots, 0);
+    get.Int16(s.ShapeDriftRate, 0);
+    get.Int16(s.ShapesTransparent, 0);
+    get.Int16(s.ShapesBlack, 0);
     for (int i = 0; i < species; ++i)
-        g16d(s.Specie[i].NoReproduction, 0);
+        get.Int16(s.Specie[i].NoReproduction, 0);
 
     int32_t shotTop = 0;
-    g32(shotTop);
+    get.Int32(shotTop);
     if (!in.ok()) return false;
     if (shotTop > 0 && shotTop < kMaxShotTableTop) {
         if (!in.Need(shotTop, kMinShotRecordBytes, "shot records")) return false;
@@ -436,26 +352,26 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
         img.shotTop = 100;
     }
 
-    g32d(s.LastRobotId, img.robotCount);
+    get.Int32(s.LastRobotId, img.robotCount);
     for (int i = 0; i < species; ++i)
-        g16d(s.Specie[i].VirusImmune, 0);
+        get.Int16(s.Specie[i].VirusImmune, 0);
     for (int i = 0; i < species; ++i) {
-        g16d(s.Specie[i].Population, 0);
-        g16d(s.Specie[i].SubSpeciesCounter, 0);
+        get.Int16(s.Specie[i].Population, 0);
+        get.Int16(s.Specie[i].SubSpeciesCounter, 0);
     }
     for (int i = 0; i < species; ++i)
-        g16d(s.Specie[i].Native, -1);
-    g16(s.EGridSize);
-    g16d(s.EGridEnabled, 0);
-    gf(s.SavedCostMultiplier);
-    g16d(s.DisableAllMutations, 0);
+        get.Int16(s.Specie[i].Native, -1);
+    get.Int16(s.EGridSize);
+    get.Int16(s.EGridEnabled, 0);
+    get.Single(s.SavedCostMultiplier);
+    get.Int16(s.DisableAllMutations, 0);
     if (s.DisableAllMutations != -1 && s.DisableAllMutations != 0) s.DisableAllMutations = 0;
-    img.simRunIdMissing = !more();
-    g32(s.SimRunId);
-    g16(s.MaxGenerationalDistance);
-    g16(s.MaxGeneticDistance);
-    g16(s.AutoSpeciation);
-    g16d(s.SpeciationMinPopulation, 10);
+    img.simRunIdMissing = !get.More();
+    get.Int32(s.SimRunId);
+    get.Int16(s.MaxGenerationalDistance);
+    get.Int16(s.MaxGeneticDistance);
+    get.Int16(s.AutoSpeciation);
+    get.Int16(s.SpeciationMinPopulation, 10);
     return in.ok();
 }
 

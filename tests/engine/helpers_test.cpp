@@ -47,6 +47,32 @@ TEST(Numeric, LeadingNumberParser) {
     EXPECT_EQ(used, 0u);
 }
 
+TEST(Numeric, HoldKeepsAValueInsideItsType) {
+    EXPECT_EQ(Hold16(40000), 32767);
+    EXPECT_EQ(Hold16(-40000), -32768);
+    EXPECT_EQ(Hold16(-7), -7);
+    EXPECT_EQ(HoldTo<int32_t>(int64_t(1) << 40), INT32_MAX);
+    EXPECT_EQ(HoldTo<int32_t>(-(int64_t(1) << 40)), INT32_MIN);
+    EXPECT_EQ(HoldTo<int8_t>(100), 100);
+}
+
+TEST(Numeric, SignedNumberTextLeavesASpaceForTheSign) {
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {{5, " 5"},
+                 {0, " 0"},
+                 {-0.0, " 0"},
+                 {-17, "-17"},
+                 {2000000000, " 2000000000"},
+                 {-2147483648.0, "-2147483648"},
+                 {523.4567f, " 523.4567"},
+                 {0.5, " 0.5"},
+                 {-2.25, "-2.25"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SignedNumberText(c.v), c.text) << c.v;
+}
+
 TEST(Random, SameSeedSameSequenceIncludingGaussSpare) {
     Rng a, b;
     a.Reset(77);

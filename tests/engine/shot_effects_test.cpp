@@ -3,6 +3,7 @@
 #include "engine/motion.h"
 #include "engine/shot_effects.h"
 #include "engine/shots.h"
+#include "genome/cells.h"
 #include "shot_fixtures.h"
 
 namespace ostrel {
@@ -66,7 +67,7 @@ TEST_F(ShotEffect, TakeEnergyFixedAmountDrainsAndKills) {
     EXPECT_FLOAT_EQ(T().body, 1000 - 0.05f);
     EXPECT_TRUE(T().dead);
     EXPECT_EQ(w.R(shooter).kills, 4);
-    EXPECT_EQ(w.R(shooter).mem[kCellKills], 4);
+    EXPECT_EQ(w.R(shooter).mem[cell::kKills], 4);
     EXPECT_EQ(T().radius, RadiusFromBody(w, T().body));
     ExpectReply(kShotEnergy, 5, 0xFFFFFF);
 }
@@ -76,7 +77,7 @@ TEST_F(ShotEffect, KillCountCellIsHeldTo32000) {
     w.R(shooter).kills = 40000;
     TakeEnergyHit(w, target, Shoot(kShotTakeEnergy));
     EXPECT_EQ(w.R(shooter).kills, 40001);
-    EXPECT_EQ(w.R(shooter).mem[kCellKills], 32000);
+    EXPECT_EQ(w.R(shooter).mem[cell::kKills], 32000);
 }
 
 TEST_F(ShotEffect, TakeEnergyAgainstPoisonIsAnsweredWithPoison) {
@@ -84,7 +85,7 @@ TEST_F(ShotEffect, TakeEnergyAgainstPoisonIsAnsweredWithPoison) {
     T().poison = 50;
     TakeEnergyHit(w, target, Shoot(kShotTakeEnergy));
     EXPECT_FLOAT_EQ(T().poison, 14);
-    EXPECT_EQ(T().mem[kCellPoison], 14);
+    EXPECT_EQ(T().mem[cell::kPoison], 14);
     EXPECT_EQ(T().nrg, 1000);
     EXPECT_FALSE(T().dead);
     ExpectReply(kShotPoison, 40, 0xFFFF);
@@ -149,7 +150,7 @@ TEST_F(ShotEffect, TakeBodyAgainstShell) {
         TakeBodyHit(w, target, Shoot(kShotTakeBody));
         SCOPED_TRACE(testing::Message() << "shell " << c.shell << " corpse " << c.corpse);
         EXPECT_FLOAT_EQ(T().shell, c.expectShell);
-        EXPECT_EQ(T().mem[kCellShell], RoundToInt16(c.expectShell));
+        EXPECT_EQ(T().mem[cell::kShell], RoundToInt16(c.expectShell));
         EXPECT_FLOAT_EQ(T().nrg, c.expectNrg);
         EXPECT_FLOAT_EQ(T().body, c.expectBody);
         EXPECT_EQ(bool(T().dead), c.dead);
@@ -206,7 +207,7 @@ TEST_F(ShotEffect, Venom) {
         {"cell above 1000", 0, "beta", 1005, 100, true, 0, 100, 0, 5},
         {"no cell: drawn", 0, "beta", 0, 100, true, 0, 100, 0, 501},
         {"own species stores it", 10, "alpha", 5, 100, false, 10, 0, 100, 0},
-        {"never .delgene", 0, "beta", kCellDelgene, 100, false, 0, 0, 0, 0},
+        {"never .delgene", 0, "beta", cell::kDelGene, 100, false, 0, 0, 0, 0},
         {"dose below 1", 0, "beta", 5, 0, false, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(ShotEffect, Venom) {
         EXPECT_FLOAT_EQ(T().shell, c.expectShell);
         EXPECT_FLOAT_EQ(T().paralyzeCount, c.expectCount);
         EXPECT_FLOAT_EQ(T().venom, c.expectVenom);
-        EXPECT_EQ(T().mem[kCellVenom], RoundToInt16(c.expectVenom));
+        EXPECT_EQ(T().mem[cell::kVenom], RoundToInt16(c.expectVenom));
         EXPECT_EQ(T().venomLoc, c.expectLoc);
         if (c.paralyzed) {
             EXPECT_EQ(T().venomVal, -9);
@@ -259,7 +260,7 @@ TEST_F(ShotEffect, PoisonPoisonsStrangersAndFeedsKin) {
     PoisonHit(w, target, Shoot(kShotPoison, 400, 10, 100));
     EXPECT_FALSE(T().poisoned);
     EXPECT_EQ(T().poison, 32000);
-    EXPECT_EQ(T().mem[kCellPoison], 32000);
+    EXPECT_EQ(T().mem[cell::kPoison], 32000);
 
     SetUp();
     w.rng.Script({0.0f});
@@ -283,7 +284,7 @@ TEST_F(ShotEffect, SpermFertilisesAnyone) {
     T().corpse = kTrue;
     SpermHit(w, target, s);
     EXPECT_EQ(T().fertilized, 10);
-    EXPECT_EQ(T().mem[kCellFertilized], 10);
+    EXPECT_EQ(T().mem[cell::kFertilized], 10);
     EXPECT_EQ(T().spermDna, w.ShotTable[s].dnaCargo);
     EXPECT_EQ(T().spermLen, 2);
 
@@ -299,10 +300,10 @@ TEST_F(ShotEffect, MemoryShotWritesTheCell) {
         int cell;
         int16_t expect;
     } cases[] = {
-        {kCellFdbody, 5, kCellFdbody, 100},         {kCellStrbody, -7, kCellStrbody, 100},
-        {kCellStrvenom, 0, kCellStrvenom, 100},     {kCellStrpoison, 5, kCellStrpoison, 5},
-        {kCellStrpoison, 500, kCellStrpoison, 100}, {1507, -12, 507, -12},
-        {kCellDelgene, 5, kCellDelgene, 0},
+        {cell::kFdBody, 5, cell::kFdBody, 100},         {cell::kStrBody, -7, cell::kStrBody, 100},
+        {cell::kStrVenom, 0, cell::kStrVenom, 100},     {cell::kStrPoison, 5, cell::kStrPoison, 5},
+        {cell::kStrPoison, 500, cell::kStrPoison, 100}, {1507, -12, 507, -12},
+        {cell::kDelGene, 5, cell::kDelGene, 0},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -320,7 +321,7 @@ TEST_F(ShotEffect, PoisonGuardsTheMemory) {
     MemoryShotHit(w, target, s);
     EXPECT_EQ(T().mem[50], 0);
     EXPECT_FLOAT_EQ(T().poison, 12);
-    EXPECT_EQ(T().mem[kCellPoison], 12);
+    EXPECT_EQ(T().mem[cell::kPoison], 12);
     EXPECT_FLOAT_EQ(T().waste, 2);
     const int32_t r = Reply();
     ASSERT_GE(r, 1);

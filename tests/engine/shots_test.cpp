@@ -10,6 +10,7 @@
 #include "engine/shot_effects.h"
 #include "engine/shot_grid.h"
 #include "engine/shots.h"
+#include "genome/cells.h"
 #include "shot_fixtures.h"
 
 namespace ostrel {
@@ -209,7 +210,7 @@ TEST(FireShot, PlacesTheShotOnTheRimAndRecordsTheShooter) {
     r.vel = VecMake(5, 0);
     r.veg = kTrue;
     r.color = 0x123456;
-    r.mem[kCellVenval] = 77;
+    r.mem[cell::kVenVal] = 77;
     w.rng.Script({0.3f, 0.5f}); // the unused draw, then no scatter
     const uint64_t before = w.rng.Draws();
     const int32_t s = FireShot(w, n, kShotVenom, 12.7f, 1);
@@ -247,26 +248,26 @@ TEST(FireShot, AimShootTurnsFromTheHeadingEvenWithBackShot) {
     World w;
     ShotWorld(w);
     const int n = AddBot(w, 1000, 1000);
-    w.R(n).mem[kCellBackshot] = 1;
-    w.R(n).mem[kCellAimshoot] = 314 + 1256; // reduced modulo one turn
+    w.R(n).mem[cell::kBackShot] = 1;
+    w.R(n).mem[cell::kAimShoot] = 314 + 1256; // reduced modulo one turn
     w.rng.Script({0.0f, 0.5f});
     const int32_t s = FireShot(w, n, kShotVenom, 1, 1);
     EXPECT_NEAR(w.ShotTable[s].vel.x, 40 * std::cos(-1.57), 1e-3);
     EXPECT_NEAR(w.ShotTable[s].vel.y, -40 * std::sin(-1.57), 1e-3);
-    EXPECT_EQ(w.R(n).mem[kCellBackshot], 0);
-    EXPECT_EQ(w.R(n).mem[kCellAimshoot], 0);
+    EXPECT_EQ(w.R(n).mem[cell::kBackShot], 0);
+    EXPECT_EQ(w.R(n).mem[cell::kAimShoot], 0);
 }
 
 TEST(FireShot, BackShotFiresBehind) {
     World w;
     ShotWorld(w);
     const int n = AddBot(w, 1000, 1000);
-    w.R(n).mem[kCellBackshot] = 1;
+    w.R(n).mem[cell::kBackShot] = 1;
     const int32_t s = FireShot(w, n, kShotVenom, 1, 1);
     const Shot& sh = w.ShotTable[s];
     const double a = std::atan2(-sh.vel.y, sh.vel.x); // heading of the shot
     EXPECT_NEAR(std::fabs(a), std::numbers::pi, 0.1 + 1e-6);
-    EXPECT_EQ(w.R(n).mem[kCellBackshot], 0);
+    EXPECT_EQ(w.R(n).mem[cell::kBackShot], 0);
 }
 
 TEST(FireShot, VenomCellIsBroughtIntoRange) {
@@ -276,7 +277,7 @@ TEST(FireShot, VenomCellIsBroughtIntoRange) {
         World w;
         ShotWorld(w);
         const int n = AddBot(w, 1000, 1000);
-        w.R(n).mem[kCellVloc] = static_cast<int16_t>(c[0]);
+        w.R(n).mem[cell::kVLoc] = static_cast<int16_t>(c[0]);
         const int32_t s = FireShot(w, n, kShotVenom, 1, 1);
         EXPECT_EQ(w.ShotTable[s].targetCell, c[1]) << c[0];
     }
@@ -321,7 +322,7 @@ TEST(SpawnShotAt, RangeValueAndTargetCell) {
         int16_t ploc, cell;
     } cases[] = {{1500, 500}, {2000, 1000}, {7, 7}, {0, 0}, {-5, 0}};
     for (const auto& c : cases) {
-        w.R(n).mem[kCellPloc] = c.ploc;
+        w.R(n).mem[cell::kPLoc] = c.ploc;
         const int32_t s = SpawnShotAt(w, 100, 200, 3, -4, kShotPoison, n, 12.5f, 240, 0xFFFF);
         const Shot& sh = w.ShotTable[s];
         EXPECT_EQ(sh.targetCell, c.cell) << c.ploc;
@@ -663,7 +664,7 @@ TEST(ShotsCycle, KillIsCreditedOnlyToTheRobotThatFired) {
         SCOPED_TRACE(replaced);
         EXPECT_TRUE(w.R(n).dead);
         EXPECT_EQ(w.R(shooter).kills, replaced ? 65577 : 65578);
-        EXPECT_EQ(w.R(shooter).mem[kCellKills], replaced ? 0 : 32000); // the cell is held to 32000
+        EXPECT_EQ(w.R(shooter).mem[cell::kKills], replaced ? 0 : 32000); // the cell is held to 32000
     }
 }
 

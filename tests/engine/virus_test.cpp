@@ -5,6 +5,7 @@
 #include "engine/shot_effects.h"
 #include "engine/shots.h"
 #include "engine/virus.h"
+#include "genome/cells.h"
 #include "shot_fixtures.h"
 
 namespace ostrel {
@@ -86,7 +87,7 @@ TEST_F(Launch, StrengthReachAndCost) {
     };
     for (const auto& c : cases) {
         SetUp();
-        w.R(maker).mem[kCellVshoot] = c.vshoot;
+        w.R(maker).mem[cell::kVShoot] = c.vshoot;
         w.rng.Script({0.25f}); // 315 / 200 radians
         LaunchVirus(w, maker, s);
         SCOPED_TRACE(c.vshoot);
@@ -117,7 +118,7 @@ TEST_F(Launch, OnlyALiveHeldShotOfItsOwn) {
     };
     for (const auto& c : cases) {
         SetUp();
-        w.R(maker).mem[kCellVshoot] = 100;
+        w.R(maker).mem[cell::kVShoot] = 100;
         c.spoil(w, maker, s);
         const Shot before = w.ShotTable[s];
         LaunchVirus(w, maker, s);
@@ -137,7 +138,7 @@ TEST_F(Launch, VirusAbsorbedByAShapeIsGoneAndItsLaunchDoesNothing) {
     w.A().ShapesAbsorbShots = kTrue;
     ShotsCycle(w);
     EXPECT_FALSE(w.ShotTable[s].inuse || w.ShotTable[s].held);
-    w.R(maker).mem[kCellVshoot] = 100;
+    w.R(maker).mem[cell::kVShoot] = 100;
     LaunchVirus(w, maker, s);
     EXPECT_EQ(w.R(maker).nrg, 1000);
 }
@@ -264,8 +265,8 @@ TEST_F(Infection, GeneGoesAfterADrawnGene) {
         EXPECT_EQ(T().dna, c.expect);
         EXPECT_EQ(T().dnalen, 7);
         EXPECT_EQ(T().genes, 2);
-        EXPECT_EQ(T().mem[kCellDnalen], 7);
-        EXPECT_EQ(T().mem[kCellGenes], 2);
+        EXPECT_EQ(T().mem[cell::kDnaLen], 7);
+        EXPECT_EQ(T().mem[cell::kGenes], 2);
         EXPECT_EQ(T().mutations, 1);
         EXPECT_EQ(T().newMutations, 1);
         EXPECT_EQ(T().mutationLog, "Infected with virus of length  3 during cycle  42 at pos  " +
@@ -297,7 +298,7 @@ TEST(Virus, CarriedFromMakerToTarget) {
     ASSERT_TRUE(MakeVirus(w, maker, 2));
     const int32_t s = w.R(maker).virusShot;
     ShotsCycle(w); // held: carried along, not aged
-    w.R(maker).mem[kCellVshoot] = 100;
+    w.R(maker).mem[cell::kVShoot] = 100;
     LaunchVirus(w, maker, s);
     // A target straight ahead of the released virus.
     const Shot& sh = w.ShotTable[s];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/numeric.h"
 #include "engine/world.h"
 #include "genome/genes.h"
 #include "genome/mutation.h"
@@ -94,20 +95,13 @@ class Mutation : public ::testing::Test {
     int n = 0;
 };
 
-TEST_F(Mutation, TypeNamesAndStamps) {
+TEST_F(Mutation, TypeNames) {
     const char* names[] = {"Point Mutation", "Minor Deletion", "Reversal",   "Insertion",
                            "Amplification",  "Major Deletion", "Copy Error", "Delta Mutation"};
     for (int k = 0; k <= 7; ++k)
         EXPECT_EQ(MutationTypeName(k), names[k]);
     EXPECT_EQ(MutationTypeName(8), "");
     EXPECT_EQ(MutationTypeName(-1), "");
-    EXPECT_EQ(StampText(5), " 5");
-    EXPECT_EQ(StampText(0), " 0");
-    EXPECT_EQ(StampText(-17), "-17");
-    EXPECT_EQ(StampText(2000000000), " 2000000000");
-    EXPECT_EQ(StampText(523.4567f), " 523.4567");
-    EXPECT_EQ(StampText(0.5), " 0.5");
-    EXPECT_EQ(StampText(-2.25), "-2.25");
 }
 
 TEST_F(Mutation, ValueChangeOfANumber) {
@@ -514,7 +508,7 @@ TEST_F(Mutation, DeltaMutation) {
     const float rate = M().Rate[kMutInsertion];
     EXPECT_NEAR(rate, 5832.55f, 0.01f);
     EXPECT_EQ(R().mutationLog,
-              "Delta mutations changed Insertion from 1 in 5000 to 1 in" + StampText(rate) + "\r\n");
+              "Delta mutations changed Insertion from 1 in 5000 to 1 in" + SignedNumberText(rate) + "\r\n");
     EXPECT_EQ(R().mutations, 1);
     EXPECT_EQ(R().newMutations, 1);
 

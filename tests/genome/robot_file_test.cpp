@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "genome/cells.h"
 #include "genome/robot_file.h"
 #include "genome/sysvars.h"
 #include "genome_test_support.h"
@@ -143,6 +144,18 @@ TEST_F(RobotFile, DnaLength) {
     EXPECT_EQ(DnaLength(longDna), 32001);
     Dna unclosed(3);
     EXPECT_EQ(DnaLength(unclosed), 3);
+}
+
+TEST_F(RobotFile, LengthsReachTheRobotAndItsCells) {
+    const int n = test::NewRobot(w);
+    Robot& r = w.R(n);
+    // cond 5 start stop start stop end: two genes, the end at 7
+    r.dna = test::MakeDna({{9, 1}, {0, 5}, {9, 2}, {9, 4}, {9, 2}, {9, 4}});
+    RefreshDnaLengths(r);
+    EXPECT_EQ(r.dnalen, 7);
+    EXPECT_EQ(r.genes, 2);
+    EXPECT_EQ(r.mem[cell::kDnaLen], 7);
+    EXPECT_EQ(r.mem[cell::kGenes], 2);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <set>
 #include <thread>
 
+#include "engine/world.h"
+#include "genome/cells.h"
 #include "genome/sysvars.h"
 #include "genome_test_support.h"
 
@@ -38,6 +40,31 @@ TEST(Sysvars, TableShape) {
     for (int i = 248; i <= 1000; ++i) {
         EXPECT_TRUE(t[i].label.empty()) << i;
         EXPECT_EQ(t[i].number, 0) << i;
+    }
+}
+
+TEST(Sysvars, NamedCellsAreTheCellsOfTheirNames) {
+    const struct {
+        int cell;
+        int address;
+        const char* name;
+    } cases[] = {{cell::kSetAim, 19, ".setaim"},
+                 {cell::kTimer, 12, ".timer"},
+                 {cell::kFixPos, 216, ".fixpos"},
+                 {cell::kDnaLen, 336, ".dnalen"},
+                 {cell::kGenes, 339, ".genes"},
+                 {cell::kThisGene, 341, ".thisgene"},
+                 {cell::kEdge, 214, ".edge"},
+                 {cell::kPWaste, 829, ".pwaste"},
+                 {cell::kBackShot, 900, ".backshot"},
+                 {cell::kAimRight, 5, ".aimright"},
+                 {cell::kTrefVelYourUp, 448, ".trefvelyourup"},
+                 {cell::kTIn10, 429, ".tin10"}};
+    World w;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.cell, c.address) << c.name;
+        EXPECT_EQ(ParseNumberOrSysvar(w, c.name, 0), c.address) << c.name;
+        EXPECT_EQ(NumberToSysvarText(w, static_cast<int16_t>(c.cell), 0), c.name) << c.name;
     }
 }
 

@@ -118,6 +118,15 @@ TEST(Tokens, TokensToWords) {
     }
 }
 
+TEST(Tokens, KeywordCountIsTheSizeOfEachClass) {
+    for (int kind = -1; kind <= 11; ++kind) {
+        int words = 0;
+        for (const Keyword& k : kKeywords)
+            words += k.kind == kind;
+        EXPECT_EQ(KeywordCount(kind), words) << kind;
+    }
+}
+
 TEST(Tokens, TypeNames) {
     const char* names[] = {"number",
                            "*number",

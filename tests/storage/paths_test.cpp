@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "storage/paths.h"
 #include "support/test_support.h"
@@ -59,6 +61,23 @@ TEST(Paths, OpenableMapsStoredFormAndCase) {
     EXPECT_EQ(OpenablePath("&#\\Robots\\Sub\\Veg.txt", dir.path()), dir.path() + "/Robots/Sub/Veg.txt");
     // A missing file keeps its mapped name so that the caller reports it.
     EXPECT_EQ(OpenablePath("&#\\Robots\\none.txt", dir.path()), dir.path() + "/Robots/none.txt");
+}
+
+TEST(Paths, RegularFilesInNameOrder) {
+    test::TempDir dir;
+    const std::string folder = dir.path() + "/in";
+    std::filesystem::create_directories(folder + "/sub");
+    for (const char* name : {"c.ogn", "a.ogn", ".hidden", "b.txt"})
+        std::ofstream(folder + "/" + name) << "x";
+    std::vector<std::string> names;
+    for (const auto& f : RegularFilesIn(folder))
+        names.push_back(f.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a.ogn", "b.txt", "c.ogn"}));
+    EXPECT_EQ(RegularFilesIn(folder, true).size(), 4u);
+
+    // A folder that is not there: none, or an error when it must be read.
+    EXPECT_TRUE(RegularFilesIn(dir.path() + "/gone").empty());
+    EXPECT_THROW(RegularFilesIn(dir.path() + "/gone", true), std::filesystem::filesystem_error);
 }
 
 TEST(Paths, BareNames) {

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "engine/numeric.h"
+
 namespace ostrel {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A six-legged body seen from above, its head toward +x.
 void PaintAnt(QPainter& p) {
