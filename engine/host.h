@@ -14,7 +14,7 @@ enum class Answer { Ok, Cancel, Yes, No };
 enum class MessageIcon { None, Warning, Question };
 
 class EngineHost {
-public:
+  public:
     virtual ~EngineHost() = default;
 
     // --- general
@@ -26,8 +26,10 @@ public:
         (void)title;
         switch (buttons) {
         case Buttons::Ok:
-        case Buttons::OkCancel: return Answer::Ok;
-        default: return Answer::Yes;
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        default:
+            return Answer::Yes;
         }
     }
     // The same box with the icon given, in place of the one its buttons call for.
@@ -116,8 +118,6 @@ public:
     virtual void CycleStep(const char* step) { (void)step; }
 
     // --- net, contests, leagues (until their windows exist these hooks do nothing)
-    // The internet exchange of internet teleporter t (FTP), once per cycle.
-    virtual void InternetExchange(int teleporter) { (void)teleporter; }
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}
