@@ -166,12 +166,6 @@ void PassD(World& w) {
 }
 } // namespace
 
-void QueueBirth(World& w, int entry) {
-    const int slot = entry < 0 ? -entry : entry;
-    if (!w.InUse(slot)) return;
-    Append(w.ReproQueue, w.ReproQueueNext, entry, w.R(slot).uniqueId);
-}
-
 void QueueDeath(World& w, int n) {
     if (!w.InUse(n)) return;
     Append(w.DeathQueue, w.DeathQueueNext, n, w.R(n).uniqueId);
