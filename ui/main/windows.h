@@ -15,6 +15,7 @@ class QWidget;
 namespace ostrel {
 
 class Program;
+struct SimSettings;
 
 // Each family keeps its windows and its state in one object the program owns; it is made on
 // first use and destroyed before the main window.
@@ -39,14 +40,11 @@ void HideToTray(Program& p);
 void SetInternetMenuChecked(Program& p, bool checked);
 void SetInternetButtonValue(Program& p, bool checked);
 void SetInternetButtonPicture(Program& p, NetPicture picture);
-// Combo1, the species for robot insertion: "(none)" and the given names, in order.
-void SetSpeciesBox(Program& p, const std::vector<std::string>& entries);
+// Combo1, the species for robot insertion: "(none)" and the native species of `s`, in order.
+void FillSpeciesBox(Program& p, const SimSettings& s);
 // The mouse selection picks a shape (enable) or nothing (disable).
 void SetDeleteShapeMenuEnabled(Program& p, bool enabled);
-// A click on the field ends screen-saver mode: no background picture, maximised again.
-void EndScreenSaverMode(Program& p);
-// The toolbar's insertion mode and the species chosen for it ("" for "(none)").
-bool InsertModeOn(Program& p);
+// The species chosen in the toolbar's box for insertion ("" for "(none)").
 std::string InsertSpeciesName(Program& p);
 void ShowRobotPopup(Program& p); // the "Robot" menu at the pointer
 
@@ -143,9 +141,8 @@ void AttachSimulationWindow(Program& p);
 // The colour window by its contract: opened on `color` with SelectColor false, shown modally;
 // the colour chosen by "Use This Color", else the colour it opened with (OldColor).
 int32_t PickColor(Program& p, int32_t color);
-// The toolbar's insertion mode (cross pointer while on) and the species its box names.
+// The toolbar's insertion mode (cross pointer while on).
 void SetInsertionMode(Program& p, bool on);
 bool InsertionMode(Program& p);
-void SetInsertionSpecies(Program& p, const std::string& name);
 
 } // namespace ostrel
