@@ -117,7 +117,7 @@ class EngineHost {
     // Tests: the cycle and the robot pass name each step as they reach it.
     virtual void CycleStep(const char* step) { (void)step; }
 
-    // --- net, contests, leagues (until their windows exist these hooks do nothing)
+    // --- net, contests, leagues
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}

@@ -175,7 +175,7 @@ void ApplyStaticFriction(World& w, int n) {
     Robot& r = w.R(n);
     if (r.staticFriction <= 0) return;
     // At rest, a push no stronger than the threshold does not start the robot moving.
-    if (VecLength(r.impulse, 0) <= r.staticFriction) r.impulse = Vector{};
+    if (VecLengthOf(r.impulse) <= r.staticFriction) r.impulse = Vector{};
 }
 
 void RobotsCycle(World& w) {
