@@ -97,8 +97,6 @@ void HideNotificationWindow(Program& p); // stops NetEvent's timer and hides it
 void InternetBackPressure(Program& p);
 // The quit command in internet mode: the report is deleted from the server, then disconnect.
 void LeaveInternetOnQuit(Program& p);
-// F1InternetButton_Click: runs the switch unless the switch itself changed the button.
-void InternetButtonClicked(Program& p);
 // The state of the switch: F1Internet's check mark as the switch keeps it.
 bool InternetModeChecked(Program& p);
 
