@@ -121,8 +121,8 @@ class EngineHost {
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}
-    // The contest and league windows draw themselves again from World's ContestWindow and
-    // LeagueWindow, shown or hidden as those say.
+    // The contest and league windows show World's ContestShown and LeagueShown again, shown
+    // or hidden as those say.
     virtual void ContestWindowsChanged() {}
     // The main window's contest picture F1Piccy.
     virtual void ContestPictureVisible(bool visible) { (void)visible; }

@@ -268,15 +268,15 @@ TEST_F(RobotPassTest, ContestRoundIsEvaluatedAtTheInterval) {
     for (int k = 0; k < 2; ++k)
         RobotsCycle(w);
     EXPECT_FLOAT_EQ(w.RoundCycles, 2);
-    EXPECT_EQ(w.ContestWindow.maxRounds, "");
+    EXPECT_EQ(w.ContestShown.rounds, -1);
     RobotsCycle(w);
     EXPECT_FLOAT_EQ(w.RoundCycles, 0); // evaluated: the count starts again
-    EXPECT_EQ(w.ContestWindow.maxRounds, "2");
+    EXPECT_EQ(w.ContestShown.rounds, 2);
     w.RoundCycles = 2;
     w.ContestRound = 3; // past the last round
     RobotsCycle(w);
     EXPECT_FLOAT_EQ(w.RoundCycles, 3);
-    EXPECT_EQ(w.ContestWindow.maxRounds, "2");
+    EXPECT_EQ(w.ContestShown.rounds, 2);
 }
 
 } // namespace

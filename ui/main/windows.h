@@ -105,7 +105,7 @@ void ShowLeagueTable(Program& p); // "Start new" in league mode shows the "Leagu
 // "Start new" with "Run League on Start": league mode on, the challengers taken from the
 // species, the league table read and the first match set up, the places shown.
 void StartLeagueOnStart(Program& p);
-// The "Contest Results" and "League Table" windows draw World's ContestWindow and LeagueWindow
+// The "Contest Results" and "League Table" windows show World's ContestShown and LeagueShown
 // again (QtHost forwards the core's ContestWindowsChanged here).
 void ContestWindowsChanged(Program& p);
 
