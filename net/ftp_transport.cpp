@@ -444,6 +444,24 @@ std::vector<std::string> FilterPopulationNames(const std::string& listing) {
     return FilterNames(listing, ".pop");
 }
 
+namespace {
+
+// The first step of both downloads, with the settings applied: into `folder` of the server.
+// False after a time-out, which is logged as one for the `kind` of files the folder holds.
+bool EnterDownloadFolder(World& w, const std::string& folder, const char* kind) {
+    FtpApplySettings(w);
+    if (!Run(w, "CD " + folder)) {
+        FtpDisconnect(w);
+        w.host->AddLog(std::string("Time out changing to FTP ") + kind + " file directory");
+        return false;
+    }
+    // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
+    if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
+    return true;
+}
+
+} // namespace
+
 bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::string& localPath) {
     if (!EnterUploadFolder(w, "/F1/rude", remoteName)) return false;
     FtpClient& c = NetClient(w);
@@ -490,14 +508,7 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
     try {
         if (Teleporter* t = internetTeleporter()) t->netAccepting = kTrue;
         Picture(w, NetPicture::ServerGood);
-        FtpApplySettings(w);
-        if (!Run(w, "CD /F1/rude")) {
-            FtpDisconnect(w);
-            w.host->AddLog("Time out changing to FTP bot file directory");
-            return false;
-        }
-        // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
-        if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
+        if (!EnterDownloadFolder(w, "/F1/rude", "bot")) return false;
         bool listed = false;
         const std::string listing = ListDirectory(w, listed);
         if (listed) {
@@ -548,14 +559,7 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
 
 bool FtpDownloadPopulationFiles(World& w) {
     try {
-        FtpApplySettings(w);
-        if (!Run(w, "CD /F1/pop")) {
-            FtpDisconnect(w);
-            w.host->AddLog("Time out changing to FTP pop file directory");
-            return false;
-        }
-        // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
-        if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
+        if (!EnterDownloadFolder(w, "/F1/pop", "pop")) return false;
         bool listed = false;
         const std::string listing = ListDirectory(w, listed);
         const std::vector<std::string> names = FilterPopulationNames(listing);
