@@ -204,8 +204,9 @@ struct World {
     int16_t NetModeOn = 0;
     int16_t NetTimeout = 0;
     std::string NetNickname;
-    // The FTP component, made on first use; the windows of internet mode when they exist.
-    std::shared_ptr<FtpClient> NetClient;
+    // The FTP component, owned by the program (or the test) that runs the world; null: no
+    // connection can be made. The windows of internet mode when they exist.
+    FtpClient* NetClient = nullptr;
     InternetWindows* NetWindows = nullptr;
     // True while an internet exchange runs: a cycle started during its FTP waits skips it.
     int16_t NetExchangeRunning = 0;
