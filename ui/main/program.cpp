@@ -167,6 +167,7 @@ std::string FindMainDir(const std::string& executableDir) {
 Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
     prompter_ = prompter ? std::move(prompter) : std::make_unique<QtPrompter>(modalDepth_);
     w_.host = &host_;
+    w_.NetClient = &ftp_;
     window_ = new MainWindow();
     window_->closeRequest = [this] { return QueryUnload(); };
     window_->simView()->onResized = [this] {

@@ -14,6 +14,7 @@
 
 #include "engine/host.h"
 #include "engine/world.h"
+#include "net/ftp_client.h"
 #include "ui/main/field_painter.h"
 #include "ui/main/field_view.h"
 #include "ui/main/prompter.h"
@@ -149,6 +150,7 @@ class Program {
     void ShowInfoWindow();
     Answer AskWarning(const std::string& text);
 
+    FtpClient ftp_; // internet mode's FTP component, lent to the world
     World w_;
     std::unique_ptr<Prompter> prompter_;
     QtHost host_;
