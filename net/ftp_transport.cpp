@@ -32,8 +32,8 @@ enum class Wait { WhileOn, EvenWhenOff };
 // the component throws FtpError once it has ended. A command left unfinished is cancelled,
 // so the client is free for the next one.
 bool Run(World& w, const std::string& command, Wait wait = Wait::WhileOn) {
-    NetClient(w);
-    std::shared_ptr<FtpClient> c = w.NetClient; // kept alive across the yields
+    // The component's owner outlives the world, so it stays across the yields.
+    FtpClient* c = &NetClient(w);
     w.NetTimeout = 30;
     const int id = c->Execute(c->url, command);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -89,7 +89,7 @@ std::string Slash(const std::string& folder) {
 } // namespace
 
 FtpClient& NetClient(World& w) {
-    if (!w.NetClient) w.NetClient = std::make_shared<FtpClient>();
+    if (!w.NetClient) throw FtpError("No FTP component");
     return *w.NetClient;
 }
 
@@ -592,9 +592,8 @@ bool FtpDownloadPopulationFiles(World& w) {
         return whole;
     } catch (const std::exception& e) {
         // What the server last said, before the disconnect replaces it.
-        FtpClient& c = NetClient(w);
-        const int code = c.ResponseCode();
-        const std::string info = c.ResponseInfo();
+        const int code = w.NetClient ? w.NetClient->ResponseCode() : 0;
+        const std::string info = w.NetClient ? w.NetClient->ResponseInfo() : std::string();
         FtpDisconnect(w);
         w.host->AddLog("Error Downloading Pop files  " + std::string(e.what()) + " " + info + " " +
                        (code >= 0 ? " " : "") + std::to_string(code));
@@ -621,7 +620,7 @@ void FtpDeleteRemotePopFile(World& w, const std::string& name) {
 void FtpLeaveServer(World& w) {
     // An exchange waiting further up the call chain gives its command up; it finds it
     // abandoned when it resumes.
-    NetClient(w).Cancel();
+    if (w.NetClient) w.NetClient->Cancel();
     try {
         FtpApplySettings(w);
         const std::string name = w.NetNickname + ".pop";
