@@ -72,7 +72,7 @@ void CollidePair(World& w, int a, int b) {
         const double dist = std::sqrt(dx * dx + dy * dy);
         const double ux = dist > 0 ? dx / dist : 0, uy = dist > 0 ? dy / dist : 0;
 
-        const bool bothResting = VecLength(ra.vel, 0) < 0.0001f && VecLength(rb.vel, 0) < 0.0001f;
+        const bool bothResting = VecLengthOf(ra.vel) < 0.0001f && VecLengthOf(rb.vel) < 0.0001f;
         if (bothResting || (ra.fixed && rb.fixed)) {
             const double ov = (double(ra.radius) + rb.radius - dist) / 2;
             ra.pos.x = float(ra.pos.x - ux * ov);

@@ -14,7 +14,7 @@ enum class Answer { Ok, Cancel, Yes, No };
 enum class MessageIcon { None, Warning, Question };
 
 class EngineHost {
-public:
+  public:
     virtual ~EngineHost() = default;
 
     // --- general
@@ -26,8 +26,10 @@ public:
         (void)title;
         switch (buttons) {
         case Buttons::Ok:
-        case Buttons::OkCancel: return Answer::Ok;
-        default: return Answer::Yes;
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        default:
+            return Answer::Yes;
         }
     }
     // The same box with the icon given, in place of the one its buttons call for.
@@ -115,14 +117,12 @@ public:
     // Tests: the cycle and the robot pass name each step as they reach it.
     virtual void CycleStep(const char* step) { (void)step; }
 
-    // --- net, contests, leagues (until their windows exist these hooks do nothing)
-    // The internet exchange of internet teleporter t (FTP), once per cycle.
-    virtual void InternetExchange(int teleporter) { (void)teleporter; }
+    // --- net, contests, leagues
     virtual void AddLog(const std::string& text) { (void)text; }
     // The internet button's status picture: the send budget is spent.
     virtual void InternetBackPressure() {}
-    // The contest and league windows draw themselves again from World's ContestWindow and
-    // LeagueWindow, shown or hidden as those say.
+    // The contest and league windows show World's ContestShown and LeagueShown again, shown
+    // or hidden as those say.
     virtual void ContestWindowsChanged() {}
     // The main window's contest picture F1Piccy.
     virtual void ContestPictureVisible(bool visible) { (void)visible; }

@@ -160,12 +160,6 @@ void PassD(World& w) {
 }
 } // namespace
 
-void QueueBirth(World& w, int entry) {
-    const int slot = entry < 0 ? -entry : entry;
-    if (!w.InUse(slot)) return;
-    Append(w.ReproQueue, w.ReproQueueNext, entry, w.R(slot).uniqueId);
-}
-
 void QueueDeath(World& w, int n) {
     if (!w.InUse(n)) return;
     Append(w.DeathQueue, w.DeathQueueNext, n, w.R(n).uniqueId);
@@ -175,7 +169,7 @@ void ApplyStaticFriction(World& w, int n) {
     Robot& r = w.R(n);
     if (r.staticFriction <= 0) return;
     // At rest, a push no stronger than the threshold does not start the robot moving.
-    if (VecLength(r.impulse, 0) <= r.staticFriction) r.impulse = Vector{};
+    if (VecLengthOf(r.impulse) <= r.staticFriction) r.impulse = Vector{};
 }
 
 void RobotsCycle(World& w) {

@@ -14,9 +14,6 @@ void CountRobot(World& w, int n);
 void RemoveEmptySpecies(World& w);
 void RemoveSpecies(World& w, int k);
 
-// Appends to the birth queue: +n an asexual birth of robot n, -n a sexual one. The entry keeps
-// the robot's uniqueId, so that it is skipped when the slot is freed or reused before the births.
-void QueueBirth(World& w, int entry);
 // Appends robot n to the death queue, with its uniqueId.
 void QueueDeath(World& w, int n);
 

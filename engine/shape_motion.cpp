@@ -9,9 +9,15 @@
 namespace ostrel {
 
 namespace {
-float Sgn(int v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-bool ValidShape(const World& w, int k) { return k >= 1 && k <= w.ObstacleCount && w.ObstacleTable[k].inuse; }
-float& Along(Vector& v, int axis) { return axis == 0 ? v.x : v.y; }
+float Sgn(int v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
+bool ValidShape(const World& w, int k) {
+    return k >= 1 && k <= w.ObstacleCount && w.ObstacleTable[k].inuse;
+}
+float& Along(Vector& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // Sets the robot onto the near or the far face of shape o along one axis (0 x, 1 y), given its
 // overlaps from those faces; returns the side resolved (1 left, 2 right, 3 top, 4 bottom).
@@ -49,8 +55,10 @@ int PushOutOfShape(World& w, int n, const Obstacle& o, int axis, float nearOverl
         p = end + rad;
     }
     if (touched) {
-        if (axis == 0) TouchSense(w, n, float(RoundEven(touch)), float(RoundEven(r.pos.y)));
-        else TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(touch)));
+        if (axis == 0)
+            TouchSense(w, n, float(RoundEven(touch)), float(RoundEven(r.pos.y)));
+        else
+            TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(touch)));
     }
     return axis == 0 ? (far ? 2 : 1) : (far ? 4 : 3);
 }
@@ -69,7 +77,7 @@ void DriftObstacles(World& w) {
             double j = RandomInRange(w.rng, -s.ShapeDriftRate, s.ShapeDriftRate);
             o.vel.y += float(w.rng.Next() * j * 0.01);
         }
-        float speed = VecLength(o.vel, 0);
+        float speed = VecLengthOf(o.vel);
         if (speed > s.MaxVelocity) o.vel = VecScale(o.vel, s.MaxVelocity / speed);
     }
 }
@@ -156,7 +164,8 @@ void RobotObstacleContact(World& w, int n) {
         const float R = o.pos.x + o.width - (r.pos.x - rad);
         const float T = r.pos.y + rad - o.pos.y;
         const float U = o.pos.y + o.height - (r.pos.y - rad);
-        const bool alongX = side == 3 || side == 4 || (std::min(L, R) < std::min(T, U) && side != 1 && side != 2);
+        const bool alongX =
+            side == 3 || side == 4 || (std::min(L, R) < std::min(T, U) && side != 1 && side != 2);
         side = alongX ? PushOutOfShape(w, n, o, 0, L, R) : PushOutOfShape(w, n, o, 1, T, U);
     }
 }
@@ -167,7 +176,8 @@ bool ShotObstacleContact(World& w, int32_t s) {
         const Obstacle& o = w.ObstacleTable[k];
         Shot& sh = w.ShotTable[s];
         if (!o.inuse) continue;
-        if (sh.pos.x < o.pos.x || sh.pos.x > o.pos.x + o.width || sh.pos.y < o.pos.y || sh.pos.y > o.pos.y + o.height)
+        if (sh.pos.x < o.pos.x || sh.pos.x > o.pos.x + o.width || sh.pos.y < o.pos.y ||
+            sh.pos.y > o.pos.y + o.height)
             continue;
         met = true;
         if (w.A().ShapesAbsorbShots) sh.inuse = 0;
@@ -180,7 +190,8 @@ bool ShotObstacleContact(World& w, int32_t s) {
 int WhichObstacleAt(const World& w, float x, float y) {
     for (int k = w.ObstacleCount; k >= 1; --k) {
         const Obstacle& o = w.ObstacleTable[k];
-        if (o.inuse && o.pos.x <= x && x <= o.pos.x + o.width && o.pos.y <= y && y <= o.pos.y + o.height) return k;
+        if (o.inuse && o.pos.x <= x && x <= o.pos.x + o.width && o.pos.y <= y && y <= o.pos.y + o.height)
+            return k;
     }
     return 0;
 }

@@ -104,10 +104,7 @@ void StartSimulSteps(World& w) {
     s.RunSeconds = 0;
     w.host->SimulationStarted(false);
     if (w.visualize) w.host->Redraw();
-    if (s.DatabaseEnabled) {
-        CreateDatabaseFile(w, s.DatabaseName);
-        OpenDatabaseForAppend(w, s.DatabaseName);
-    }
+    StartDatabaseRecording(w);
     if (w.ContestMode) {
         SetupContestRound(w);
         w.RoundCycles = 0;

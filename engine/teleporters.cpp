@@ -61,24 +61,28 @@ void ResizeInternetTeleporter(World& w, float size) {
 
 void DeleteTeleporter(World& w, int k) {
     if (w.TeleporterCount <= 0 || k < 1 || k > w.TeleporterCount) return;
-    for (int i = k; i < w.TeleporterCount; ++i) w.TeleporterTable[i] = w.TeleporterTable[i + 1];
+    for (int i = k; i < w.TeleporterCount; ++i)
+        w.TeleporterTable[i] = w.TeleporterTable[i + 1];
     w.TeleporterTable[w.TeleporterCount].inuse = kFalse;
     w.TeleporterCount -= 1;
     if (w.PickedTeleporter == k) w.host->TeleporterMenuEnabled(false);
 }
 
 void DeleteAllTeleporters(World& w) {
-    for (int k = 1; k <= w.TeleporterCount; ++k) w.TeleporterTable[k].inuse = kFalse;
+    for (int k = 1; k <= w.TeleporterCount; ++k)
+        w.TeleporterTable[k].inuse = kFalse;
     w.TeleporterCount = 0;
     w.host->TeleporterMenuEnabled(false);
 }
 
 void HighlightAllTeleporters(World& w) {
-    for (int k = 1; k <= kMaxTeleporters; ++k) w.TeleporterTable[k].highlight = kTrue;
+    for (int k = 1; k <= kMaxTeleporters; ++k)
+        w.TeleporterTable[k].highlight = kTrue;
 }
 
 void UnhighlightAllTeleporters(World& w) {
-    for (int k = 1; k <= kMaxTeleporters; ++k) w.TeleporterTable[k].highlight = kFalse;
+    for (int k = 1; k <= kMaxTeleporters; ++k)
+        w.TeleporterTable[k].highlight = kFalse;
 }
 
 bool RobotInTeleporter(const World& w, int n, int k) {
@@ -90,8 +94,8 @@ bool RobotInTeleporter(const World& w, int n, int k) {
 
 std::string OutboundOrganismName(const std::string& speciesName, int k, int32_t count, const std::tm& when) {
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%02d", when.tm_year % 100, when.tm_mon + 1, when.tm_mday,
-                  when.tm_hour, when.tm_min, when.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%02d", when.tm_year % 100, when.tm_mon + 1,
+                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
     // The species name comes from files and peers: only its harmless characters enter the name.
     std::string species;
     for (unsigned char c : speciesName) {
@@ -113,7 +117,8 @@ std::tm LocalNow() {
 }
 
 bool PassesFilter(const Robot& r, const Teleporter& t) {
-    return (!r.veg || t.teleportVeggies) && (!r.corpse || t.teleportCorpses) && (r.veg || t.teleportHeterotrophs);
+    return (!r.veg || t.teleportVeggies) && (!r.corpse || t.teleportCorpses) &&
+           (r.veg || t.teleportHeterotrophs);
 }
 
 // Saves the organism first and removes it only once its file is whole.
@@ -122,7 +127,8 @@ bool SendOrganism(World& w, int n, const std::string& file, int k) {
         Teleporter& t = w.TeleporterTable[k];
         if (!t.saveFailReported) {
             t.saveFailReported = kTrue;
-            w.host->Message("Could not save the organism to " + file + ". It stays in the simulation.", Buttons::Ok);
+            w.host->Message("Could not save the organism to " + file + ". It stays in the simulation.",
+                            Buttons::Ok);
         }
         return false;
     }
@@ -159,7 +165,8 @@ void TeleportRobot(World& w, int n) {
             JumpWithinField(w, n, k);
         } else if (t.internet && t.netAccepting) {
             const std::string species = w.R(n).speciesName;
-            const fs::path file = fs::path(w.MainDir) / "Transfers" / "F1" / "out" / MakeInternetBotFileName(w);
+            const fs::path file =
+                fs::path(w.MainDir) / "Transfers" / "F1" / "out" / MakeInternetBotFileName(w);
             t.numTeleported += 1;
             if (!SendOrganism(w, n, file.string(), k)) {
                 t.numTeleported -= 1;
@@ -180,7 +187,7 @@ void TeleporterDrift(World& w, int k) {
     const float c = w.A().MaxVelocity / 4;
     if (t.driftX) t.vel.x += w.rng.Next() - 0.5f;
     if (t.driftY) t.vel.y += w.rng.Next() - 0.5f;
-    const float speed = VecLength(t.vel, 0);
+    const float speed = VecLengthOf(t.vel);
     if (speed > c) t.vel = VecScale(t.vel, c / speed);
 }
 
@@ -192,23 +199,31 @@ void TeleporterMove(World& w, int k) {
     t.center = VecMake(t.pos.x + t.width * 0.5f, t.pos.y + t.height * 0.3f);
     if (t.pos.x < 0) {
         if (t.pos.x + t.width < 0) t.pos.x = 0;
-        if (s.WrapLeftRight) t.pos.x += W - t.width;
-        else t.vel.x = m * 0.1f;
+        if (s.WrapLeftRight)
+            t.pos.x += W - t.width;
+        else
+            t.vel.x = m * 0.1f;
     }
     if (t.pos.y < 0) {
         if (t.pos.y + t.height < 0) t.pos.y = 0;
-        if (s.WrapTopDown) t.pos.y += H - t.height;
-        else t.vel.y = m * 0.1f;
+        if (s.WrapTopDown)
+            t.pos.y += H - t.height;
+        else
+            t.vel.y = m * 0.1f;
     }
     if (t.pos.x + t.width > W) {
         if (t.pos.x > W) t.pos.x = W - t.width;
-        if (s.WrapLeftRight) t.pos.x -= W - t.width;
-        else t.vel.x = -m * 0.1f;
+        if (s.WrapLeftRight)
+            t.pos.x -= W - t.width;
+        else
+            t.vel.x = -m * 0.1f;
     }
     if (t.pos.y + t.height > H) {
         if (t.pos.y > H) t.pos.y = H - t.height;
-        if (s.WrapTopDown) t.pos.y -= H - t.height;
-        else t.vel.y = -m * 0.1f;
+        if (s.WrapTopDown)
+            t.pos.y -= H - t.height;
+        else
+            t.vel.y = -m * 0.1f;
     }
 }
 

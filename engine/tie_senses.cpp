@@ -151,7 +151,7 @@ void UpdateTieSenses(World& w, int n) {
                                       NormalizeAngle(r.aim));
     Robot& me = w.R(n);
     me.mem[kTieAng] = RoundToInt16(-(rel * 200));
-    float dist = VecLength(VecSub(me.pos, other.pos), 0);
+    float dist = VecLengthOf(VecSub(me.pos, other.pos));
     if (dist > 32000) dist = 32000;
     me.mem[kTieLen] = RoundToInt16(dist - me.radius - other.radius);
 }

@@ -79,7 +79,7 @@ void TieAngles(World& w, int n) {
         if (std::fabs(c) <= kAngleDeadBand) continue;
         const float h = Sgn(c) * (std::fabs(c) - kAngleDeadBand);
         const float m = kAngleGain * h;
-        const float len = VecLength(VecSub(other.pos, r.pos), 0);
+        const float len = VecLengthOf(VecSub(other.pos, r.pos));
         float fx = -std::sin(a) * m * len / 10;
         float fy = -std::cos(a) * m * len / 10;
         if (std::fabs(fx) > kAngleImpulseBound) fx = Sgn(fx) * kAngleImpulseBound;

@@ -12,17 +12,30 @@ struct Vector {
     float len = 0;
 };
 
-inline Vector VecMake(float x, float y) { return Vector{x, y, 0}; }
-inline Vector VecAdd(Vector a, Vector b) { return Vector{a.x + b.x, a.y + b.y, 0}; }
-inline Vector VecSub(Vector a, Vector b) { return Vector{a.x - b.x, a.y - b.y, 0}; }
-inline Vector VecScale(Vector v, float s) { return Vector{v.x * s, v.y * s, 0}; }
-inline float VecLengthSquared(Vector v) { return v.x * v.x + v.y * v.y; }
-// Stores the length into the vector it is given.
+inline Vector VecMake(float x, float y) {
+    return Vector{x, y, 0};
+}
+inline Vector VecAdd(Vector a, Vector b) {
+    return Vector{a.x + b.x, a.y + b.y, 0};
+}
+inline Vector VecSub(Vector a, Vector b) {
+    return Vector{a.x - b.x, a.y - b.y, 0};
+}
+inline Vector VecScale(Vector v, float s) {
+    return Vector{v.x * s, v.y * s, 0};
+}
+inline float VecLengthSquared(Vector v) {
+    return v.x * v.x + v.y * v.y;
+}
+// The length of v, stored into v's cached length as well.
 inline float VecLength(Vector& v) {
     v.len = std::sqrt(v.x * v.x + v.y * v.y);
     return v.len;
 }
-inline float VecLength(const Vector& v, int /*noStore*/) { return std::sqrt(v.x * v.x + v.y * v.y); }
+// The same length, leaving v as it is.
+inline float VecLengthOf(const Vector& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 // -1 for the zero vector.
 inline float VecInvLength(Vector v) {
     if (v.x == 0 && v.y == 0) return -1;
@@ -32,12 +45,24 @@ inline Vector VecUnit(Vector v) {
     if (v.x == 0 && v.y == 0) return Vector{};
     return VecScale(v, VecInvLength(v));
 }
-inline float VecDot(Vector a, Vector b) { return a.x * b.x + a.y * b.y; }
-inline float VecCross(Vector a, Vector b) { return a.x * b.y - a.y * b.x; }
-inline Vector VecMax(Vector a, Vector b) { return Vector{a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, 0}; }
-inline Vector VecMin(Vector a, Vector b) { return Vector{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, 0}; }
-template <typename T> inline T MaxOf(T a, T b) { return a > b ? a : b; }
-template <typename T> inline T MinOf(T a, T b) { return a >= b ? b : a; }
+inline float VecDot(Vector a, Vector b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float VecCross(Vector a, Vector b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline Vector VecMax(Vector a, Vector b) {
+    return Vector{a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, 0};
+}
+inline Vector VecMin(Vector a, Vector b) {
+    return Vector{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, 0};
+}
+template <typename T> inline T MaxOf(T a, T b) {
+    return a > b ? a : b;
+}
+template <typename T> inline T MinOf(T a, T b) {
+    return a >= b ? b : a;
+}
 
 // Robot frame to world frame: forward f = p1 - p2, sideways s = p3 - p4, each difference in
 // 16-bit arithmetic and held to -32000..32000.

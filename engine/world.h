@@ -8,17 +8,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/host.h"
+#include "engine/huge_pages.h"
 #include "engine/random.h"
 #include "engine/records.h"
-#include "engine/huge_pages.h"
 #include "engine/robot.h"
 #include "storage/settings.h"
 
@@ -108,7 +108,7 @@ struct World {
     int32_t MutCyc = 0;
     int16_t RestartPending = 0;
     int16_t GeneTrace = 0;
-    int16_t nopoff = 0;  // no death burst
+    int16_t nopoff = 0; // no death burst
     int16_t CycleRunning = 0;
     // Main window switches read by the run loop (truth values).
     int16_t visualize = 0;
@@ -160,19 +160,18 @@ struct World {
     std::array<ContestSlot, 21> ContestTable{}; // slots 1..20
     int16_t ContestEntrants = 0;
     int16_t DrawRoundLimit = 0; // 0: no limit
-    // What the "Contest Results" window shows; the window draws itself from it.
-    struct ContestWindowState {
+    // What the "Contest Results" window shows, as a round's set-up and each evaluation last
+    // set it out; the window writes its texts from it.
+    enum class ContestVerdict : int8_t { None, Won, Extended, DefenderByDraw };
+    struct ContestShownState {
         bool visible = false;
-        std::string round, maxRounds; // Contests, Maxrounds
-        std::string winner1, winner;  // Winner1 (bold), Winner
-        struct Row {
-            std::string name, wins, pop;
-            int32_t color = 0;
-            bool button = false; // the row's InstaWin button
-        };
-        std::array<Row, 6> rows{}; // rows 1..5
+        int16_t round = -1;  // the round named; -1: none yet
+        int16_t rounds = -1; // the number of rounds named; -1: none yet
+        ContestVerdict verdict = ContestVerdict::None;
+        std::string winner;                // the contestant named with Won
+        std::array<ContestSlot, 6> rows{}; // slots 1..5 as they were; no name: an empty row
     };
-    ContestWindowState ContestWindow;
+    ContestShownState ContestShown;
     // A place of the ladder or an entry of the challenger list, with the comment of its line
     // in the league table file.
     struct LeagueEntry {
@@ -185,26 +184,29 @@ struct World {
     int16_t ChallengerRef = -1; // < 0: list entry -1 - ChallengerRef; else a league entry
     std::string LeagueName;
     int16_t LeagueRerun = 0;
-    // What the "League Table" window shows; the window draws itself from it.
-    struct LeagueWindowState {
+    // What the "League Table" window shows, as the last view of the places or of the
+    // challenger list set it out; the window writes its texts from it.
+    struct LeagueShownState {
         bool visible = false;
-        bool placesView = true; // F1ChallengeOption selected, else ChallengersOption
-        std::string caption = "F1 Challange League";
-        struct Label {
-            std::string text;
+        bool placesView = true; // the places, else the challenger list
+        bool started = false;   // a league has started: the window is headed by its name
+        std::string league;
+        struct Entry {
+            std::string name; // the species' file name
             bool visible = true;
             bool highlighted = false;
         };
-        std::array<Label, 31> names{}; // Robname1(0..29) with their numbers; 30 the challenger
+        std::array<Entry, 31> entries{}; // the thirty places or list entries; 30 the challenger
     };
-    LeagueWindowState LeagueWindow;
+    LeagueShownState LeagueShown;
 
     // --- internet mode
     int16_t NetModeOn = 0;
     int16_t NetTimeout = 0;
     std::string NetNickname;
-    // The FTP component, made on first use; the windows of internet mode when they exist.
-    std::shared_ptr<FtpClient> NetClient;
+    // The FTP component, owned by the program (or the test) that runs the world; null: no
+    // connection can be made. The windows of internet mode when they exist.
+    FtpClient* NetClient = nullptr;
     InternetWindows* NetWindows = nullptr;
     // True while an internet exchange runs: a cycle started during its FTP waits skips it.
     int16_t NetExchangeRunning = 0;
@@ -217,8 +219,8 @@ struct World {
     struct Bucket {
         // Robot indices from place 1, packed at the front; free places hold -1.
         std::vector<int16_t> members = std::vector<int16_t>(1, -1);
-        int16_t slots = 0; // places, not robots
-        int16_t count = 0; // robots filed: the first -1 lies at count + 1
+        int16_t slots = 0;                       // places, not robots
+        int16_t count = 0;                       // robots filed: the first -1 lies at count + 1
         std::array<BucketCoord, 9> neighbours{}; // entries 1..8
     };
     int16_t BucketsX = 0;
@@ -234,8 +236,8 @@ struct World {
         float buoyancy = 0;
         float brownian = 0;
     };
-    int32_t EGridCols = 0; // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
-    int32_t EGridRows = 0; // the last column and row of the grid keep zeros
+    int32_t EGridCols = 0;         // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
+    int32_t EGridRows = 0;         // the last column and row of the grid keep zeros
     std::vector<EnvCell> EnvCells; // cell (i, j) at i + j * (EGridCols + 1)
 
     // --- vision and senses
@@ -285,9 +287,9 @@ struct World {
         bool built = false;
         double x0 = 0, y0 = 0, cell = 1;
         int nx = 0, ny = 0;
-        std::vector<int32_t> start;    // cell c holds robots[start[c] .. start[c + 1] - 1]
-        std::vector<int16_t> robots;   // slots, ascending within each cell
-        std::vector<int16_t> scratch;  // candidates of one shot
+        std::vector<int32_t> start;   // cell c holds robots[start[c] .. start[c + 1] - 1]
+        std::vector<int16_t> robots;  // slots, ascending within each cell
+        std::vector<int16_t> scratch; // candidates of one shot
     } ShotGrid;
     // Off: every hit test scans the whole robot table (the grid must give the same hits).
     bool UseShotGrid = true;
@@ -347,7 +349,10 @@ int AllocateRobotSlot(World& w);
 void AssignRobotId(World& w, int n);
 // -1 means the selected robot; `n` then holds the selected index.
 void RemoveRobot(World& w, int& n);
-inline void RemoveRobot(World& w, int&& n) { int k = n; RemoveRobot(w, k); }
+inline void RemoveRobot(World& w, int&& n) {
+    int k = n;
+    RemoveRobot(w, k);
+}
 bool SpawnPointBlocked(const World& w, int32_t x, int32_t y, int n);
 // Sizes an empty robot table to slots 0..slots.
 void ResetRobotTable(World& w, int slots);

@@ -84,7 +84,7 @@ int16_t GeneEndPosition(const Dna& dna, int p) {
 void ShowActivations(World& w, int n) {
     if (!w.InUse(n)) return;
     const std::vector<int16_t>& active = w.R(n).geneActive;
-    // Until the gene-activations window exists the host's hook does nothing.
+    // Shown in the gene-activations window; headless the host shows nothing.
     w.host->ShowGeneActivations(active.data(), static_cast<int>(active.size()));
 }
 

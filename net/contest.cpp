@@ -16,22 +16,8 @@ bool IsContestant(const Robot& r) {
 
 // Rows 1..5 of the window from slots 1..5.
 void FillRows(World& w) {
-    for (int i = 1; i <= 5; ++i) {
-        const World::ContestSlot& s = w.ContestTable[i];
-        World::ContestWindowState::Row& row = w.ContestWindow.rows[i];
-        if (!s.robname.empty()) {
-            row.name = s.robname;
-            row.color = s.color;
-            row.wins = std::to_string(s.wins);
-            row.pop = std::to_string(s.pop);
-            row.button = true;
-        } else {
-            row.name.clear();
-            row.wins.clear();
-            row.pop.clear();
-            row.button = false;
-        }
-    }
+    for (int i = 1; i <= 5; ++i)
+        w.ContestShown.rows[i] = w.ContestTable[i];
 }
 
 } // namespace
@@ -46,8 +32,8 @@ float ContestWinThreshold(int16_t rounds) {
 
 void ResetContestWindow(World& w) {
     w.ContestRound = 0;
-    w.ContestWindow.winner.clear();
-    w.ContestWindow.winner1.clear();
+    w.ContestShown.verdict = World::ContestVerdict::None;
+    w.ContestShown.winner.clear();
     for (int i = 1; i <= kContestSlots; ++i) {
         w.ContestTable[i].robname.clear();
         w.ContestTable[i].pop = 0;
@@ -62,8 +48,8 @@ void SetupContestRound(World& w) {
         w.ContestTable[i].robname.clear();
         w.ContestTable[i].pop = 0;
     }
-    w.ContestWindow.visible = true;
-    w.ContestWindow.round = std::to_string(w.ContestRound);
+    w.ContestShown.visible = true;
+    w.ContestShown.round = w.ContestRound;
 
     for (int n = 1; n <= w.HighestRobot && n <= w.RobotTableTop(); ++n) {
         const Robot& r = w.R(n);
@@ -86,14 +72,14 @@ void SetupContestRound(World& w) {
     if (w.ContestEntrants == 1) {
         w.ContestMode = kFalse;
         w.host->ContestPictureVisible(false);
-        w.ContestWindow.visible = false;
+        w.ContestShown.visible = false;
         w.host->ContestWindowsChanged();
         w.host->Message("You have only selected one species for combat. Formula 1 mode disabled",
                         Buttons::Ok);
         return;
     }
     FillRows(w);
-    if (w.ContestMode) w.ContestWindow.visible = true;
+    if (w.ContestMode) w.ContestShown.visible = true;
     w.host->ContestWindowsChanged();
 }
 
@@ -114,8 +100,8 @@ void EvaluateContestRound(World& w) {
                 break;
             }
     }
-    if (w.ContestRound < w.ContestRounds) w.ContestWindow.round = std::to_string(w.ContestRound + 1);
-    w.ContestWindow.maxRounds = std::to_string(w.ContestRounds);
+    if (w.ContestRound < w.ContestRounds) w.ContestShown.round = int16_t(w.ContestRound + 1);
+    w.ContestShown.rounds = w.ContestRounds;
 
     int survivors = 0;
     for (int i = 1; i <= entrants; ++i)
@@ -125,7 +111,7 @@ void EvaluateContestRound(World& w) {
         for (int i = 1; i <= entrants; ++i)
             if (w.ContestTable[i].pop > 0) w.ContestTable[i].wins += 1;
 
-    w.ContestWindow.visible = true;
+    w.ContestShown.visible = true;
     FillRows(w);
     w.RoundCycles = 0;
     const float threshold = ContestWinThreshold(w.ContestRounds);
@@ -145,19 +131,18 @@ void EvaluateContestRound(World& w) {
                 LeagueStep(w, w.ContestTable[winner].robname);
                 return;
             }
-            w.ContestWindow.winner = w.ContestTable[winner].robname;
-            w.ContestWindow.winner1 = "Winner";
+            w.ContestShown.verdict = World::ContestVerdict::Won;
+            w.ContestShown.winner = w.ContestTable[winner].robname;
         } else {
-            w.ContestWindow.winner = "Statistical Draw. Extending contest.";
             w.ContestRounds += 1;
             if (w.LeagueMode && w.DrawRoundLimit != 0 && w.ContestRounds >= 10 &&
                 w.ContestRounds > w.DrawRoundLimit) {
-                w.ContestWindow.winner1 = "Win By Draw";
+                w.ContestShown.verdict = World::ContestVerdict::DefenderByDraw;
                 w.host->ContestWindowsChanged();
                 LeagueDefenderWinsByDraw(w);
                 return;
             }
-            w.ContestWindow.winner1 = "No Winner";
+            w.ContestShown.verdict = World::ContestVerdict::Extended;
             w.ContestOver = kFalse;
         }
     }

@@ -1,6 +1,6 @@
 // Contest mode ("F1"): rounds between the non-vegetable species present at a start. A round is
 // won at the first evaluation that finds exactly one contestant alive; the simulation then
-// starts again for the next round. The "Contest Results" window draws World::ContestWindow.
+// starts again for the next round. The "Contest Results" window shows World::ContestShown.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ float ContestWinThreshold(int16_t rounds);
 void SetupContestRound(World& w);
 // The robot pass calls it every RoundInterval cycles while the contest has rounds left.
 void EvaluateContestRound(World& w);
-// A new contest: round 0, empty result texts, every slot emptied with no wins.
+// A new contest: round 0, no verdict, every slot emptied with no wins.
 void ResetContestWindow(World& w);
 // InstaWin on row `row` (1..5): every other contestant's robots are removed and the round is
 // evaluated at once.

@@ -28,8 +28,8 @@ enum class Wait { WhileOn, EvenWhenOff };
 // the component throws FtpError once it has ended. A command left unfinished is cancelled,
 // so the client is free for the next one.
 bool Run(World& w, const std::string& command, Wait wait = Wait::WhileOn) {
-    NetClient(w);
-    std::shared_ptr<FtpClient> c = w.NetClient; // kept alive across the yields
+    // The component's owner outlives the world, so it stays across the yields.
+    FtpClient* c = &NetClient(w);
     w.NetTimeout = 30;
     const int id = c->Execute(c->url, command);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -85,7 +85,7 @@ std::string Slash(const std::string& folder) {
 } // namespace
 
 FtpClient& NetClient(World& w) {
-    if (!w.NetClient) w.NetClient = std::make_shared<FtpClient>();
+    if (!w.NetClient) throw FtpError("No FTP component");
     return *w.NetClient;
 }
 
@@ -440,6 +440,24 @@ std::vector<std::string> FilterPopulationNames(const std::string& listing) {
     return FilterNames(listing, ".pop");
 }
 
+namespace {
+
+// The first step of both downloads, with the settings applied: into `folder` of the server.
+// False after a time-out, which is logged as one for the `kind` of files the folder holds.
+bool EnterDownloadFolder(World& w, const std::string& folder, const char* kind) {
+    FtpApplySettings(w);
+    if (!Run(w, "CD " + folder)) {
+        FtpDisconnect(w);
+        w.host->AddLog(std::string("Time out changing to FTP ") + kind + " file directory");
+        return false;
+    }
+    // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
+    if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
+    return true;
+}
+
+} // namespace
+
 bool FtpUploadOrganism(World& w, const std::string& remoteName, const std::string& localPath) {
     if (!EnterUploadFolder(w, "/F1/rude", remoteName)) return false;
     FtpClient& c = NetClient(w);
@@ -486,14 +504,7 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
     try {
         if (Teleporter* t = internetTeleporter()) t->netAccepting = kTrue;
         ShowNetPicture(w, NetPicture::ServerGood);
-        FtpApplySettings(w);
-        if (!Run(w, "CD /F1/rude")) {
-            FtpDisconnect(w);
-            w.host->AddLog("Time out changing to FTP bot file directory");
-            return false;
-        }
-        // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
-        if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
+        if (!EnterDownloadFolder(w, "/F1/rude", "bot")) return false;
         bool listed = false;
         const std::string listing = ListDirectory(w, listed);
         if (listed) {
@@ -544,14 +555,7 @@ bool FtpDownloadOrganisms(World& w, int budget, int teleporter) {
 
 bool FtpDownloadPopulationFiles(World& w) {
     try {
-        FtpApplySettings(w);
-        if (!Run(w, "CD /F1/pop")) {
-            FtpDisconnect(w);
-            w.host->AddLog("Time out changing to FTP pop file directory");
-            return false;
-        }
-        // A folder the server refuses counts as an error; an abandoned change (mode off) does not.
-        if (NetClient(w).ResponseCode() != 0 && w.NetModeOn) throw FtpError(NetClient(w).ResponseInfo());
+        if (!EnterDownloadFolder(w, "/F1/pop", "pop")) return false;
         bool listed = false;
         const std::string listing = ListDirectory(w, listed);
         const std::vector<std::string> names = FilterPopulationNames(listing);
@@ -584,9 +588,8 @@ bool FtpDownloadPopulationFiles(World& w) {
         return whole;
     } catch (const std::exception& e) {
         // What the server last said, before the disconnect replaces it.
-        FtpClient& c = NetClient(w);
-        const int code = c.ResponseCode();
-        const std::string info = c.ResponseInfo();
+        const int code = w.NetClient ? w.NetClient->ResponseCode() : 0;
+        const std::string info = w.NetClient ? w.NetClient->ResponseInfo() : std::string();
         FtpDisconnect(w);
         w.host->AddLog("Error Downloading Pop files  " + std::string(e.what()) + " " + info + " " +
                        (code >= 0 ? " " : "") + std::to_string(code));
@@ -613,7 +616,7 @@ void FtpDeleteRemotePopFile(World& w, const std::string& name) {
 void FtpLeaveServer(World& w) {
     // An exchange waiting further up the call chain gives its command up; it finds it
     // abandoned when it resumes.
-    NetClient(w).Cancel();
+    if (w.NetClient) w.NetClient->Cancel();
     try {
         FtpApplySettings(w);
         const std::string name = w.NetNickname + ".pop";

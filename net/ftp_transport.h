@@ -1,4 +1,5 @@
-// The FTP transport of internet mode: blocking steps over the component in World::NetClient.
+// The FTP transport of internet mode: blocking steps over the component that World::NetClient
+// names (a step without one fails as one without a connection).
 // Each command waits, yielding to the host, until it ends, NetTimeout (counted down by the
 // one-second timer) reaches 0, or internet mode goes off. Failures are log lines and false
 // results; nothing is shown in a message box.
@@ -17,6 +18,7 @@ class FtpClient;
 
 constexpr int kMaxListedNames = 150;
 
+// The world's FTP component; throws FtpError when the world has none.
 FtpClient& NetClient(World& w);
 // Server URL, user name and password from the internet settings; request time-out 60.
 void FtpApplySettings(World& w);

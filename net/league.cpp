@@ -34,8 +34,8 @@ void FinishLeague(World& w) {
     if (w.host->Message("The league has finished running.  Simulation paused.  Save league file?",
                         Buttons::YesNo, "League Finished.") == Answer::Yes)
         SaveLeagueTable(w, w.LeagueName);
-    w.LeagueWindow.visible = false;
-    w.ContestWindow.visible = false;
+    w.LeagueShown.visible = false;
+    w.ContestShown.visible = false;
     w.host->ContestWindowsChanged();
     w.ChallengerRef = -1;
     w.DefenderPlace = 29;
@@ -66,7 +66,7 @@ void AfterMatch(World& w) {
     w.ContestRounds = 5;
     EraseLeagueHighlights(w);
     if (w.Active) SetupLeagueMatch(w);
-    if (w.LeagueWindow.placesView)
+    if (w.LeagueShown.placesView)
         LeaguePlacesView(w);
     else
         LeagueChallengersView(w);
@@ -84,20 +84,20 @@ void ShowCurrentChallenger(World& w) {
     } else if (w.ChallengerRef <= 30) {
         name = w.LeagueTable[w.ChallengerRef].species.Name;
     }
-    w.LeagueWindow.names[30].text = ContestName(name);
-    w.LeagueWindow.names[30].visible = true;
+    w.LeagueShown.entries[30].name = name;
+    w.LeagueShown.entries[30].visible = true;
 }
 
 void Highlight(World& w, int label) {
-    if (label >= 0 && label < kLeaguePlaces) w.LeagueWindow.names[label].highlighted = true;
+    if (label >= 0 && label < kLeaguePlaces) w.LeagueShown.entries[label].highlighted = true;
 }
 
 template <size_t N> void ShowEntries(World& w, const std::array<World::LeagueEntry, N>& table) {
     for (int i = 0; i < kLeaguePlaces; ++i) {
         const std::string& name = table[i].species.Name;
-        World::LeagueWindowState::Label& l = w.LeagueWindow.names[i];
+        World::LeagueShownState::Entry& l = w.LeagueShown.entries[i];
         if (name != "EMPTY.TXT" && !name.empty()) {
-            l.text = ContestName(name);
+            l.name = name;
             l.visible = true;
         } else {
             l.visible = false;
@@ -142,7 +142,8 @@ void StartLeague(World& w) {
                             "League Undetected") == Answer::No)
             return;
     }
-    w.LeagueWindow.caption = w.LeagueName + " Challenge League";
+    w.LeagueShown.started = true;
+    w.LeagueShown.league = w.LeagueName;
     w.DefenderPlace = 29;
     w.ChallengerRef = -1;
     if (w.LeagueRerun) {
@@ -329,7 +330,7 @@ void LeagueDefenderWinsByDraw(World& w) {
 
 void EraseLeagueHighlights(World& w) {
     for (int i = 0; i < kLeaguePlaces; ++i)
-        w.LeagueWindow.names[i].highlighted = false;
+        w.LeagueShown.entries[i].highlighted = false;
 }
 
 void LeaguePlacesView(World& w) {
@@ -338,7 +339,7 @@ void LeaguePlacesView(World& w) {
     Highlight(w, w.DefenderPlace);
     if (w.ChallengerRef >= -30 && w.ChallengerRef <= 29) ShowCurrentChallenger(w);
     if (w.ChallengerRef > 0) Highlight(w, w.ChallengerRef);
-    w.LeagueWindow.placesView = true;
+    w.LeagueShown.placesView = true;
     w.host->ContestWindowsChanged();
 }
 
@@ -347,7 +348,7 @@ void LeagueChallengersView(World& w) {
     ShowEntries(w, w.ChallengerTable);
     ShowCurrentChallenger(w);
     if (w.ChallengerRef < 0) Highlight(w, ListIndex(w));
-    w.LeagueWindow.placesView = false;
+    w.LeagueShown.placesView = false;
     w.host->ContestWindowsChanged();
 }
 

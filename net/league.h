@@ -1,7 +1,7 @@
 // The league: a ladder of thirty places kept in a league table file. The current challenger
 // meets the defender of the place above it in a match, which is one contest; a winner takes
 // the place and climbs on. Species 0 of the settings is the food of every match, species 1 the
-// challenger and species 2 the defender. The "League Table" window draws World::LeagueWindow.
+// challenger and species 2 the defender. The "League Table" window shows World::LeagueShown.
 #pragma once
 
 #include <string>

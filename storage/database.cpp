@@ -111,8 +111,10 @@ void CloseDatabaseFile(World& w) {
 void StartDatabaseRecording(World& w) {
     const SimSettings& s = w.A();
     if (!s.DatabaseEnabled) return;
-    const std::string name = s.DatabaseName;
-    if (CreateDatabaseFile(w, name)) OpenDatabaseForAppend(w, name);
+    // The open follows even a failed create: a file left as it was is still appended to when
+    // it is a robot database.
+    CreateDatabaseFile(w, s.DatabaseName);
+    OpenDatabaseForAppend(w, s.DatabaseName);
 }
 
 void AppendDatabaseRecord(World& w, int n) {

@@ -152,13 +152,13 @@ void RelinkOrganismTies(World& w, const std::vector<int>& cells, int n) {
     }
 }
 
-void InsertOrganismInView(World& w, const std::string& path) {
+int InsertOrganismInView(World& w, const std::string& path) {
     float left = 0, top = 0;
     float width = static_cast<float>(w.A().FieldWidth), height = static_cast<float>(w.A().FieldHeight);
     w.host->VisibleField(left, top, width, height);
     float x = static_cast<float>(RandomInRange(w.rng, left, left + width));
     float y = static_cast<float>(RandomInRange(w.rng, top, top + height));
-    LoadOrganismFile(w, path, x, y);
+    return LoadOrganismFile(w, path, x, y);
 }
 
 int AddSpeciesForRobot(World& w, int n, bool native) {

@@ -20,8 +20,8 @@ bool SaveOrganismFile(World& w, const std::string& path, int n);
 // nothing was added and w.StorageError holds the reason).
 int LoadOrganismFile(World& w, const std::string& path, float x, float y);
 int LoadOrganismData(World& w, std::string data, const std::string& name, float x, float y);
-// LoadOrganismFile at a random point of the visible part of the field.
-void InsertOrganismInView(World& w, const std::string& path);
+// LoadOrganismFile at a random point of the visible part of the field, with its result.
+int InsertOrganismInView(World& w, const std::string& path);
 // Gives robot n's species an entry; returns its index, or 0 when none was added.
 int AddSpeciesForRobot(World& w, int n, bool native);
 // The two steps after reading; `cells` holds the new slots in file order.

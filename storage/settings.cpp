@@ -39,16 +39,6 @@ void SetBuiltInDefaults(SimSettings& s) {
     s.BrownianMotion = 0.5f;
 }
 
-void SettingsStore::CommitChange() {
-    SimSettings next = pending;
-    next.TotalCycles = active.TotalCycles;
-    next.RunSeconds = active.RunSeconds;
-    next.TotalBorn = active.TotalBorn;
-    next.DayNightCounter = active.DayNightCounter;
-    next.Daytime = pending.DayNightEnabled ? active.Daytime : int16_t(-1);
-    active = std::move(next);
-}
-
 bool FieldSidesUsable(int32_t width, int32_t height) {
     return width >= 1 && width <= kMaxFieldSide && height >= 1 && height <= kMaxFieldSide;
 }

@@ -221,10 +221,9 @@ struct SettingsStore {
     SimSettings pending;
     std::array<ScriptEntry, kScriptSlots + 1> scripts{}; // entries 1..9
 
-    // "Start new": a whole-record copy.
+    // "Start new" and "Change": a whole-record copy ("Change" first puts the running
+    // simulation's counters and day state into `pending`).
     void CommitAll() { active = pending; }
-    // "Change": keeps the running simulation's counters and day state, then copies.
-    void CommitChange();
     // Loading a simulation and shut-down.
     void PullFromActive() { pending = active; }
 };

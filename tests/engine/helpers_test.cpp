@@ -34,12 +34,13 @@ TEST(Numeric, LeadingNumberParser) {
         const char* text;
         double value;
     } cases[] = {
-        {"12", 12},        {"  -3.5xyz", -3.5}, {".5", 0.5},    {"-.5", -0.5},     {"1E-05", 1e-05},
-        {"1e3", 1000},     {"abc", 0},          {"", 0},        {"&HFF", 255},     {"&H8000", -32768},
-        {"1 2 3", 123},    {"+7", 7},           {"3e", 3},      {"2.5E+2", 250},   {"&o17", 15},
-        {"-0", 0},         {"4D2", 400},        {"12,5", 12},
+        {"12", 12},     {"  -3.5xyz", -3.5}, {".5", 0.5},  {"-.5", -0.5},   {"1E-05", 1e-05},
+        {"1e3", 1000},  {"abc", 0},          {"", 0},      {"&HFF", 255},   {"&H8000", -32768},
+        {"1 2 3", 123}, {"+7", 7},           {"3e", 3},    {"2.5E+2", 250}, {"&o17", 15},
+        {"-0", 0},      {"4D2", 400},        {"12,5", 12},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
     size_t used = 0;
     ParseLeadingNumber("42abc", &used);
     EXPECT_EQ(used, 2u);
@@ -79,12 +80,15 @@ TEST(Random, SameSeedSameSequenceIncludingGaussSpare) {
     GaussRandom(a); // leaves a spare behind
     a.Reset(77);
     b.Reset(77);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(GaussRandom(a), GaussRandom(b));
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Next(), b.Next());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(GaussRandom(a), GaussRandom(b));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.Next(), b.Next());
     Rng c;
     c.Reset(78);
     bool differs = false;
-    for (int i = 0; i < 10; ++i) differs |= a.Next() != c.Next();
+    for (int i = 0; i < 10; ++i)
+        differs |= a.Next() != c.Next();
     EXPECT_TRUE(differs);
 }
 
@@ -138,11 +142,14 @@ TEST(Random, ClampedGaussEdges) {
     Rng a, b;
     a.Reset(4);
     b.Reset(4);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(ClampedGauss(a, 50000, 0), ClampedGauss(b, 1, 0));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(ClampedGauss(a, 50000, 0), ClampedGauss(b, 1, 0));
 }
 
 TEST(Vectors, Routines) {
     Vector v = VecMake(3, 4);
+    EXPECT_EQ(v.len, 0);
+    EXPECT_EQ(VecLengthOf(v), 5);
     EXPECT_EQ(v.len, 0);
     EXPECT_EQ(VecLength(v), 5);
     EXPECT_EQ(v.len, 5);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "cycle_fixtures.h"
+#include "engine/requests.h"
 #include "engine/robot_pass.h"
 #include "engine/world.h"
 #include "support/test_support.h"
@@ -197,7 +198,7 @@ TEST_F(RobotPassTest, QueuesSkipARobotThatWasReplaced) {
     int n = test::MakeRobot(w, 1000, 1000);
     w.R(n).mem[kRepro] = 10;
     w.R(n).mem[kMRepro] = 10;
-    QueueBirth(w, n);
+    QueueBirth(w, n, w.R(n).uniqueId);
     QueueDeath(w, n);
     RemoveRobot(w, n);
     int m = test::MakeRobot(w, 2000, 1000); // takes the same slot with a new id
@@ -212,7 +213,7 @@ TEST_F(RobotPassTest, QueuesGrowAsNeeded) {
     for (int i = 0; i < 300; ++i) {
         int n = test::MakeRobot(w, 100 + i * 20, 1000);
         QueueDeath(w, n);
-        QueueBirth(w, -n);
+        QueueBirth(w, -n, w.R(n).uniqueId);
     }
     EXPECT_EQ(w.DeathQueueNext, 301);
     EXPECT_EQ(w.ReproQueueNext, 301);
@@ -267,15 +268,15 @@ TEST_F(RobotPassTest, ContestRoundIsEvaluatedAtTheInterval) {
     for (int k = 0; k < 2; ++k)
         RobotsCycle(w);
     EXPECT_FLOAT_EQ(w.RoundCycles, 2);
-    EXPECT_EQ(w.ContestWindow.maxRounds, "");
+    EXPECT_EQ(w.ContestShown.rounds, -1);
     RobotsCycle(w);
     EXPECT_FLOAT_EQ(w.RoundCycles, 0); // evaluated: the count starts again
-    EXPECT_EQ(w.ContestWindow.maxRounds, "2");
+    EXPECT_EQ(w.ContestShown.rounds, 2);
     w.RoundCycles = 2;
     w.ContestRound = 3; // past the last round
     RobotsCycle(w);
     EXPECT_FLOAT_EQ(w.RoundCycles, 3);
-    EXPECT_EQ(w.ContestWindow.maxRounds, "2");
+    EXPECT_EQ(w.ContestShown.rounds, 2);
 }
 
 } // namespace

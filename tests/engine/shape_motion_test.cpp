@@ -135,7 +135,7 @@ TEST(ShapeMotion, DriftNeverExceedsMaxVelocity) {
     int k = AddShape(w, 500000, 500000, 100, 100);
     for (int i = 0; i < 20000; ++i) {
         MoveObstacles(w);
-        ASSERT_LE(VecLength(w.ObstacleTable[k].vel, 0), 60.001f);
+        ASSERT_LE(VecLengthOf(w.ObstacleTable[k].vel), 60.001f);
     }
 }
 

@@ -122,8 +122,8 @@ TEST_F(StartTest, LeagueAndContest) {
     w.RoundCycles = 12;
     StartSimul(w);
     EXPECT_EQ(w.A().TotalCycles, -1);
-    EXPECT_TRUE(w.ContestWindow.visible); // the round was set up
-    EXPECT_EQ(w.ContestWindow.round, "0");
+    EXPECT_TRUE(w.ContestShown.visible); // the round was set up
+    EXPECT_EQ(w.ContestShown.round, 0);
     EXPECT_FLOAT_EQ(w.RoundCycles, 0);
 }
 
@@ -183,7 +183,8 @@ TEST_F(StartTest, SpeciesThatCannotBeBuiltGetsNoRobots) {
     EXPECT_FALSE(w.A().Specie[0].Native);
     EXPECT_TRUE(w.A().Specie[1].Native); // quantity 0 places nothing and keeps the flag
     // The failed build leaves its slot free (the table's bound may have risen to it).
-    for (int n = 1; n <= w.HighestRobot; ++n) EXPECT_FALSE(w.InUse(n));
+    for (int n = 1; n <= w.HighestRobot; ++n)
+        EXPECT_FALSE(w.InUse(n));
 }
 
 TEST_F(StartTest, AddRobotFromSpeciesWithoutANativeVegetable) {

@@ -200,7 +200,7 @@ TEST(Teleporters, DriftCapAndBounce) {
     int k = Place(w);
     for (int i = 0; i < 5000; ++i) {
         UpdateTeleporters(w);
-        ASSERT_LE(VecLength(w.TeleporterTable[k].vel, 0), 15.001f);
+        ASSERT_LE(VecLengthOf(w.TeleporterTable[k].vel), 15.001f);
     }
     Teleporter& t = w.TeleporterTable[k];
     t.pos = VecMake(-10, 500);

@@ -65,8 +65,8 @@ TEST_F(HeadlessContest, TheStalkersWinEveryRoundAndTheContest) {
     EXPECT_EQ(w.ContestTable[2].robname, "Grazer");
     EXPECT_EQ(w.ContestTable[2].wins, 0);
     EXPECT_EQ(w.ContestEntrants, 2);
-    EXPECT_EQ(w.ContestWindow.winner1, "Winner");
-    EXPECT_EQ(w.ContestWindow.winner, "Stalker");
+    EXPECT_EQ(w.ContestShown.verdict, World::ContestVerdict::Won);
+    EXPECT_EQ(w.ContestShown.winner, "Stalker");
     EXPECT_EQ(w.ContestRound, 4);
     EXPECT_FALSE(w.RestartPending);
     // No restart follows: the simulation goes on with the winner.
@@ -108,7 +108,7 @@ TEST_F(HeadlessContest, ALostRoundMeansDrawsUntilEightRounds) {
 
     struct Draw {
         int16_t roundsAfter;
-        std::string winner1, winner;
+        World::ContestVerdict verdict;
     };
     std::vector<Draw> draws;
     int16_t rounds = w.ContestRounds;
@@ -116,22 +116,21 @@ TEST_F(HeadlessContest, ALostRoundMeansDrawsUntilEightRounds) {
         RunLoopPass(w);
         if (w.ContestRounds != rounds) {
             rounds = w.ContestRounds;
-            draws.push_back({rounds, w.ContestWindow.winner1, w.ContestWindow.winner});
+            draws.push_back({rounds, w.ContestShown.verdict});
         }
     }
     ASSERT_TRUE(w.ContestOver);
     ASSERT_EQ(draws.size(), 3u);
     for (size_t i = 0; i < draws.size(); ++i) {
         EXPECT_EQ(draws[i].roundsAfter, 6 + int(i));
-        EXPECT_EQ(draws[i].winner1, "No Winner");
-        EXPECT_EQ(draws[i].winner, "Statistical Draw. Extending contest.");
+        EXPECT_EQ(draws[i].verdict, World::ContestVerdict::Extended);
     }
     EXPECT_EQ(w.ContestRounds, 8);
     EXPECT_EQ(w.ContestTable[1].wins, 7);
     EXPECT_EQ(w.ContestTable[2].wins, 1);
-    EXPECT_EQ(w.ContestWindow.winner1, "Winner");
-    EXPECT_EQ(w.ContestWindow.winner, "Stalker");
-    EXPECT_EQ(w.ContestWindow.maxRounds, "8");
+    EXPECT_EQ(w.ContestShown.verdict, World::ContestVerdict::Won);
+    EXPECT_EQ(w.ContestShown.winner, "Stalker");
+    EXPECT_EQ(w.ContestShown.rounds, 8);
 }
 
 // --- one evaluation, on robots made by hand
@@ -145,11 +144,13 @@ struct EvalCase {
     // after
     int16_t expWinsA, expWinsB, expRound, expRounds;
     bool expPending, expOver;
-    std::string winner1, winner, roundText;
+    World::ContestVerdict verdict;
+    std::string winner;
+    int16_t shownRound;
 };
 
 TEST(ContestEvaluation, Table) {
-    const std::string draw = "Statistical Draw. Extending contest.";
+    using V = World::ContestVerdict;
     const EvalCase cases[] = {
         {"a round before the last: the survivor wins, the next round starts",
          5,
@@ -165,9 +166,9 @@ TEST(ContestEvaluation, Table) {
          5,
          true,
          false,
+         V::None,
          "",
-         "",
-         "2"},
+         2},
         {"two alive: nothing is decided and the request keeps its value",
          5,
          1,
@@ -182,9 +183,9 @@ TEST(ContestEvaluation, Table) {
          5,
          true,
          false,
+         V::None,
          "",
-         "",
-         "2"},
+         2},
         {"nobody alive: nothing is decided",
          5,
          1,
@@ -199,9 +200,9 @@ TEST(ContestEvaluation, Table) {
          5,
          false,
          false,
+         V::None,
          "",
-         "",
-         "2"},
+         2},
         {"the last round won: the contest is over",
          5,
          4,
@@ -216,9 +217,9 @@ TEST(ContestEvaluation, Table) {
          5,
          false,
          true,
-         "Winner",
+         V::Won,
          "A",
-         "5"},
+         5},
         {"the last round drawn: one round more",
          5,
          4,
@@ -233,9 +234,9 @@ TEST(ContestEvaluation, Table) {
          6,
          true,
          false,
-         "No Winner",
-         draw,
-         "5"},
+         V::Extended,
+         "",
+         5},
         {"over: later evaluations only count, no restart",
          5,
          4,
@@ -250,9 +251,9 @@ TEST(ContestEvaluation, Table) {
          5,
          false,
          true,
+         V::None,
          "",
-         "",
-         "5"},
+         5},
         {"past the last round: no win is counted",
          5,
          5,
@@ -267,9 +268,9 @@ TEST(ContestEvaluation, Table) {
          5,
          true,
          false,
+         V::None,
          "",
-         "",
-         ""},
+         0},
         {"no rounds at all: no win ever",
          0,
          0,
@@ -284,9 +285,9 @@ TEST(ContestEvaluation, Table) {
          0,
          false,
          false,
+         V::None,
          "",
-         "",
-         ""},
+         0},
         {"the second contestant can win too",
          5,
          4,
@@ -301,9 +302,9 @@ TEST(ContestEvaluation, Table) {
          5,
          false,
          true,
-         "Winner",
+         V::Won,
          "B",
-         "5"},
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,14 +344,16 @@ TEST(ContestEvaluation, Table) {
         EXPECT_EQ(w.ContestRounds, c.expRounds);
         EXPECT_EQ(w.RestartPending != 0, c.expPending);
         EXPECT_EQ(w.ContestOver != 0, c.expOver);
-        EXPECT_EQ(w.ContestWindow.winner1, c.winner1);
-        EXPECT_EQ(w.ContestWindow.winner, c.winner);
-        EXPECT_EQ(w.ContestWindow.round, c.roundText.empty() ? "0" : c.roundText);
-        EXPECT_EQ(w.ContestWindow.maxRounds, std::to_string(c.rounds));
+        EXPECT_EQ(w.ContestShown.verdict, c.verdict);
+        if (c.verdict == V::Won) {
+            EXPECT_EQ(w.ContestShown.winner, c.winner);
+        }
+        EXPECT_EQ(w.ContestShown.round, c.shownRound);
+        EXPECT_EQ(w.ContestShown.rounds, c.rounds);
         EXPECT_FLOAT_EQ(w.RoundCycles, 0);
-        EXPECT_TRUE(w.ContestWindow.visible);
-        EXPECT_EQ(w.ContestWindow.rows[1].pop, isAlive("A") ? "1" : "0");
-        EXPECT_EQ(w.ContestWindow.rows[1].wins, std::to_string(c.expWinsA));
+        EXPECT_TRUE(w.ContestShown.visible);
+        EXPECT_EQ(w.ContestShown.rows[1].pop, isAlive("A") ? 1 : 0);
+        EXPECT_EQ(w.ContestShown.rows[1].wins, c.expWinsA);
     }
 }
 
@@ -378,7 +381,7 @@ TEST(ContestSetup, OneSpeciesSwitchesContestModeOff) {
     SetupContestRound(w);
     EXPECT_FALSE(w.ContestMode);
     EXPECT_EQ(host.pictures, std::vector<bool>{false});
-    EXPECT_FALSE(w.ContestWindow.visible);
+    EXPECT_FALSE(w.ContestShown.visible);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{
                                 "You have only selected one species for combat. Formula 1 mode disabled"});
     EXPECT_EQ(w.ContestTable[1].pop, 2); // two robots of one DNA file are one contestant
@@ -403,14 +406,12 @@ TEST(ContestSetup, SlotsInTheOrderMetAndFiveRowsShown) {
     EXPECT_EQ(w.ContestTable[1].color, 101); // the colour of the first robot met
     EXPECT_EQ(w.ContestTable[20].robname, "S20");
     EXPECT_EQ(w.ContestTable[3].wins, 0);
-    EXPECT_EQ(w.ContestWindow.round, "0");
-    EXPECT_TRUE(w.ContestWindow.visible);
-    for (int r = 1; r <= 5; ++r) {
-        EXPECT_EQ(w.ContestWindow.rows[r].name, "S" + std::to_string(r));
-        EXPECT_TRUE(w.ContestWindow.rows[r].button);
-    }
-    EXPECT_EQ(w.ContestWindow.rows[1].pop, "2");
-    EXPECT_EQ(w.ContestWindow.rows[1].color, 101);
+    EXPECT_EQ(w.ContestShown.round, 0);
+    EXPECT_TRUE(w.ContestShown.visible);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(w.ContestShown.rows[r].robname, "S" + std::to_string(r));
+    EXPECT_EQ(w.ContestShown.rows[1].pop, 2);
+    EXPECT_EQ(w.ContestShown.rows[1].color, 101);
     EXPECT_GT(host.windowChanges, 0);
 
     // A later round keeps the wins and the slots.
@@ -418,10 +419,10 @@ TEST(ContestSetup, SlotsInTheOrderMetAndFiveRowsShown) {
     w.ContestTable[3].wins = 2;
     SetupContestRound(w);
     EXPECT_EQ(w.ContestTable[3].wins, 2);
-    EXPECT_EQ(w.ContestWindow.round, "2");
+    EXPECT_EQ(w.ContestShown.round, 2);
 }
 
-TEST(ContestSetup, EmptyRowsHaveNoButton) {
+TEST(ContestSetup, EmptySlotsGiveEmptyRows) {
     World w;
     test::UseDefaults(w);
     test::LeagueHost host;
@@ -430,11 +431,9 @@ TEST(ContestSetup, EmptyRowsHaveNoButton) {
     test::ContestRobot(w, "B.txt");
     w.ContestMode = kTrue;
     SetupContestRound(w);
-    EXPECT_TRUE(w.ContestWindow.rows[2].button);
-    for (int r = 3; r <= 5; ++r) {
-        EXPECT_FALSE(w.ContestWindow.rows[r].button);
-        EXPECT_EQ(w.ContestWindow.rows[r].name, "");
-    }
+    EXPECT_EQ(w.ContestShown.rows[2].robname, "B");
+    for (int r = 3; r <= 5; ++r)
+        EXPECT_EQ(w.ContestShown.rows[r].robname, "");
 }
 
 TEST(ContestInstaWin, RemovesTheOtherContestantsAndDecidesTheRound) {

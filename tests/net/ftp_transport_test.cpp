@@ -38,6 +38,7 @@ class TickingHost : public test::RecordingHost {
     }
     std::function<void()> onYield;
     int yields = 0;
+    FtpClient client; // the world's FTP component
 
   private:
     World& w_;
@@ -48,6 +49,7 @@ void JoinServer(World& w, TickingHost& host, const test::TempDir& dir, const cha
                 const test::FtpServer& server) {
     test::UseDefaults(w);
     w.host = &host;
+    w.NetClient = &host.client;
     w.MainDir = dir.path();
     fs::create_directories(TransferInFolder(w));
     fs::create_directories(TransferOutFolder(w));
@@ -86,6 +88,7 @@ class FtpTransport : public ::testing::Test {
         ASSERT_TRUE(server.running());
         test::UseDefaults(w);
         w.host = &host;
+        w.NetClient = &host.client;
         w.MainDir = dir.path();
         fs::create_directories(TransferInFolder(w));
         fs::create_directories(TransferOutFolder(w));
@@ -436,8 +439,10 @@ TEST_F(FtpTransport, TheTransportTakesTheInternetSettingsWithThePasswordFromTheS
     const std::string file((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(file.find(test::FtpServer::kPassword), std::string::npos) << "never written in the clear";
 
+    FtpClient client;
     World fresh;
     test::UseDefaults(fresh);
+    fresh.NetClient = &client;
     fresh.MainDir = dir.path();
     fresh.Secrets = &secrets;
     fresh.NetModeOn = kTrue;
@@ -449,6 +454,26 @@ TEST_F(FtpTransport, TheTransportTakesTheInternetSettingsWithThePasswordFromTheS
     EXPECT_EQ(NetClient(fresh).requestTimeout, 60);
     EXPECT_TRUE(FtpUploadFile(fresh, "s.ogn", Local("s.ogn", "s"), "/F1/rude"));
     EXPECT_TRUE(server.Exists("/F1/rude/s.ogn"));
+}
+
+TEST(FtpWithoutComponent, EveryStepFailsAsWithoutAConnectionAndLeavingEnds) {
+    test::TempDir dir;
+    World w;
+    test::UseDefaults(w);
+    test::RecordingHost host;
+    w.host = &host;
+    w.MainDir = dir.path();
+    w.NetModeOn = kTrue;
+    w.NetNickname = "Solo";
+    fs::create_directories(TransferOutFolder(w));
+    const std::string local = TransferOutFolder(w) + "a.ogn";
+    std::ofstream(local) << "a";
+    EXPECT_THROW(FtpUploadFile(w, "a.ogn", local, "/F1/rude"), FtpError);
+    EXPECT_TRUE(fs::exists(local)) << "what was not sent stays";
+    EXPECT_FALSE(FtpDownloadPopulationFiles(w));
+    EXPECT_FALSE(FtpDownloadOrganisms(w, 5, 1));
+    EXPECT_NO_THROW(FtpLeaveServer(w));
+    EXPECT_NO_THROW(FtpDeleteRemotePopFile(w, "Solo.pop"));
 }
 
 TEST(FtpCommandText, QuotedWordsMayHoldBlanks) {

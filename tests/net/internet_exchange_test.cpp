@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "genome/robot_file.h"
 #include "genome/sysvars.h"
+#include "net/ftp_client.h"
 #include "net/ftp_transport.h"
 #include "net/internet_exchange.h"
 #include "net/internet_windows.h"
@@ -44,6 +45,7 @@ struct Copy {
         test::UseDefaults(w, seed);
         w.host = &host;
         w.NetWindows = &windows;
+        w.NetClient = &ftp;
         w.MainDir = dir.path();
         w.ScaleWidth = float(w.A().FieldWidth);
         w.ScaleHeight = float(w.A().FieldHeight);
@@ -96,6 +98,7 @@ struct Copy {
     test::TempDir dir;
     test::RecordingHost host;
     ShownWindows windows;
+    FtpClient ftp;
     World w;
     int t = 0;
 };

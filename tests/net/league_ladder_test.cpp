@@ -76,7 +76,8 @@ TEST_F(Ladder, ThreeChallengersBuildAnEmptyLadderFromTheTop) {
     EXPECT_FALSE(w.ChallengerTable[0].species.Mutables.Enabled);
     StartLeague(w); // no file: "Make a new one?" is answered Yes
     EXPECT_EQ(host.Texts()[1], "League Undetected|League file does not exist.  Make a new one?");
-    EXPECT_EQ(w.LeagueWindow.caption, "T Challenge League");
+    EXPECT_TRUE(w.LeagueShown.started);
+    EXPECT_EQ(w.LeagueShown.league, "T");
     // A takes place 1 at once; B enters place 2 and meets A.
     EXPECT_EQ(Places(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(Challenger(), "B.txt");
@@ -191,8 +192,8 @@ TEST_F(Ladder, TheLastChallengerEndsTheLeague) {
         w.LeagueTable[0] = Entry("A");
         w.ChallengerTable[0] = Entry("B");
         w.SecTimerOn = kTrue;
-        w.LeagueWindow.visible = true;
-        w.ContestWindow.visible = true;
+        w.LeagueShown.visible = true;
+        w.ContestShown.visible = true;
         SetupLeagueMatch(w);
         EXPECT_EQ(L.Challenger(), "B.txt");
         host.answers = {save};
@@ -203,8 +204,8 @@ TEST_F(Ladder, TheLastChallengerEndsTheLeague) {
         EXPECT_FALSE(w.Active);
         EXPECT_FALSE(w.SecTimerOn);
         EXPECT_FALSE(w.RestartPending); // paused: no new match
-        EXPECT_FALSE(w.LeagueWindow.visible);
-        EXPECT_FALSE(w.ContestWindow.visible);
+        EXPECT_FALSE(w.LeagueShown.visible);
+        EXPECT_FALSE(w.ContestShown.visible);
         EXPECT_EQ(w.settings.pending.FieldWidth, 1234);
         const auto texts = host.Texts();
         EXPECT_NE(
@@ -277,7 +278,7 @@ TEST_F(Ladder, DrawLimitGivesTheDefenderTheMatch) {
         RemoveRobot(w, 2);          // X survives the last round
         EvaluateContestRound(w);
         if (c.defenderWins) {
-            EXPECT_EQ(w.ContestWindow.winner1, ""); // the league step reset the window
+            EXPECT_EQ(w.ContestShown.verdict, World::ContestVerdict::None); // the league step reset it
             // X keeps the place it entered; Y enters the place below it.
             EXPECT_EQ(L.Places(), (std::vector<std::string>{"D", "X", "Y"}));
             EXPECT_EQ(L.Challenger(), "Y.txt");
@@ -285,7 +286,7 @@ TEST_F(Ladder, DrawLimitGivesTheDefenderTheMatch) {
             EXPECT_EQ(w.ContestRounds, 5);
             EXPECT_TRUE(w.ContestOver);
         } else {
-            EXPECT_EQ(w.ContestWindow.winner1, "No Winner");
+            EXPECT_EQ(w.ContestShown.verdict, World::ContestVerdict::Extended);
             EXPECT_EQ(w.ContestRounds, c.roundsAtDraw + 1);
             EXPECT_EQ(L.Challenger(), "X.txt");
         }
@@ -378,23 +379,23 @@ TEST_F(Ladder, PlacesViewHighlightsTheClimberAndItsDefender) {
     w.ChallengerTable[1] = Entry("Y");
     SetupLeagueMatch(w);
     LeagueStep(w, "X"); // X beat place 30
-    const auto& v = w.LeagueWindow;
+    const auto& v = w.LeagueShown;
     EXPECT_TRUE(v.placesView);
-    EXPECT_TRUE(v.names[29].highlighted); // X's new place
-    EXPECT_EQ(v.names[29].text, "X");
-    EXPECT_TRUE(v.names[28].highlighted); // the defender above it
-    EXPECT_FALSE(v.names[27].highlighted);
-    EXPECT_FALSE(v.names[12].visible);
-    EXPECT_EQ(v.names[30].text, "X");
+    EXPECT_TRUE(v.entries[29].highlighted); // X's new place
+    EXPECT_EQ(v.entries[29].name, "X.txt");
+    EXPECT_TRUE(v.entries[28].highlighted); // the defender above it
+    EXPECT_FALSE(v.entries[27].highlighted);
+    EXPECT_FALSE(v.entries[12].visible);
+    EXPECT_EQ(v.entries[30].name, "X.txt");
 
     LeagueChallengersView(w);
     EXPECT_FALSE(v.placesView);
-    EXPECT_EQ(v.names[0].text, "P30");
-    EXPECT_TRUE(v.names[0].visible);
-    EXPECT_TRUE(v.names[1].visible);
-    EXPECT_FALSE(v.names[2].visible);
-    EXPECT_FALSE(v.names[0].highlighted); // the challenger holds a place, not the list's head
-    EXPECT_EQ(v.names[30].text, "X");
+    EXPECT_EQ(v.entries[0].name, "P30.txt");
+    EXPECT_TRUE(v.entries[0].visible);
+    EXPECT_TRUE(v.entries[1].visible);
+    EXPECT_FALSE(v.entries[2].visible);
+    EXPECT_FALSE(v.entries[0].highlighted); // the challenger holds a place, not the list's head
+    EXPECT_EQ(v.entries[30].name, "X.txt");
 }
 
 TEST_F(Ladder, ChallengerViewHighlightsTheHeadWhileItChallenges) {
@@ -406,16 +407,16 @@ TEST_F(Ladder, ChallengerViewHighlightsTheHeadWhileItChallenges) {
     w.ChallengerTable[2] = Entry("Z");
     SetupLeagueMatch(w);
     LeagueChallengersView(w);
-    const auto& v = w.LeagueWindow;
-    EXPECT_TRUE(v.names[0].highlighted);
-    EXPECT_EQ(v.names[0].text, "X");
-    EXPECT_FALSE(v.names[1].visible); // "EMPTY.TXT" is hidden with its number
-    EXPECT_TRUE(v.names[2].visible);
-    EXPECT_FALSE(v.names[3].visible); // an empty name too
-    EXPECT_EQ(v.names[30].text, "X");
+    const auto& v = w.LeagueShown;
+    EXPECT_TRUE(v.entries[0].highlighted);
+    EXPECT_EQ(v.entries[0].name, "X.txt");
+    EXPECT_FALSE(v.entries[1].visible); // "EMPTY.TXT" is hidden with its number
+    EXPECT_TRUE(v.entries[2].visible);
+    EXPECT_FALSE(v.entries[3].visible); // an empty name too
+    EXPECT_EQ(v.entries[30].name, "X.txt");
     LeaguePlacesView(w);
-    EXPECT_TRUE(v.names[29].highlighted); // the defender, place 30
-    EXPECT_FALSE(v.names[0].highlighted);
+    EXPECT_TRUE(v.entries[29].highlighted); // the defender, place 30
+    EXPECT_FALSE(v.entries[0].highlighted);
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(OrganismFile, InsertedInTheVisiblePartOfTheField) {
     int a = test::AddStoredRobot(src, 1);
     test::WriteBytes(Path("in.ogn"), OrganismBytes({a}));
     dst.rng.Script({0.5f, 0.25f});
-    InsertOrganismInView(dst, Path("in.ogn"));
+    EXPECT_EQ(InsertOrganismInView(dst, Path("in.ogn")), 1);
     ASSERT_EQ(dst.HighestRobot, 1);
     EXPECT_EQ(dst.R(1).pos.x, 8000); // Int(0.5 * 16001)
     EXPECT_EQ(dst.R(1).pos.y, 3000); // Int(0.25 * 12001)

@@ -52,29 +52,6 @@ TEST(SettingsRecord, WholeCopyTakesAllSpeciesSlots) {
     EXPECT_EQ(st.pending.Specie[76].Name, "changed");
 }
 
-TEST(SettingsRecord, ChangeKeepsRunCounters) {
-    SettingsStore st;
-    st.active.TotalCycles = 1234;
-    st.active.RunSeconds = 56;
-    st.active.TotalBorn = 78;
-    st.active.DayNightCounter = 9;
-    st.active.Daytime = 0;
-    st.pending.TotalCycles = 1;
-    st.pending.FieldWidth = 20000;
-    st.pending.DayNightEnabled = -1;
-    st.CommitChange();
-    EXPECT_EQ(st.active.TotalCycles, 1234);
-    EXPECT_EQ(st.active.RunSeconds, 56);
-    EXPECT_EQ(st.active.TotalBorn, 78);
-    EXPECT_EQ(st.active.DayNightCounter, 9);
-    EXPECT_EQ(st.active.Daytime, 0);
-    EXPECT_EQ(st.active.FieldWidth, 20000);
-    // With day and night off the sun is up.
-    st.pending.DayNightEnabled = 0;
-    st.CommitChange();
-    EXPECT_EQ(st.active.Daytime, -1);
-}
-
 TEST(MutationSettingsDefaults, Values) {
     MutationSettings m;
     m.Enabled = -1;

@@ -53,7 +53,8 @@ struct LeagueWindow : ::testing::Test {
         }
         w().ChallengerTable[0].species.Name = "Stalker.txt";
         w().ChallengerTable[1].species.Name = "Grazer.txt";
-        w().LeagueWindow.caption = "F1 Challenge League";
+        w().LeagueShown.started = true;
+        w().LeagueShown.league = w().LeagueName;
         SetupLeagueMatch(w());
         LeaguePlacesView(w());
         ShowLeagueTable(p());
@@ -97,7 +98,7 @@ TEST_F(LeagueWindow, ListsThePlacesAndMarksTheMatch) {
 
     // The challenger list: Grazer waits; Stalker's entry was emptied when it took its place.
     f.findChild<QPushButton*>("ChallengersOption")->click();
-    EXPECT_FALSE(w().LeagueWindow.placesView);
+    EXPECT_FALSE(w().LeagueShown.placesView);
     EXPECT_FALSE(Label(f, "Robname1(0)")->isVisible());
     EXPECT_TRUE(Label(f, "Robname1(1)")->isVisible());
     EXPECT_EQ(Label(f, "Robname1(1)")->text(), "Grazer");
@@ -105,7 +106,7 @@ TEST_F(LeagueWindow, ListsThePlacesAndMarksTheMatch) {
     EXPECT_EQ(Label(f, "Robname1(30)")->text(), "Stalker");
     Grab(f, "league_challengers.png");
     f.findChild<QPushButton*>("F1ChallengeOption")->click();
-    EXPECT_TRUE(w().LeagueWindow.placesView);
+    EXPECT_TRUE(w().LeagueShown.placesView);
     EXPECT_TRUE(Label(f, "Robname1(0)")->isVisible());
 }
 
@@ -143,7 +144,7 @@ TEST_F(LeagueWindow, TheEndOfTheLeagueHidesBothWindows) {
     Ladder(1);
     ContestWindowsChanged(p());
     sp.prompter->answers = {Answer::No};
-    w().ContestWindow.visible = true;
+    w().ContestShown.visible = true;
     LeagueStep(w(), "Bot1"); // the defender wins; Grazer comes and meets Stalker at place 2
     ContestWindowsChanged(p());
     EXPECT_TRUE(form().isVisible());
@@ -201,6 +202,8 @@ TEST_F(LeagueWindow, ContestResultsShowTheRoundAndInstaWin) {
     EXPECT_EQ(Label(c, "Label3")->toolTip(), "Give this round to this robot.");
     EXPECT_TRUE(c.findChild<QPushButton*>("Option1(2)")->isVisible());
     EXPECT_FALSE(c.findChild<QPushButton*>("Option1(3)")->isVisible());
+    EXPECT_EQ(Label(c, "Pop3")->text(), ""); // an empty slot leaves its row empty
+    EXPECT_EQ(Label(c, "Wins3")->text(), "");
     EXPECT_EQ(c.size(), QSize(333, 180));
     Grab(c, "contest.png");
 
@@ -214,6 +217,31 @@ TEST_F(LeagueWindow, ContestResultsShowTheRoundAndInstaWin) {
     EvaluateContestRound(v);
     ContestWindowsChanged(p());
     EXPECT_TRUE(c.isVisible());
+}
+
+TEST_F(LeagueWindow, TheContestVerdictIsWrittenOutByTheWindow) {
+    ContestForm& c = contest();
+    ContestWindowsChanged(p());
+    // Before any round: no round, no number of rounds, no verdict.
+    for (const char* name : {"Contests", "Maxrounds", "Winner1", "Winner"})
+        EXPECT_EQ(Label(c, name)->text(), "") << name;
+    using V = World::ContestVerdict;
+    const struct {
+        V verdict;
+        const char *winner1, *winner;
+    } cases[] = {
+        {V::Won, "Winner", "Stalker"},
+        {V::Extended, "No Winner", "Statistical Draw. Extending contest."},
+        {V::DefenderByDraw, "Win By Draw", "Statistical Draw. Extending contest."},
+        {V::None, "", ""},
+    };
+    for (const auto& k : cases) {
+        w().ContestShown.verdict = k.verdict;
+        w().ContestShown.winner = "Stalker";
+        ContestWindowsChanged(p());
+        EXPECT_EQ(Label(c, "Winner1")->text().toStdString(), k.winner1);
+        EXPECT_EQ(Label(c, "Winner")->text().toStdString(), k.winner);
+    }
 }
 
 // A rerun refused for want of entrants unticks the settings dialog's "Rerun League" again.

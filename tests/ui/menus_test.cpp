@@ -830,10 +830,19 @@ TEST(Toolbar, PlayStopAndInsertMode) {
     EXPECT_EQ(w.GeneTrace, 0);
 
     c.ToolbarButton("insert")->trigger();
-    EXPECT_TRUE(InsertModeOn(s.p()));
+    EXPECT_TRUE(InsertionMode(s.p()));
     EXPECT_EQ(s.p().window().simView()->cursor().shape(), Qt::CrossCursor);
     c.ToolbarButton("insert")->trigger();
-    EXPECT_FALSE(InsertModeOn(s.p()));
+    EXPECT_FALSE(InsertionMode(s.p()));
+    EXPECT_EQ(s.p().window().simView()->cursor().shape(), Qt::ArrowCursor);
+    // The mode set from elsewhere is the one the button turns off, and the busy pointer
+    // comes back as the cross.
+    SetInsertionMode(s.p(), true);
+    SetBusyPointer(s.p(), true);
+    SetBusyPointer(s.p(), false);
+    EXPECT_EQ(s.p().window().simView()->cursor().shape(), Qt::CrossCursor);
+    c.ToolbarButton("insert")->trigger();
+    EXPECT_FALSE(InsertionMode(s.p()));
     EXPECT_EQ(s.p().window().simView()->cursor().shape(), Qt::ArrowCursor);
     // The species box holds "(none)" and the loaded simulation's species.
     ASSERT_GT(c.Combo1()->count(), 1);
@@ -909,10 +918,19 @@ TEST(Menus, InternetMarksAndSpeciesBoxFromOtherWindows) {
     EXPECT_EQ(s.p().world().NetModeOn, 0) << "setting the marks runs no switch";
     SetInternetButtonPicture(s.p(), NetPicture::ServerBad);
     EXPECT_EQ(s.c().F1InternetButton()->property("netPicture").toInt(), int(NetPicture::ServerBad));
-    SetSpeciesBox(s.p(), {"Grazer.txt", "Stalker.txt"});
+    // The box lists the native species only, after "(none)".
+    SimSettings st;
+    st.SpeciesCount = 3;
+    st.Specie[0].Name = "Grazer.txt";
+    st.Specie[0].Native = -1;
+    st.Specie[1].Name = "Visitor.txt";
+    st.Specie[2].Name = "Stalker.txt";
+    st.Specie[2].Native = -1;
+    FillSpeciesBox(s.p(), st);
     QComboBox* c = s.c().Combo1();
     ASSERT_EQ(c->count(), 3);
     EXPECT_EQ(c->itemText(0).toStdString(), s.p().texts().TxtNone);
+    EXPECT_EQ(c->itemText(1).toStdString(), "Grazer.txt");
     EXPECT_EQ(c->itemText(2).toStdString(), "Stalker.txt");
 }
 

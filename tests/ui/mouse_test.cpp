@@ -3,6 +3,7 @@
 // clicks that select and deselect, and the colour change of the selected robot.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "engine/numeric.h"
 #include "engine/shapes.h"
 #include "robot_world.h"
+#include "ui/main/commands.h"
 #include "ui/robot/details_window.h"
 #include "ui/robot/robot_area.h"
 #include "ui/robot/small_windows.h"
@@ -17,7 +19,17 @@
 namespace ostrel {
 namespace {
 
-using MouseTest = test::RobotWorldTest;
+struct MouseTest : test::RobotWorldTest {
+    // Insertion mode on, with `species` chosen in the toolbar's box.
+    void ChooseForInsertion(const std::string& species) {
+        FillSpeciesBox(p(), w().A());
+        QComboBox* box = Commands(p()).Combo1();
+        const int at = box->findText(QString::fromStdString(species));
+        ASSERT_GT(at, 0) << species;
+        box->setCurrentIndex(at);
+        SetInsertionMode(p(), true);
+    }
+};
 
 TEST_F(MouseTest, RobotAtPointTakesTheNearestWithin100Units) {
     const int big = Robot(1000, 1000, 200);
@@ -233,8 +245,7 @@ TEST_F(MouseTest, MaximisingAZoomedWindowKeepsTheField) {
 }
 
 TEST_F(MouseTest, InsertionModePlacesTheChosenSpeciesAtThePress) {
-    SetInsertionMode(p(), true);
-    SetInsertionSpecies(p(), "Sprout.txt");
+    ChooseForInsertion("Sprout.txt");
     EXPECT_EQ(view().cursor().shape(), Qt::CrossCursor);
     Hover(3000, 2000);
     QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, Pixel(3000, 2000));
@@ -254,8 +265,7 @@ TEST_F(MouseTest, InsertionModePlacesTheChosenSpeciesAtThePress) {
 
 TEST_F(MouseTest, InsertionOfASpeciesWithAnInvalidPathSaysSo) {
     w().A().Specie[Species("Stalker.txt")].Path = "Invalid Path";
-    SetInsertionMode(p(), true);
-    SetInsertionSpecies(p(), "Stalker.txt");
+    ChooseForInsertion("Stalker.txt");
     Click(3000, 2000);
     EXPECT_EQ(RobotsInUse(w()), 0);
     ASSERT_EQ(sp.Asked().size(), 1u);
@@ -295,9 +305,17 @@ TEST_F(MouseTest, AClickEndsScreenSaverModeAndIsHandled) {
     const int a = Robot(1000, 1000);
     w().BackPic = "ScreenSaver";
     p().switches().PiccyMode = true;
+    QImage desk(16, 16, QImage::Format_RGB32);
+    desk.fill(Qt::red);
+    p().painter().SetBackgroundPicture(desk);
+    const int32_t fieldWidth = w().A().FieldWidth;
     Click(1000, 1000);
     EXPECT_EQ(w().BackPic, "");
     EXPECT_FALSE(p().switches().PiccyMode);
+    EXPECT_TRUE(p().painter().BackgroundPicture().isNull());
+    EXPECT_TRUE(p().window().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(p().window().windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w().A().FieldWidth, fieldWidth); // the field keeps its size
     EXPECT_EQ(w().FocusRobot, a);
 }
 

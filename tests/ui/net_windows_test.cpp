@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "net/ftp_transport.h"
 #include "net/teleporter_poll.h"
 #include "support/ftp_server.h"
+#include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/windows.h"
 #include "ui_fixtures.h"
@@ -115,12 +117,15 @@ TEST_F(NetWindows, OnOffOnMakesAndDeletesATeleporterEachTime) {
     EXPECT_EQ(w().TeleporterCount, 1);
 }
 
-TEST_F(NetWindows, ThePressedButtonRunsTheSwitchOnlyFromOutside) {
+TEST_F(NetWindows, TheToolbarButtonSwitchesOnAndOff) {
     w().NetNickname = "Tester";
-    InternetButtonClicked(*sp.program);
+    QToolButton* button = Commands(*sp.program).F1InternetButton();
+    button->click();
     EXPECT_TRUE(w().NetModeOn);
-    InternetButtonClicked(*sp.program);
+    EXPECT_TRUE(button->isChecked());
+    button->click();
     EXPECT_FALSE(w().NetModeOn);
+    EXPECT_FALSE(button->isChecked());
 }
 
 TEST_F(NetWindows, NoFreeTeleporterRefusesToSwitchOn) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -253,8 +254,10 @@ TEST(StartUp, LoadedSimulationRunsOnTheTimer) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_GE(w.A().TotalCycles, cycles + 3);
     // The species box lists the loaded native species after "(none)".
-    ASSERT_GE(sp.program->speciesBox().size(), 2u);
-    EXPECT_EQ(sp.program->speciesBox()[0], "(none)");
+    QComboBox* box = Commands(*sp.program).Combo1();
+    ASSERT_GE(box->count(), 2);
+    EXPECT_EQ(box->itemText(0).toStdString(), "(none)");
+    EXPECT_EQ(box->itemText(1).toStdString(), w.A().Specie[0].Name);
 }
 
 // "Start new" twice with one seed, zoomed in between, gives one world, and the core alone

@@ -198,14 +198,6 @@ TEST(ScreenSaver, DesktopBecomesTheFieldBackground) {
     EXPECT_EQ(p.view().ScaleHeight, float(w.A().FieldHeight));
     EXPECT_TRUE(p.window().windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(p.window().isVisible());
-
-    // A click on the field ends it; the field keeps the screen's size.
-    EndScreenSaverMode(p);
-    EXPECT_EQ(w.BackPic, "");
-    EXPECT_FALSE(p.switches().PiccyMode);
-    EXPECT_TRUE(p.painter().BackgroundPicture().isNull());
-    EXPECT_FALSE(p.window().windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(w.A().FieldWidth, screen.width() * 15);
 }
 
 TEST(ScreenSaver, CaptureLeavesTheClipboardAlone) {

@@ -31,6 +31,8 @@ QColor FromStored(int32_t c) {
 const QColor kLightText = FromStored(0x00C0E0FF);
 const QColor kHighlight = FromStored(0x00000080);
 const QColor kBrown = FromStored(0x00004080);
+// The heading before any league has started.
+const QString kNoLeagueCaption = "F1 Challange League";
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect where) {
     auto* l = new QLabel(text, parent);
@@ -53,6 +55,26 @@ void SetBackground(QWidget* wdg, const QColor* colour, const QColor& text) {
 
 Answer Ask(Program& p, const std::string& text, Buttons b, const std::string& title) {
     return p.prompter().Ask(text, b, title, IconFor(b));
+}
+
+QString NumberOrNothing(int16_t n) {
+    return n < 0 ? QString() : QString::number(n);
+}
+
+// The result line: Winner1 (bold) and Winner.
+std::pair<QString, QString> VerdictTexts(const World::ContestShownState& s) {
+    static const QString kDraw = "Statistical Draw. Extending contest.";
+    switch (s.verdict) {
+    case World::ContestVerdict::Won:
+        return {"Winner", FromFileText(s.winner)};
+    case World::ContestVerdict::Extended:
+        return {"No Winner", kDraw};
+    case World::ContestVerdict::DefenderByDraw:
+        return {"Win By Draw", kDraw};
+    case World::ContestVerdict::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -104,27 +126,32 @@ ContestForm::ContestForm(Program& p) : QWidget(nullptr), p_(p) {
 }
 
 void ContestForm::Render() {
-    const World::ContestWindowState& s = p_.world().ContestWindow;
-    contests_->setText(FromFileText(s.round));
-    maxrounds_->setText(FromFileText(s.maxRounds));
-    winner1_->setText(FromFileText(s.winner1));
-    winner_->setText(FromFileText(s.winner));
+    const World::ContestShownState& s = p_.world().ContestShown;
+    contests_->setText(NumberOrNothing(s.round));
+    maxrounds_->setText(NumberOrNothing(s.rounds));
+    const auto [verdict, winner] = VerdictTexts(s);
+    winner1_->setText(verdict);
+    winner_->setText(winner);
     for (int i = 1; i <= 5; ++i) {
-        const auto& row = s.rows[i];
-        names_[i]->setText(FromFileText(row.name));
-        QPalette pal = names_[i]->palette();
-        pal.setColor(QPalette::WindowText, FromStored(row.color));
-        names_[i]->setPalette(pal);
-        wins_[i]->setText(FromFileText(row.wins));
-        pops_[i]->setText(FromFileText(row.pop));
-        buttons_[i]->setVisible(row.button);
+        // A slot without a name is an empty row without its button.
+        const World::ContestSlot& row = s.rows[i];
+        const bool named = !row.robname.empty();
+        names_[i]->setText(FromFileText(row.robname));
+        if (named) {
+            QPalette pal = names_[i]->palette();
+            pal.setColor(QPalette::WindowText, FromStored(row.color));
+            names_[i]->setPalette(pal);
+        }
+        wins_[i]->setText(named ? QString::number(row.wins) : QString());
+        pops_[i]->setText(named ? QString::number(row.pop) : QString());
+        buttons_[i]->setVisible(named);
     }
     if (s.visible && !isVisible()) show();
     if (!s.visible && isVisible()) hide();
 }
 
 void ContestForm::closeEvent(QCloseEvent* e) {
-    p_.world().ContestWindow.visible = false;
+    p_.world().ContestShown.visible = false;
     QWidget::closeEvent(e);
 }
 
@@ -148,7 +175,7 @@ LeagueForm::LeagueForm(Program& p) : QWidget(nullptr), p_(p) {
     bar->setGeometry(0, 0, width(), 22);
 
     const int top = 30;
-    f1Option_ = new QPushButton("F1 Challange League", this);
+    f1Option_ = new QPushButton(kNoLeagueCaption, this);
     f1Option_->setObjectName("F1ChallengeOption");
     challengersOption_ = new QPushButton("Challengers", this);
     challengersOption_->setObjectName("ChallengersOption");
@@ -210,12 +237,12 @@ void LeagueForm::paintEvent(QPaintEvent*) {
 }
 
 void LeagueForm::Render() {
-    const World::LeagueWindowState& s = p_.world().LeagueWindow;
-    f1Option_->setText(FromFileText(s.caption));
+    const World::LeagueShownState& s = p_.world().LeagueShown;
+    f1Option_->setText(s.started ? FromFileText(s.league + " Challenge League") : kNoLeagueCaption);
     (s.placesView ? f1Option_ : challengersOption_)->setChecked(true);
     for (int i = 0; i <= 30; ++i) {
-        const auto& l = s.names[i];
-        names_[i]->setText(FromFileText(l.text));
+        const auto& l = s.entries[i];
+        names_[i]->setText(FromFileText(ContestName(l.name)));
         if (i < 30) {
             names_[i]->setVisible(l.visible);
             numbers_[i]->setVisible(l.visible);
@@ -240,7 +267,7 @@ void LeagueForm::Reset_Click() {
 }
 
 void LeagueForm::closeEvent(QCloseEvent* e) {
-    p_.world().LeagueWindow.visible = false;
+    p_.world().LeagueShown.visible = false;
     QWidget::closeEvent(e);
 }
 
@@ -259,7 +286,7 @@ void LeagueArea::Render() {
 }
 
 void ShowLeagueTable(Program& p) {
-    p.world().LeagueWindow.visible = true;
+    p.world().LeagueShown.visible = true;
     p.Area<LeagueArea>(AreaId::League).Render();
 }
 

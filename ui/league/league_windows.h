@@ -1,5 +1,5 @@
-// The "Contest Results" and "League Table" windows. Both draw themselves from the state the
-// core keeps in World (ContestWindow, LeagueWindow), so contests and leagues also run headless.
+// The "Contest Results" and "League Table" windows. Both write their texts from what the core
+// keeps in World (ContestShown, LeagueShown), so contests and leagues also run headless.
 #pragma once
 
 #include <QWidget>

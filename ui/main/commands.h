@@ -90,8 +90,6 @@ class MainCommands : public WindowArea {
     void SetEgridMenu(int width);
     void EgridMenuOff();
     void EnableRobotsMenu(bool enabled);
-    // The species box from the program's list.
-    void RefillCombo1();
     // The internet entries follow the switch.
     void ShowInternetState(bool on);
 
@@ -111,12 +109,11 @@ class MainCommands : public WindowArea {
     void HideToTray();
     void RestoreFromTray(int button);
     void ScreenSaverMode();
-    void EndScreenSaverMode();
     // A picture of the screen (or of the active window); the clipboard is not touched.
     QImage GetScreenBitmap(bool activeWindow);
 
     // Main window state of these commands.
-    bool insrob = false;
+    bool insrob = false; // insertion mode: a press on empty field inserts a robot
     bool stealthmode = false;
 
     // Seams: the modal mutation-rates dialog of the robot editor, the clock of the screen
@@ -150,7 +147,6 @@ class MainCommands : public WindowArea {
     QStatusBar* status_ = nullptr;
     std::array<QLabel*, 13> panels_{};
     std::unique_ptr<TrayIcon> tray_;
-    bool screenSaver_ = false;
 };
 
 // The screen saver's wait: until the clock is at least one second past `start` or has gone

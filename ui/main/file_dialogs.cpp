@@ -1,7 +1,6 @@
 #include "ui/main/file_dialogs.h"
 
 #include "engine/cycle.h"
-#include "engine/random.h"
 #include "storage/dna_writer.h"
 #include "storage/organism_file.h"
 #include "storage/paths.h"
@@ -40,13 +39,7 @@ void InsertOrganismDialog(Program& p) {
     if (path.empty()) return;
     // New robots take slots: not under a cycle suspended in a yield.
     RunWhenIdle(w, [&p, path](World& w) {
-        // A random point of the visible field, as InsertOrganismInView picks it, with its failure.
-        float left = 0, top = 0;
-        float width = float(w.A().FieldWidth), height = float(w.A().FieldHeight);
-        w.host->VisibleField(left, top, width, height);
-        const float x = float(RandomInRange(w.rng, left, left + width));
-        const float y = float(RandomInRange(w.rng, top, top + height));
-        if (LoadOrganismFile(w, path, x, y) < 0) {
+        if (InsertOrganismInView(w, path) < 0) {
             Tell(p, "Organism not inserted");
             return;
         }

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -40,18 +40,19 @@ void SetInternetGraphEntriesEnabled(Program& p, bool enabled) {
 void ScreenSaverMode(Program& p) {
     Commands(p).ScreenSaverMode();
 }
-void EndScreenSaverMode(Program& p) {
-    Commands(p).EndScreenSaverMode();
-}
 void HideToTray(Program& p) {
     Commands(p).HideToTray();
 }
-bool InsertModeOn(Program& p) {
+bool InsertionMode(Program& p) {
     return Commands(p).insrob;
+}
+void SetInsertionMode(Program& p, bool on) {
+    Commands(p).insrob = on;
+    p.window().simView()->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 std::string InsertSpeciesName(Program& p) {
     QComboBox* c = Commands(p).Combo1();
-    return c->currentIndex() > 0 ? ToFileText(c->currentText()) : std::string();
+    return c && c->currentIndex() > 0 ? ToFileText(c->currentText()) : std::string();
 }
 
 void SetSunButtonDown(Program& p, bool night) {
@@ -63,7 +64,7 @@ void SetBusyPointer(Program& p, bool on) {
     if (on)
         v->setCursor(Qt::WaitCursor);
     else
-        v->setCursor(Commands(p).insrob ? Qt::CrossCursor : Qt::ArrowCursor);
+        v->setCursor(InsertionMode(p) ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
 void SetContestPictureVisible(Program& p, bool visible) {
@@ -88,10 +89,18 @@ void SetInternetButtonPicture(Program& p, NetPicture picture) {
     g.setRenderHint(QPainter::Antialiasing);
     QColor light;
     switch (picture) {
-    case NetPicture::ServerGood: light = QColor(40, 170, 60); break;
-    case NetPicture::ServerBad: light = QColor(210, 40, 40); break;
-    case NetPicture::PopFileProblem: light = QColor(230, 140, 20); break;
-    case NetPicture::BackPressure: light = QColor(230, 210, 30); break;
+    case NetPicture::ServerGood:
+        light = QColor(40, 170, 60);
+        break;
+    case NetPicture::ServerBad:
+        light = QColor(210, 40, 40);
+        break;
+    case NetPicture::PopFileProblem:
+        light = QColor(230, 140, 20);
+        break;
+    case NetPicture::BackPressure:
+        light = QColor(230, 210, 30);
+        break;
     }
     g.setPen(QPen(Qt::black, 0.8));
     g.setBrush(light);
@@ -101,13 +110,18 @@ void SetInternetButtonPicture(Program& p, NetPicture picture) {
     b->setProperty("netPicture", static_cast<int>(picture));
 }
 
-void SetSpeciesBox(Program& p, const std::vector<std::string>& entries) {
+void FillSpeciesBox(Program& p, const SimSettings& s) {
     QComboBox* c = Commands(p).Combo1();
     if (!c) return;
     c->clear();
     c->addItem(FromFileText(p.texts().TxtNone));
-    for (const std::string& s : entries)
-        c->addItem(FromFileText(s));
+    for (int i = 0; i < s.SpeciesCount; ++i) {
+        if (i > 76) {
+            p.prompter().Ask("Exceeded number of native species.", Buttons::Ok, "", MessageIcon::None);
+            continue;
+        }
+        if (s.Specie[i].Native) c->addItem(FromFileText(s.Specie[i].Name));
+    }
 }
 
 void ShowRobotPopup(Program& p) {

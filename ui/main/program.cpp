@@ -167,6 +167,7 @@ std::string FindMainDir(const std::string& executableDir) {
 Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
     prompter_ = prompter ? std::move(prompter) : std::make_unique<QtPrompter>(modalDepth_);
     w_.host = &host_;
+    w_.NetClient = &ftp_;
     window_ = new MainWindow();
     window_->closeRequest = [this] { return QueryUnload(); };
     window_->simView()->onResized = [this] {
@@ -359,25 +360,11 @@ void Program::LoadSimDialog(const std::string& givenPath) {
         }
         window_->setWindowTitle(FromFileText(std::string(kCaption) + " " + path));
         if (netAskAnswer) F1Internet_Click();
-        FillSpeciesBox();
+        FillSpeciesBox(*this, w_.A());
         w.GeneTrace = kFalse;
         startloaded(w);
         ScheduleRun();
     });
-}
-
-void Program::FillSpeciesBox() {
-    speciesBox_.clear();
-    speciesBox_.push_back(texts_.TxtNone);
-    const SimSettings& s = w_.A();
-    for (int i = 0; i < s.SpeciesCount; ++i) {
-        if (i > 76) {
-            prompter_->Ask("Exceeded number of native species.", Buttons::Ok, "", MessageIcon::None);
-            continue;
-        }
-        if (s.Specie[i].Native) speciesBox_.push_back(s.Specie[i].Name);
-    }
-    Commands(*this).RefillCombo1();
 }
 
 void Program::F1Internet_Click() {

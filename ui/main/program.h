@@ -14,6 +14,7 @@
 
 #include "engine/host.h"
 #include "engine/world.h"
+#include "net/ftp_client.h"
 #include "ui/main/field_painter.h"
 #include "ui/main/field_view.h"
 #include "ui/main/prompter.h"
@@ -115,7 +116,6 @@ class Program {
     FieldPainter& painter() { return painter_; }
     const SharedTexts& texts() const { return texts_; }
     // The toolbar's species box: "(none)" and the native species of the loaded simulation.
-    const std::vector<std::string>& speciesBox() const { return speciesBox_; }
     // True once a simulation was started or loaded in this run of the program.
     bool simulationExists() const { return simulationExists_; }
     bool ended() const { return ended_; }
@@ -147,10 +147,10 @@ class Program {
     static constexpr int kPausedTickMs = 100;
     // No screen shows frames faster than this; drawing them would only slow the cycles.
     static constexpr int kFrameMs = 16;
-    void FillSpeciesBox();
     void ShowInfoWindow();
     Answer AskWarning(const std::string& text);
 
+    FtpClient ftp_; // internet mode's FTP component, lent to the world
     World w_;
     std::unique_ptr<Prompter> prompter_;
     QtHost host_;
@@ -163,7 +163,6 @@ class Program {
     QElapsedTimer sinceFrame_;
     bool inPass_ = false;
     bool framePending_ = false;
-    std::vector<std::string> speciesBox_;
     bool simulationExists_ = false;
     bool ended_ = false;
     int endCode_ = 0;

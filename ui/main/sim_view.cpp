@@ -279,7 +279,7 @@ void SimView::Form_MouseDown(int button, float x, float y) {
 
 void SimView::InsertRobot(float x, float y) {
     World& w = p_->world();
-    const std::string& name = p_->Area<RobotArea>(AreaId::Robot).insertSpecies;
+    const std::string name = InsertSpeciesName(*p_);
     const auto& species = w.A().Specie;
     // The search stops at the first match or empty name, and never passes the table's end.
     for (int k = 0; k < static_cast<int>(species.size()); ++k) {

@@ -124,19 +124,6 @@ void MainCommands::ScreenSaverMode() {
                px.height() + RoundToInt32(500 / kTwipsPerPixel));
     win.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     win.show();
-    screenSaver_ = true;
-    RedrawIfShown();
-}
-
-void MainCommands::EndScreenSaverMode() {
-    if (!screenSaver_) return;
-    screenSaver_ = false;
-    p_.world().BackPic.clear();
-    p_.painter().ClearBackgroundPicture();
-    p_.switches().PiccyMode = false;
-    QMainWindow& win = p_.window();
-    win.setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    win.showMaximized();
     RedrawIfShown();
 }
 

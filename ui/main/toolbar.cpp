@@ -278,8 +278,6 @@ void MainCommands::BuildToolbar() {
             combo_->setToolTip("Select the species for robot insertion");
             // 1500 twips.
             combo_->setFixedWidth(100);
-            QObject::connect(combo_, &QComboBox::currentTextChanged,
-                             [this] { SetInsertionSpecies(p_, InsertSpeciesName(p_)); });
             a = toolbar_->addWidget(combo_);
         } else {
             a = new QAction(ButtonPicture(key), FromFileText(key), toolbar_);
@@ -385,12 +383,6 @@ void MainCommands::SetPressed(const std::string& key, bool pressed) {
     if (QAction* a = ToolbarButton(key)) a->setChecked(pressed);
 }
 
-void MainCommands::RefillCombo1() {
-    combo_->clear();
-    for (const std::string& s : p_.speciesBox())
-        combo_->addItem(FromFileText(s));
-}
-
 void MainCommands::Toolbar1_ButtonClick(const std::string& key) {
     World& w = p_.world();
     DisplaySwitches& sw = p_.switches();
@@ -434,11 +426,8 @@ void MainCommands::Toolbar1_ButtonClick(const std::string& key) {
         p_.window().simView()->VideoOffLabel()->setVisible(!w.visualize);
         if (w.visualize) RedrawIfShown();
     } else if (key == "insert") {
-        // The pointer first, then the mode, as the button always did.
-        p_.window().simView()->setCursor(insrob ? Qt::ArrowCursor : Qt::CrossCursor);
-        insrob = !insrob;
         // The simulation window inserts on a click while the mode is on.
-        SetInsertionMode(p_, insrob);
+        SetInsertionMode(p_, !insrob);
     } else if (key == "best") {
         if (p_.simulationExists()) w.FocusRobot = int16_t(fittest(w));
     } else if (key == "snapshot") {

@@ -15,6 +15,7 @@ class QWidget;
 namespace ostrel {
 
 class Program;
+struct SimSettings;
 
 // Each family keeps its windows and its state in one object the program owns; it is made on
 // first use and destroyed before the main window.
@@ -39,14 +40,11 @@ void HideToTray(Program& p);
 void SetInternetMenuChecked(Program& p, bool checked);
 void SetInternetButtonValue(Program& p, bool checked);
 void SetInternetButtonPicture(Program& p, NetPicture picture);
-// Combo1, the species for robot insertion: "(none)" and the given names, in order.
-void SetSpeciesBox(Program& p, const std::vector<std::string>& entries);
+// Combo1, the species for robot insertion: "(none)" and the native species of `s`, in order.
+void FillSpeciesBox(Program& p, const SimSettings& s);
 // The mouse selection picks a shape (enable) or nothing (disable).
 void SetDeleteShapeMenuEnabled(Program& p, bool enabled);
-// A click on the field ends screen-saver mode: no background picture, maximised again.
-void EndScreenSaverMode(Program& p);
-// The toolbar's insertion mode and the species chosen for it ("" for "(none)").
-bool InsertModeOn(Program& p);
+// The species chosen in the toolbar's box for insertion ("" for "(none)").
 std::string InsertSpeciesName(Program& p);
 void ShowRobotPopup(Program& p); // the "Robot" menu at the pointer
 
@@ -99,8 +97,6 @@ void HideNotificationWindow(Program& p); // stops NetEvent's timer and hides it
 void InternetBackPressure(Program& p);
 // The quit command in internet mode: the report is deleted from the server, then disconnect.
 void LeaveInternetOnQuit(Program& p);
-// F1InternetButton_Click: runs the switch unless the switch itself changed the button.
-void InternetButtonClicked(Program& p);
 // The state of the switch: F1Internet's check mark as the switch keeps it.
 bool InternetModeChecked(Program& p);
 
@@ -109,7 +105,7 @@ void ShowLeagueTable(Program& p); // "Start new" in league mode shows the "Leagu
 // "Start new" with "Run League on Start": league mode on, the challengers taken from the
 // species, the league table read and the first match set up, the places shown.
 void StartLeagueOnStart(Program& p);
-// The "Contest Results" and "League Table" windows draw World's ContestWindow and LeagueWindow
+// The "Contest Results" and "League Table" windows show World's ContestShown and LeagueShown
 // again (QtHost forwards the core's ContestWindowsChanged here).
 void ContestWindowsChanged(Program& p);
 
@@ -143,9 +139,8 @@ void AttachSimulationWindow(Program& p);
 // The colour window by its contract: opened on `color` with SelectColor false, shown modally;
 // the colour chosen by "Use This Color", else the colour it opened with (OldColor).
 int32_t PickColor(Program& p, int32_t color);
-// The toolbar's insertion mode (cross pointer while on) and the species its box names.
+// The toolbar's insertion mode (cross pointer while on).
 void SetInsertionMode(Program& p, bool on);
 bool InsertionMode(Program& p);
-void SetInsertionSpecies(Program& p, const std::string& name);
 
 } // namespace ostrel

@@ -169,7 +169,6 @@ class NetArea : public WindowArea, public InternetWindows {
     void Switch();
 
     bool menuChecked = false;
-    bool handling = false;
 
   private:
     bool SwitchOn();
@@ -186,6 +185,8 @@ class NetArea : public WindowArea, public InternetWindows {
     QPointer<LogForm> logForm_;
     QPointer<QLabel> modeLabel_;
     QPointer<NetEventForm> netEvent_;
+    // True while the switch runs: it waits for the server when switching off.
+    bool handling = false;
 };
 
 NetArea& Area(Program& p) {
@@ -303,11 +304,6 @@ void NetArea::Switch() {
 
 void InternetModeSwitch(Program& p) {
     Area(p).Switch();
-}
-
-void InternetButtonClicked(Program& p) {
-    NetArea& a = Area(p);
-    if (!a.handling) a.Switch();
 }
 
 bool InternetModeChecked(Program& p) {

@@ -249,22 +249,29 @@ void DetailsWindow::OpenPane(int width) {
     enlarged = true;
 }
 
-void DetailsWindow::DnaClick() {
+std::string DetailsWindow::FocusRobotText(bool memory) const {
+    // A listing of a freed slot would be the DNA of no robot.
+    const World& w = p_.world();
+    if (!w.InUse(w.FocusRobot)) return "This Robot is dead.  No DNA available.";
+    return memory ? GetRobMemoryString(w.FocusRobot) : DnaToText(w, w.FocusRobot, 0);
+}
+
+void DetailsWindow::OpenDnaPane(int width) {
     showingMemory = false;
     early_->hide();
-    OpenPane(kEnlargedWidth);
-    const World& w = p_.world();
-    SetPaneText(w.InUse(w.FocusRobot) ? DnaToText(w, w.FocusRobot, 0)
-                                      : "This Robot is dead.  No DNA available.");
+    OpenPane(width);
+    SetPaneText(FocusRobotText(false));
+}
+
+void DetailsWindow::DnaClick() {
+    OpenDnaPane(kEnlargedWidth);
 }
 
 void DetailsWindow::MemoryClick() {
     showingMemory = true;
     early_->show();
     OpenPane(kEnlargedWidth);
-    const World& w = p_.world();
-    SetPaneText(w.InUse(w.FocusRobot) ? GetRobMemoryString(w.FocusRobot)
-                                      : "This Robot is dead.  No DNA available.");
+    SetPaneText(FocusRobotText(true));
 }
 
 void DetailsWindow::MutationsClick() {
@@ -282,20 +289,11 @@ void DetailsWindow::ShrinkClick() {
 }
 
 void DetailsWindow::ShowDna() {
-    showingMemory = false;
-    early_->hide();
-    OpenPane(kDnaViewWidth);
-    const World& w = p_.world();
-    SetPaneText(w.InUse(w.FocusRobot) ? DnaToText(w, w.FocusRobot, 0)
-                                      : "This Robot is dead.  No DNA available.");
+    OpenDnaPane(kDnaViewWidth);
 }
 
 void DetailsWindow::RefreshDna() {
-    if (!enlarged) return;
-    const World& w = p_.world();
-    // A listing of a freed slot would be the DNA of no robot.
-    SetPaneText(w.InUse(w.FocusRobot) ? DnaToText(w, w.FocusRobot, 0)
-                                      : "This Robot is dead.  No DNA available.");
+    if (enlarged) SetPaneText(FocusRobotText(false));
 }
 
 void DetailsWindow::DescendantsClick() {

@@ -62,6 +62,10 @@ class DetailsWindow : public QWidget {
     std::string GetMutationDetails(int n) const;
     void OpenPane(int width);
     void SetPaneText(const std::string& text);
+    // The pane shows the DNA at `width`.
+    void OpenDnaPane(int width);
+    // The selected robot's DNA listing or memory, or the notice that it is dead.
+    std::string FocusRobotText(bool memory) const;
     QLabel* AddRow(int row, const char* caption, const char* captionName, const char* tag,
                    const char* valueName);
     QPushButton* AddButton(const char* text, const char* name, const char* tag, int x, int y, int w);

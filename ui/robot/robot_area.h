@@ -48,9 +48,6 @@ class RobotArea : public WindowArea {
     // Cycles since the status bar last had the console's count, and the second it had it.
     int32_t cyc = 0;
     int LastSecond = 0;
-    // The toolbar's insertion mode and the species its box names.
-    bool insrob = false;
-    std::string insertSpecies;
 
   private:
     void PrintMemoryCell(ConsoleForm& c, int ind, const std::string& word);

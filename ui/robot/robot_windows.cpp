@@ -89,17 +89,4 @@ void ShowInformationWindow(Program& p) {
     i.raise();
 }
 
-void SetInsertionMode(Program& p, bool on) {
-    Area(p).insrob = on;
-    p.window().simView()->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
-}
-
-bool InsertionMode(Program& p) {
-    return Area(p).insrob;
-}
-
-void SetInsertionSpecies(Program& p, const std::string& name) {
-    Area(p).insertSpecies = name;
-}
-
 } // namespace ostrel

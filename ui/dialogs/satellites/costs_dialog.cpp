@@ -193,14 +193,8 @@ CostsDialog::CostsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(p) {
     top->addWidget(over, 0, 2, 2, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* f1 = new QPushButton("F1 Default", this);
-    f1->setObjectName("Default");
-    auto* okay = new QPushButton("Okay", this);
-    okay->setObjectName("ExitButton");
-    for (QPushButton* b : {f1, okay}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QPushButton* f1 = PlainButton(this, "F1 Default", "Default", buttons);
+    QPushButton* okay = PlainButton(this, "Okay", "ExitButton", buttons);
     top->addLayout(buttons, 2, 2, Qt::AlignRight);
 
     connect(costX_, &QLineEdit::textChanged, this, [this] {

@@ -11,6 +11,14 @@
 
 namespace ostrel {
 
+QPushButton* PlainButton(QWidget* parent, const QString& text, const QString& name, QBoxLayout* row) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (row) row->addWidget(b);
+    return b;
+}
+
 double BoxNumber(const QLineEdit* box) {
     return ParseLeadingNumber(box->text().toStdString());
 }

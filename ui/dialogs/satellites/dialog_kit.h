@@ -1,9 +1,11 @@
 // Small pieces the satellite dialogs share: reading a box as its leading number, number texts,
-// the arrow pairs beside the boxes (the dialogs' common UpDown), and the count of modal windows
-// that holds the run loop.
+// their plain push buttons, the arrow pairs beside the boxes (the dialogs' common UpDown), and the count of
+// modal windows that holds the run loop.
 #pragma once
 
+#include <QBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +29,11 @@ QString SingleBoxText(float v);
 QString DoubleBoxText(double v);
 // A whole number.
 QString WholeText(double v);
+
+// A push button with its caption and object name that never becomes the dialog's default
+// button, so Enter in a box presses nothing; added to `row` when one is given.
+QPushButton* PlainButton(QWidget* parent, const QString& text, const QString& name,
+                         QBoxLayout* row = nullptr);
 
 // Twips to pixels of the layouts (15 twips a pixel).
 inline int Twips(int t) {

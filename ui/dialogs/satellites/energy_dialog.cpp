@@ -89,9 +89,7 @@ EnergyDialog::EnergyDialog(Program& p, QWidget* parent) : QDialog(parent), p_(p)
     grid->addWidget(thresholds, 2, 0, 1, 3);
     top->addWidget(frame);
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OKButton");
-    ok->setAutoDefault(false);
+    QPushButton* ok = PlainButton(this, "OK", "OKButton");
     top->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, [this] { hide(); });
 

@@ -228,14 +228,8 @@ MutationsDialog::MutationsDialog(Program& p, QWidget* parent) : QDialog(parent),
     top->addLayout(sumRow, 3, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    auto* okay = new QPushButton("Okay", this);
-    okay->setObjectName("Command1(1)");
-    auto* defaults = new QPushButton("Default Rates", this);
-    defaults->setObjectName("Command1(0)");
-    for (QPushButton* b : {okay, defaults}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QPushButton* okay = PlainButton(this, "Okay", "Command1(1)", buttons);
+    QPushButton* defaults = PlainButton(this, "Default Rates", "Command1(0)", buttons);
     buttons->addStretch();
     top->addLayout(buttons, 4, 0, 1, 3);
 

@@ -277,10 +277,7 @@ PhysicsDialog::PhysicsDialog(Program& p, QWidget* parent) : QDialog(parent), p_(
     auto* buttons = new QHBoxLayout;
     const char* captions[4] = {"Help on Units", nullptr, "Okay", "General Help"};
     for (int i : {0, 3, 2}) {
-        auto* b = new QPushButton(captions[i], this);
-        b->setObjectName(Indexed("Command", i));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
+        QPushButton* b = PlainButton(this, captions[i], Indexed("Command", i), buttons);
         if (i == 0) connect(b, &QPushButton::clicked, this, [this] { Help(kUnitsHelp); });
         if (i == 3) connect(b, &QPushButton::clicked, this, [this] { Help(kGeneralHelp); });
         if (i == 2) connect(b, &QPushButton::clicked, this, [this] { hide(); });

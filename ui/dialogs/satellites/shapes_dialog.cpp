@@ -20,6 +20,7 @@
 #include "engine/shape_motion.h"
 #include "engine/shapes.h"
 #include "engine/world.h"
+#include "ui/dialogs/satellites/dialog_kit.h"
 #include "ui/dialogs/satellites/satellite_dialogs.h"
 #include "ui/main/program.h"
 
@@ -117,14 +118,8 @@ ShapesDialog::ShapesDialog(Program& p, QWidget* parent) : QDialog(parent), p_(p)
     top->addWidget(maze, 2, 0);
 
     auto* buttons = new QVBoxLayout;
-    auto* add = new QPushButton("Add Shape", this);
-    add->setObjectName("MakeShape");
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OK");
-    for (QPushButton* b : {add, ok}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QPushButton* add = PlainButton(this, "Add Shape", "MakeShape", buttons);
+    QPushButton* ok = PlainButton(this, "OK", "OK", buttons);
     buttons->addStretch();
     top->addLayout(buttons, 2, 1, Qt::AlignBottom | Qt::AlignRight);
 

@@ -60,18 +60,10 @@ SpeciationDialog::SpeciationDialog(Program& p, QWidget* parent) : QDialog(parent
     top->addWidget(label4);
 
     auto* buttons = new QHBoxLayout;
-    auto* fork = new QPushButton("Fork Species Now", this);
-    fork->setObjectName("ForkSpeciesButton");
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("CancelButton");
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OKButton");
-    buttons->addWidget(fork);
+    QPushButton* fork = PlainButton(this, "Fork Species Now", "ForkSpeciesButton", buttons);
     buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    for (QPushButton* b : {fork, cancel, ok})
-        b->setAutoDefault(false);
+    QPushButton* cancel = PlainButton(this, "Cancel", "CancelButton", buttons);
+    QPushButton* ok = PlainButton(this, "OK", "OKButton", buttons);
     top->addLayout(buttons);
 
     // The dialog's load.

@@ -120,14 +120,8 @@ TeleporterDialog::TeleporterDialog(Program& p, QWidget* parent) : QDialog(parent
     pl->addWidget(sizeFrame);
     right->addWidget(props);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("CancelButton");
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OKButton");
-    for (QPushButton* b : {cancel, ok}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QPushButton* cancel = PlainButton(this, "Cancel", "CancelButton", buttons);
+    QPushButton* ok = PlainButton(this, "OK", "OKButton", buttons);
     right->addLayout(buttons);
     right->addStretch();
     top->addLayout(right, 1, 1);

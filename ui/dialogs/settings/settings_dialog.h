@@ -84,7 +84,6 @@ class SettingsDialog : public QDialog {
     QWidget* BuildInternetTab();
     QWidget* BuildRecordingTab();
     void WireHandlers();
-    void RefillInsertionList();
     void ReadCommitBoxes();
 
     // General options

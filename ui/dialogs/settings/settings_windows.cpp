@@ -111,19 +111,6 @@ void SettingsDialog::Cancel_Click() {
     done(QDialog::Rejected);
 }
 
-void SettingsDialog::RefillInsertionList() {
-    std::vector<std::string> names;
-    const SimSettings& st = s();
-    for (int i = 0; i < st.SpeciesCount; ++i) {
-        if (i > 76) {
-            p_.prompter().Ask("Exceeded number of native species.", Buttons::Ok, "", MessageIcon::None);
-            continue;
-        }
-        if (st.Specie[i].Native) names.push_back(st.Specie[i].Name);
-    }
-    SetSpeciesBox(p_, names);
-}
-
 void SettingsDialog::ReadCommitBoxes() {
     auto number = [](const QLineEdit* box) { return RoundToInt16(TypedNumber(ToFileText(box->text()))); };
     s().AutoSimMinutes = number(AutoSimTxt);
@@ -149,7 +136,7 @@ void SettingsDialog::OKButton_Click() {
     SpeciesDragEnd(p_);
     world.ContestRound = 0;
     world.RestartCount = 0;
-    RefillInsertionList();
+    FillSpeciesBox(p_, s());
     if (s().F1Conditions) {
         p_.prompter().Ask(
             "You cannot change settings in the middle of a contest. Please restart the SIM or disable "
@@ -206,7 +193,7 @@ void SettingsDialog::StartNew_Click() {
     }
     world.LeagueName = ToFileText(LeaguenameControl->text());
     CloseDatabaseFile(world);
-    RefillInsertionList();
+    FillSpeciesBox(p_, s());
     KeepListedSpecies(s(), SpeciesListEntries(p_));
     if (s().F1Conditions == kTrue) ApplyContestPreset(s());
     for (int i = 0; i < s().SpeciesCount; ++i) {

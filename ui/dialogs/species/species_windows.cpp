@@ -195,37 +195,34 @@ SpeciesTab::SpeciesTab(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
         return b;
     };
 
+    // Row `row`: the caption, the number box with its arrows, and its quick-choice buttons.
+    auto numberRow = [&](int row, QLabel* caption, QLineEdit* edit, UpDown* arrows, const char* prefix,
+                         std::initializer_list<const char*> texts, QPushButton** buttons) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(edit);
+        line->addWidget(arrows);
+        int i = 0;
+        for (const char* t : texts) {
+            buttons[i] = small(QString("%1%2").arg(prefix).arg(i), t);
+            line->addWidget(buttons[i]);
+            ++i;
+        }
+        line->addStretch();
+        f->addWidget(caption, row, 0);
+        f->addLayout(line, row, 1, 1, 2);
+    };
+
     Label2 = label("Label2", "Individuals");
     SpecQty = box("SpecQty");
     UpDown1 = new UpDown(SpecQty, 0, 200, 1, Frame1, UpDown::Kind::Whole);
     UpDown1->setObjectName("UpDown1");
-    auto* qtyRow = new QHBoxLayout;
-    qtyRow->addWidget(SpecQty);
-    qtyRow->addWidget(UpDown1);
-    const char* qtyTexts[] = {"0", "5", "15", "30"};
-    for (int i = 0; i < 4; ++i) {
-        IndNum[i] = small(QString("IndNum%1").arg(i), qtyTexts[i]);
-        qtyRow->addWidget(IndNum[i]);
-    }
-    qtyRow->addStretch();
-    f->addWidget(Label2, 0, 0);
-    f->addLayout(qtyRow, 0, 1, 1, 2);
+    numberRow(0, Label2, SpecQty, UpDown1, "IndNum", {"0", "5", "15", "30"}, IndNum.data());
 
     Label6 = label("Label6", "Starting energy");
     SpecNrg = box("SpecNrg");
     UpDown3 = new UpDown(SpecNrg, 10, 32000, 500, Frame1, UpDown::Kind::Whole);
     UpDown3->setObjectName("UpDown3");
-    auto* nrgRow = new QHBoxLayout;
-    nrgRow->addWidget(SpecNrg);
-    nrgRow->addWidget(UpDown3);
-    const char* nrgTexts[] = {"3000", "5000", "30000"};
-    for (int i = 0; i < 3; ++i) {
-        InNrg[i] = small(QString("InNrg%1").arg(i), nrgTexts[i]);
-        nrgRow->addWidget(InNrg[i]);
-    }
-    nrgRow->addStretch();
-    f->addWidget(Label6, 1, 0);
-    f->addLayout(nrgRow, 1, 1, 1, 2);
+    numberRow(1, Label6, SpecNrg, UpDown3, "InNrg", {"3000", "5000", "30000"}, InNrg.data());
 
     Label5 = label("Label5", "Colour");
     SpecCol = new QComboBox(Frame1);
