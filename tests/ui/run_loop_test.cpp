@@ -66,11 +66,12 @@ struct RunningProgram : ::testing::Test {
     void Press(const char* key) { Commands(*sp.program).ToolbarButton(key)->trigger(); }
 };
 
-TEST_F(RunningProgram, UnreadableBackgroundPictureTakesTheFatalPath) {
-    w().BackPic = root.path + "/no such picture.bmp";
-    sp.program->switches().PiccyMode = true;
-    sp.program->switches().Newpic = true;
-    Serve(500);
+// The fatal-error path of a running program: the message through the windows' prompter, the
+// save beside the other saves, and the end with code 1 (the loop's own triggers are the core's
+// tests).
+TEST_F(RunningProgram, FatalErrorTellsSavesAndEnds) {
+    Serve(100);
+    FatalError(w(), "File not found");
     ASSERT_TRUE(sp.program->ended());
     EXPECT_EQ(sp.endCalls, 1);
     EXPECT_EQ(sp.lastEndCode, 1);
@@ -78,18 +79,6 @@ TEST_F(RunningProgram, UnreadableBackgroundPictureTakesTheFatalPath) {
     EXPECT_EQ(sp.Asked()[0], "Error. File not found.  Saving sim in saves directory as error.sim");
     EXPECT_GT(fs::file_size(root.SavesFile("error.sim")), 0u);
     EXPECT_FALSE(RunLoopActive(w()));
-}
-
-TEST_F(RunningProgram, IgnoredErrorsLetTheLoopGoOn) {
-    w().ignoreerror = -1;
-    w().BackPic = root.path + "/no such picture.bmp";
-    sp.program->switches().PiccyMode = true;
-    sp.program->switches().Newpic = true;
-    const int32_t cycles = w().A().TotalCycles;
-    Serve(300);
-    EXPECT_FALSE(sp.program->ended());
-    EXPECT_GT(w().A().TotalCycles, cycles + 2);
-    EXPECT_FALSE(fs::exists(root.SavesFile("error.sim")));
 }
 
 TEST_F(RunningProgram, LimitGraphicsSpacesThePasses) {

@@ -449,8 +449,10 @@ void Program::Redraw() {
     if (sw_.Flickermode) {
         // The persistent image keeps only the cleared surface; the layers go to the window
         // itself while it paints, so the next paint for any other reason shows them no more.
-        painter_.ClearFrame(w_, sw_, v->BackImage());
-        v->PaintStraight([this](QPainter& qp) { painter_.DrawLayers(w_, view_, sw_, qp); });
+        painter_.ClearFrame(v->BackImage());
+        QImage frame = v->BackImage().copy();
+        painter_.DrawLayers(w_, view_, sw_, frame);
+        v->PaintStraight([&frame](QPainter& qp) { qp.drawImage(0, 0, frame); });
         return;
     }
     painter_.Redraw(w_, view_, sw_, v->BackImage());
