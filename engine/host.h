@@ -14,7 +14,7 @@ enum class Answer { Ok, Cancel, Yes, No };
 enum class MessageIcon { None, Warning, Question };
 
 class EngineHost {
-public:
+  public:
     virtual ~EngineHost() = default;
 
     // --- general
@@ -26,8 +26,10 @@ public:
         (void)title;
         switch (buttons) {
         case Buttons::Ok:
-        case Buttons::OkCancel: return Answer::Ok;
-        default: return Answer::Yes;
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        default:
+            return Answer::Yes;
         }
     }
     // The same box with the icon given, in place of the one its buttons call for.
@@ -53,8 +55,9 @@ public:
     }
     // The fatal-error path ends the program at once, without the main window's shut-down.
     virtual void EndProgram() {}
-    // False when Yield never adds, removes or moves a robot: the passes then keep what they
-    // worked out about the robots' places across a yield instead of working it out again.
+    // False when the Yield just made did not add, remove or move a robot (it never does, or it
+    // let nothing run this time): the passes then keep what they worked out about the robots'
+    // places across it instead of working it out again.
     virtual bool YieldMayMoveRobots() const { return true; }
 
     // --- robots and windows

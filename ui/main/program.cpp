@@ -33,7 +33,10 @@ namespace ostrel {
 // --- the host ----------------------------------------------------------------------------
 
 void QtHost::Yield() {
+    yielded_ = !sinceEvents_.isValid() || sinceEvents_.elapsed() >= kYieldMs;
+    if (!yielded_) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceEvents_.start();
 }
 
 Answer QtHost::Message(const std::string& text, Buttons buttons, const std::string& title) {
@@ -443,6 +446,7 @@ void Program::Redraw() {
     frameTimer_.stop();
     framePending_ = false;
     sinceFrame_.start();
+    ++framesDrawn_;
     SimView* v = window_->simView();
     v->FitBackImage();
     view_.SetSurface(v->BackImage().width(), v->BackImage().height());
@@ -473,6 +477,7 @@ void Program::RunTick() {
         return;
     }
     inPass_ = true;
+    host_.EventsServed();
     const RunPassResult r = RunLoopPass(w_);
     inPass_ = false;
     if (ended_) return;

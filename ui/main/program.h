@@ -29,7 +29,14 @@ class Program;
 class QtHost : public EngineHost {
   public:
     explicit QtHost(Program& p) : p_(p) {}
+    // Inside a pass the event loop is turned only once kYieldMs have passed since it last ran:
+    // a turn costs more than the work of the robots between two yields, and input waits no
+    // longer than that for it.
+    static constexpr int kYieldMs = 10;
     void Yield() override;
+    bool YieldMayMoveRobots() const override { return yielded_; }
+    // The event loop has just run (a pass begins): the next turn is due kYieldMs from now.
+    void EventsServed() { sinceEvents_.start(); }
     Answer Message(const std::string& text, Buttons buttons, const std::string& title = "") override;
     Answer MessageWithIcon(const std::string& text, Buttons buttons, const std::string& title,
                            MessageIcon icon) override;
@@ -65,6 +72,8 @@ class QtHost : public EngineHost {
 
   private:
     Program& p_;
+    QElapsedTimer sinceEvents_;
+    bool yielded_ = true; // the last Yield let the event loop run
 };
 
 class Program {
@@ -121,6 +130,8 @@ class Program {
     bool ended() const { return ended_; }
     int endCode() const { return endCode_; }
     float cyclesPerSecond() const { return cyclesPerSecond_; }
+    // Frames of the field drawn since the program started (the window benchmark reads it).
+    int64_t framesDrawn() const { return framesDrawn_; }
     int& modalDepth() { return modalDepth_; }
     // True while the internet switch runs (its re-entry guard).
     bool handlingMenuItem() const { return handlingMenuItem_; }
@@ -163,6 +174,7 @@ class Program {
     QElapsedTimer sinceFrame_;
     bool inPass_ = false;
     bool framePending_ = false;
+    int64_t framesDrawn_ = 0;
     std::vector<std::string> speciesBox_;
     bool simulationExists_ = false;
     bool ended_ = false;
