@@ -105,6 +105,9 @@ class Program {
     // The run loop's frame: drawn now, or, when the last frame is younger than a screen
     // refresh, once the refresh is due (always of the newest state).
     void RunLoopRedraw();
+    // The run loop's refresh of the details window after a cycle: like the frames, at most one
+    // per screen refresh, of the newest state, between two passes. False outside a pass.
+    bool RefreshDetailsAtFrame();
     void SimulationStarted(bool loaded);
     // The one-second timer's figure; the status bar shows it once it exists.
     void ShowCycleRate(float cyclesPerSecond);
@@ -154,6 +157,7 @@ class Program {
   private:
     void RunTick();
     void StopEverything();
+    void RefreshDetailsNow();
 
     static constexpr int kPausedTickMs = 100;
     // No screen shows frames faster than this; drawing them would only slow the cycles.
@@ -174,6 +178,8 @@ class Program {
     QElapsedTimer sinceFrame_;
     bool inPass_ = false;
     bool framePending_ = false;
+    bool detailsPending_ = false;
+    QElapsedTimer sinceDetails_;
     int64_t framesDrawn_ = 0;
     std::vector<std::string> speciesBox_;
     bool simulationExists_ = false;
