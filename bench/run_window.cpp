@@ -89,12 +89,14 @@ struct Rate {
     long frames = 0;
     double cpuSeconds = 0;
     int32_t firstCycle = 0;
+    int16_t focus = 0;
     uint64_t digest = 0;
     double PerSecond() const { return seconds > 0 ? cycles / seconds : 0; }
 };
 
-// Runs the saved world up to cycle `from` untimed, then `cycles` cycles timed.
-Rate RunCore(const std::string& root, int32_t from, long cycles) {
+// Runs the saved world up to cycle `from` untimed, then, with the window's selection,
+// `cycles` cycles timed.
+Rate RunCore(const std::string& root, int32_t from, long cycles, int16_t focus) {
     World w;
     SetBuiltInDefaults(w.settings.pending);
     w.settings.CommitAll();
@@ -105,6 +107,7 @@ Rate RunCore(const std::string& root, int32_t from, long cycles) {
     startloaded(w);
     while (w.A().TotalCycles < from)
         SimulationCycle(w);
+    w.FocusRobot = focus; // the selected robot's gene activity is recorded
     r.start = RobotsInUse(w);
     const auto t0 = std::chrono::steady_clock::now();
     for (; r.cycles < cycles; ++r.cycles)
@@ -149,6 +152,7 @@ Rate RunWindow(const std::string& root, double seconds, int graphs, bool details
     p.window().activateWindow();
     const int32_t c0 = w.A().TotalCycles;
     r.firstCycle = c0;
+    r.focus = w.FocusRobot;
     r.start = RobotsInUse(w);
     const int64_t f0 = p.framesDrawn();
     QElapsedTimer t;
@@ -214,7 +218,7 @@ int main(int argc, char** argv) {
         // The core runs the very cycles the window ran, from the same file: the same work, and
         // the same world at the end.
         const Rate win = RunWindow(root, seconds, graphs, details);
-        const Rate core = RunCore(root, win.firstCycle, win.cycles);
+        const Rate core = RunCore(root, win.firstCycle, win.cycles, win.focus);
         if (win.cycles == 0) {
             std::fprintf(stderr, "the window ran no cycles\n");
             return 1;
