@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -118,12 +119,14 @@ void Run(benchmark::State& state, float viewWidth) {
         s.view.ScaleTop = (fh - s.view.ScaleHeight) / 2;
     }
     s.painter.Redraw(s.w, s.view, s.sw, s.image); // the sprites and caches are made once
+    double ms = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         s.painter.Redraw(s.w, s.view, s.sw, s.image);
         benchmark::DoNotOptimize(s.image.constBits());
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["ms_per_frame"] = benchmark::Counter(
-        double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_frame"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FieldFrameWholeField(benchmark::State& state) {

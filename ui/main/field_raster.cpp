@@ -12,6 +12,15 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 // tests pixel centres, so it takes every coordinate half a pixel further on.
 constexpr double kHalf = 0.5;
 
+// floor and round without a library call, for values that fit an int (callers clip first).
+int FloorInt(double v) {
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+double RoundHalfUp(double v) {
+    return std::abs(v) < 1e9 ? FloorInt(v + 0.5) : v;
+}
+
 // A pixel index from a coordinate, held inside [lo, hi] before the conversion so that a
 // coordinate far outside the image (or not a number) cannot overflow it.
 int Index(double v, int lo, int hi) {
@@ -32,13 +41,13 @@ double Cross(double ax, double ay, double bx, double by) {
     return ax * by - ay * bx;
 }
 
-// The x values with lo <= c x + k <= hi, intersected into [a, b].
-void Clip(double c, double k, double lo, double hi, double& a, double& b) {
+// The x values with lo <= c x + k <= hi, intersected into [a, b]; `inv` is 1 / c.
+void Clip(double c, double inv, double k, double lo, double hi, double& a, double& b) {
     if (std::abs(c) < 1e-12) {
         if (k < lo || k > hi) b = a - 1;
         return;
     }
-    double x0 = (lo - k) / c, x1 = (hi - k) / c;
+    double x0 = (lo - k) * inv, x1 = (hi - k) * inv;
     if (x0 > x1) std::swap(x0, x1);
     a = std::max(a, x0);
     b = std::min(b, x1);
@@ -134,11 +143,11 @@ void FieldRaster::Circle(double cx, double cy, double r, int lineWidth, uint32_t
     if (!std::isfinite(cx) || !std::isfinite(cy) || !(r >= 0)) return;
     cx += kHalf;
     cy += kHalf;
-    cx = std::round(cx);
-    cy = std::round(cy);
+    cx = RoundHalfUp(cx);
+    cy = RoundHalfUp(cy);
     const uint32_t c = kOpaque | rgb, f = kOpaque | fill;
     if (const auto* rows = rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6
-                               ? rings_->Rows(int(std::lround(r * 8)), lineWidth)
+                               ? rings_->Rows(r < 1e4 ? FloorInt(r * 8 + 0.5) : -1, lineWidth)
                                : nullptr) {
         const int x0 = int(cx), y0 = int(cy);
         for (const RingCache::Row& q : *rows) {
@@ -181,11 +190,11 @@ void FieldRaster::Arc(double cx, double cy, double r, int lineWidth, uint32_t rg
     cx += kHalf;
     cy += kHalf;
     const uint32_t c = kOpaque | rgb;
-    cx = std::round(cx);
-    cy = std::round(cy);
+    cx = RoundHalfUp(cx);
+    cy = RoundHalfUp(cy);
     const std::vector<RingCache::Pixel>* ring =
         from == 0 && rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6
-            ? rings_->Ring(int(std::lround(r * 8)), lineWidth)
+            ? rings_->Ring(r < 1e4 ? FloorInt(r * 8 + 0.5) : -1, lineWidth)
             : nullptr;
     if (ring) {
         // The ring's pixels in angle order: the arc is the first of them up to the sweep.
@@ -245,6 +254,7 @@ void FieldRaster::Line(double x1, double y1, double x2, double y2, int lineWidth
     const double hw = std::max(1, lineWidth) / 2.0;
     const double dx = x2 - x1, dy = y2 - y1;
     const double len2 = dx * dx + dy * dy, len = std::sqrt(len2);
+    const double invDx = dx != 0 ? 1 / dx : 0, invDy = dy != 0 ? 1 / dy : 0;
     const int j0 = First(std::min(y1, y2) - hw, h_), j1 = Last(std::max(y1, y2) + hw, h_);
     for (int j = std::max(j0, 0); j <= j1 && j < h_; ++j) {
         const double yc = j + 0.5;
@@ -262,8 +272,8 @@ void FieldRaster::Line(double x1, double y1, double x2, double y2, int lineWidth
         disc(x2, y2);
         if (len > 1e-9) {
             double a = -1e300, b = 1e300;
-            Clip(dx, -x1 * dx + (yc - y1) * dy, 0, len2, a, b);
-            Clip(dy, -x1 * dy - (yc - y1) * dx, -hw * len, hw * len, a, b);
+            Clip(dx, invDx, -x1 * dx + (yc - y1) * dy, 0, len2, a, b);
+            Clip(dy, invDy, -x1 * dy - (yc - y1) * dx, -hw * len, hw * len, a, b);
             if (a <= b) {
                 lo = std::min(lo, a);
                 hi = std::max(hi, b);
@@ -298,8 +308,8 @@ void FieldRaster::ThinLine(double x1, double y1, double x2, double y2, int width
     if (!inside && (!cut(-dx, x1 + m) || !cut(dx, w_ + m - x1) || !cut(-dy, y1 + m) || !cut(dy, h_ + m - y1)))
         return;
     const int lo = -(width / 2), hi = width - 1 - width / 2;
-    int ax = int(std::floor(x1 + t0 * dx)), ay = int(std::floor(y1 + t0 * dy));
-    const int bx = int(std::floor(x1 + t1 * dx)), by = int(std::floor(y1 + t1 * dy));
+    int ax = FloorInt(x1 + t0 * dx), ay = FloorInt(y1 + t0 * dy);
+    const int bx = FloorInt(x1 + t1 * dx), by = FloorInt(y1 + t1 * dy);
     const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
     int err = ex + ey;
@@ -336,6 +346,15 @@ void FieldRaster::Dot(double x, double y, int lineWidth, uint32_t rgb) {
     if (lineWidth <= 1) {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
         Plot(int(x), int(y), kOpaque | rgb);
+        return;
+    }
+    if (lineWidth <= 3) {
+        // As the thin lines: a square of the pen's width.
+        const int lo = -(lineWidth / 2), hi = lineWidth - 1 - lineWidth / 2;
+        if (std::abs(x) > 1e9 || std::abs(y) > 1e9) return;
+        const int px = FloorInt(x), py = FloorInt(y);
+        for (int v = lo; v <= hi; ++v)
+            Span(py + v, px + lo, px + hi, kOpaque | rgb);
         return;
     }
     Disc(x, y, lineWidth / 2.0, rgb);
