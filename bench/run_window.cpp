@@ -9,6 +9,8 @@
 //   --robots   the world's size (default: 300, then 1000)
 //   --graphs   K graph windows open beside the field (populations, mutations, ...)
 //   --details  the robot details window open on a robot
+// It prints the longest time a timer due every 20 ms waited past its time, which is how long a
+// click or a key can wait.
 // --smoke runs a small world for a moment.
 #include <QApplication>
 #include <QDir>
@@ -88,6 +90,7 @@ struct Rate {
     int population = 0;
     long frames = 0;
     double cpuSeconds = 0;
+    double longestWaitMs = 0;
     int32_t firstCycle = 0;
     int16_t focus = 0;
     uint64_t digest = 0;
@@ -158,8 +161,18 @@ Rate RunWindow(const std::string& root, double seconds, int graphs, bool details
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu0 = std::clock();
+    // How long input waits: a timer due every 20 ms, and the longest it was late.
+    QTimer probe;
+    QElapsedTimer sinceProbe;
+    sinceProbe.start();
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        r.longestWaitMs = std::max(r.longestWaitMs, double(sinceProbe.elapsed() - 20));
+        sinceProbe.start();
+    });
+    probe.start(20);
     QTimer::singleShot(int(seconds * 1000), [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+    probe.stop();
     r.seconds = t.nsecsElapsed() * 1e-9;
     r.cpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     r.cycles = w.A().TotalCycles - c0;
@@ -218,7 +231,13 @@ int main(int argc, char** argv) {
         // The core runs the very cycles the window ran, from the same file: the same work, and
         // the same world at the end.
         const Rate win = RunWindow(root, seconds, graphs, details);
-        const Rate core = RunCore(root, win.firstCycle, win.cycles, win.focus);
+        // Twice, the faster counting: a core slowed by other work on the machine would flatter
+        // the window.
+        Rate core = RunCore(root, win.firstCycle, win.cycles, win.focus);
+        if (!smoke) {
+            const Rate again = RunCore(root, win.firstCycle, win.cycles, win.focus);
+            if (again.seconds < core.seconds) core = again;
+        }
         if (win.cycles == 0) {
             std::fprintf(stderr, "the window ran no cycles\n");
             return 1;
@@ -229,6 +248,7 @@ int main(int argc, char** argv) {
         std::printf("    window: %8.1f cycles per second, %.1f frames per second, processor %.0f%% busy\n",
                     win.PerSecond(), win.frames / std::max(1e-9, win.seconds),
                     100 * win.cpuSeconds / std::max(1e-9, win.seconds));
+        std::printf("    longest wait of an event: %.0f ms\n", win.longestWaitMs);
         std::printf("    window / core: %.2f\n", win.PerSecond() / std::max(1e-9, core.PerSecond()));
         std::printf("    digests: window %016" PRIx64 ", core %016" PRIx64 "%s\n", win.digest, core.digest,
                     win.digest == core.digest ? " (the same world)" : "");
