@@ -230,9 +230,13 @@ int main(int argc, char** argv) {
         }
         // The core runs the very cycles the window ran, from the same file: the same work, and
         // the same world at the end.
-        const Rate win = RunWindow(root, seconds, graphs, details);
-        // Twice, the faster counting: a core slowed by other work on the machine would flatter
-        // the window.
+        // Each side runs twice and counts its faster run: other work on the machine slows
+        // either now and then.
+        Rate win = RunWindow(root, seconds, graphs, details);
+        if (!smoke) {
+            const Rate again = RunWindow(root, seconds, graphs, details);
+            if (again.PerSecond() > win.PerSecond()) win = again;
+        }
         Rate core = RunCore(root, win.firstCycle, win.cycles, win.focus);
         if (!smoke) {
             const Rate again = RunCore(root, win.firstCycle, win.cycles, win.focus);
