@@ -14,7 +14,7 @@ enum class Answer { Ok, Cancel, Yes, No };
 enum class MessageIcon { None, Warning, Question };
 
 class EngineHost {
-  public:
+public:
     virtual ~EngineHost() = default;
 
     // --- general
@@ -26,10 +26,8 @@ class EngineHost {
         (void)title;
         switch (buttons) {
         case Buttons::Ok:
-        case Buttons::OkCancel:
-            return Answer::Ok;
-        default:
-            return Answer::Yes;
+        case Buttons::OkCancel: return Answer::Ok;
+        default: return Answer::Yes;
         }
     }
     // The same box with the icon given, in place of the one its buttons call for.
