@@ -55,8 +55,9 @@ class EngineHost {
     }
     // The fatal-error path ends the program at once, without the main window's shut-down.
     virtual void EndProgram() {}
-    // False when Yield never adds, removes or moves a robot: the passes then keep what they
-    // worked out about the robots' places across a yield instead of working it out again.
+    // False when the Yield just made did not add, remove or move a robot (it never does, or it
+    // let nothing run this time): the passes then keep what they worked out about the robots'
+    // places across it instead of working it out again.
     virtual bool YieldMayMoveRobots() const { return true; }
 
     // --- robots and windows

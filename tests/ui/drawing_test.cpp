@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QScreen>
 
+#include <cmath>
+
 #include "engine/numeric.h"
 #include "engine/start.h"
 #include "engine/vision.h"
@@ -63,6 +65,14 @@ struct DrawingTest : ::testing::Test {
         const QColor c = image.pixelColor(int(view.PixelX(x)), int(view.PixelY(y)));
         return c.red() | c.green() << 8 | c.blue() << 16;
     }
+    // Whether the colour is at the pixel of a world point or one next to it (a thin line drawn
+    // aslant may pass a pixel beside the probe).
+    bool Near(double x, double y, int32_t color) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (AtPixel(int(view.PixelX(x)) + dx, int(view.PixelY(y)) + dy) == color) return true;
+        return false;
+    }
     int32_t AtPixel(int x, int y) const {
         const QColor c = image.pixelColor(x, y);
         return c.red() | c.green() << 8 | c.blue() << 16;
@@ -94,6 +104,44 @@ TEST_F(DrawingTest, EnergyGaugeRunsCounterClockwiseThroughItsFraction) {
     sw.displayResourceGuagesToggle = false;
     Frame();
     EXPECT_EQ(At(500, 500 - 95), kBackColor);
+}
+
+// Small rings are kept from frame to frame and large ones drawn row by row: the gauge is the
+// same half turn either way.
+TEST_F(DrawingTest, GaugeHalfTurnAtEveryRobotSize) {
+    for (float radius : {100.0f, 500.0f}) { // 40 and 200 pixels
+        SCOPED_TRACE(radius);
+        ResetRobotTable(w, 20);
+        int n = Robot(1000, 750, radius, kRobotRed);
+        w.R(n).nrg = 16000;
+        Frame();
+        const double g = 0.95 * radius, diagonal = g * std::sqrt(0.5);
+        EXPECT_EQ(At(1000, 750 - g), kWhite);
+        EXPECT_TRUE(Near(1000 - diagonal, 750 - diagonal, kWhite)); // toward the left, above
+        EXPECT_FALSE(Near(1000 - diagonal, 750 + diagonal, kWhite));
+        EXPECT_EQ(At(1000, 750 + g), kBackColor);
+        EXPECT_EQ(At(1000, 750 - radius), kRobotRed);
+    }
+}
+
+// In sprite mode a robot is its picture over its box, at whatever size the zoom gives it, and
+// none of its rings.
+TEST_F(DrawingTest, SpritesStandInForTheBodyAtEverySize) {
+    sw.Smileys = true;
+    int n = Robot(1000, 750, 200, kRobotRed); // heading 0: the frame that faces +x
+    const QColor thorax(150, 80, 30);
+    for (float width : {2000.0f, 1000.0f}) {
+        SCOPED_TRACE(width);
+        Look(1000 - width / 2, 750 - width * 0.375f, width);
+        Frame();
+        EXPECT_EQ(image.pixelColor(int(view.PixelX(1000)), int(view.PixelY(750))), thorax);
+        // The picture's corners are transparent, and no ring is drawn at the body's edge.
+        EXPECT_EQ(At(1000 - 190, 750 - 190), kBackColor);
+        EXPECT_EQ(At(1000, 750 + 199), kBackColor);
+    }
+    w.R(n).veg = -1; // a vegetable is the plant
+    Frame();
+    EXPECT_NE(image.pixelColor(int(view.PixelX(1000)), int(view.PixelY(750))), thorax);
 }
 
 TEST_F(DrawingTest, HighlightAndSelectionRings) {

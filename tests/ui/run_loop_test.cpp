@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <ctime>
@@ -22,6 +24,9 @@
 #include "ui/main/commands.h"
 #include "ui/main/main_window.h"
 #include "ui/main/sim_view.h"
+#include "ui/main/windows.h"
+#include "ui/robot/details_window.h"
+#include "ui/robot/robot_area.h"
 #include "ui_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -66,11 +71,12 @@ struct RunningProgram : ::testing::Test {
     void Press(const char* key) { Commands(*sp.program).ToolbarButton(key)->trigger(); }
 };
 
-TEST_F(RunningProgram, UnreadableBackgroundPictureTakesTheFatalPath) {
-    w().BackPic = root.path + "/no such picture.bmp";
-    sp.program->switches().PiccyMode = true;
-    sp.program->switches().Newpic = true;
-    Serve(500);
+// The fatal-error path of a running program: the message through the windows' prompter, the
+// save beside the other saves, and the end with code 1 (the loop's own triggers are the core's
+// tests).
+TEST_F(RunningProgram, FatalErrorTellsSavesAndEnds) {
+    Serve(100);
+    FatalError(w(), "File not found");
     ASSERT_TRUE(sp.program->ended());
     EXPECT_EQ(sp.endCalls, 1);
     EXPECT_EQ(sp.lastEndCode, 1);
@@ -78,18 +84,6 @@ TEST_F(RunningProgram, UnreadableBackgroundPictureTakesTheFatalPath) {
     EXPECT_EQ(sp.Asked()[0], "Error. File not found.  Saving sim in saves directory as error.sim");
     EXPECT_GT(fs::file_size(root.SavesFile("error.sim")), 0u);
     EXPECT_FALSE(RunLoopActive(w()));
-}
-
-TEST_F(RunningProgram, IgnoredErrorsLetTheLoopGoOn) {
-    w().ignoreerror = -1;
-    w().BackPic = root.path + "/no such picture.bmp";
-    sp.program->switches().PiccyMode = true;
-    sp.program->switches().Newpic = true;
-    const int32_t cycles = w().A().TotalCycles;
-    Serve(300);
-    EXPECT_FALSE(sp.program->ended());
-    EXPECT_GT(w().A().TotalCycles, cycles + 2);
-    EXPECT_FALSE(fs::exists(root.SavesFile("error.sim")));
 }
 
 TEST_F(RunningProgram, LimitGraphicsSpacesThePasses) {
@@ -204,6 +198,67 @@ TEST_F(RunningProgram, FewerFramesChangeNoResultAndTheLastStateIsShown) {
         SimulationCycle(headless);
     EXPECT_EQ(headless.A().TotalCycles, w().A().TotalCycles);
     EXPECT_EQ(WorldDigest(headless), WorldDigest(w()));
+}
+
+// Inside a pass the cycle's yields turn the event loop once its interval has passed since it
+// last ran, and only then: a yield before that lets nothing run, and tells the passes that no
+// robot can have moved.
+TEST_F(RunningProgram, YieldsInsideAPassServeWaitingEventsOnceTheirIntervalHasPassed) {
+    auto* host = dynamic_cast<QtHost*>(w().host);
+    ASSERT_NE(host, nullptr);
+    bool served = false;
+    QElapsedTimer since;
+    host->EventsServed();
+    since.start();
+    QObject target;
+    QMetaObject::invokeMethod(
+        &target, [&served] { served = true; }, Qt::QueuedConnection);
+    host->Yield();
+    if (since.elapsed() < QtHost::kYieldMs) {
+        EXPECT_FALSE(served);
+        EXPECT_FALSE(host->YieldMayMoveRobots());
+    }
+    QThread::msleep(QtHost::kYieldMs + 2);
+    host->Yield();
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(host->YieldMayMoveRobots());
+}
+
+// The details window follows the running world at the pace of the frames, not of the cycles,
+// and once the world stops it shows the newest state.
+TEST_F(RunningProgram, DetailsFollowAtTheFramesPaceAndEndOnTheNewestState) {
+    int n = 0;
+    for (int k = 1; k <= w().HighestRobot && n == 0; ++k)
+        if (w().InUse(k) && w().R(k).veg) n = k;
+    ASSERT_GT(n, 0);
+    w().R(n).nrg = 30000; // it should outlive the run
+    w().FocusRobot = static_cast<int16_t>(n);
+    ShowRobotDetails(*sp.program, n);
+    DetailsWindow& d = sp.program->Area<RobotArea>(AreaId::Robot).Details();
+    d.MemoryClick(); // the memory dump: rewritten at every refresh
+    auto* box = d.findChild<QPlainTextEdit*>();
+    ASSERT_NE(box, nullptr);
+    int refreshes = 0;
+    QObject::connect(box, &QPlainTextEdit::textChanged, [&refreshes] { ++refreshes; });
+
+    const int32_t start = w().A().TotalCycles;
+    QElapsedTimer t;
+    t.start();
+    while (w().A().TotalCycles < start + 200 && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qint64 took = t.elapsed();
+    const int ran = w().A().TotalCycles - start;
+    ASSERT_GE(ran, 200);
+    EXPECT_LT(refreshes, ran / 2) << ran << " cycles in " << took << " ms";
+    EXPECT_LE(refreshes, took / 16 + 2) << ran << " cycles in " << took << " ms";
+
+    w().Active = 0;
+    Serve(150);
+    ASSERT_EQ(w().FocusRobot, n) << "the selected robot died";
+    QString dump = QString::fromStdString(d.GetRobMemoryString(n));
+    dump.replace("\r\n", "\n");
+    EXPECT_EQ(d.PaneText(), dump);
+    EXPECT_EQ(d.Value("robage").trimmed().toInt(), w().R(n).age);
 }
 
 } // namespace

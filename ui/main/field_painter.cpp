@@ -43,87 +43,113 @@ QColor ToQColor(int32_t c) {
 
 // --- primitives --------------------------------------------------------------------------
 
+uint32_t FieldPainter::Rgb(int32_t c) {
+    const auto u = static_cast<uint32_t>(c);
+    return (u & 0xFF) << 16 | (u & 0xFF00) | ((u >> 16) & 0xFF);
+}
+
+// Qt's painter is made only for what the raster does not draw, once per frame.
+QPainter& FieldPainter::Qp() {
+    if (!painter_) {
+        painter_.emplace(target_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return *painter_;
+}
+
 void FieldPainter::Prepare(int32_t color) {
     QPen pen(ToQColor(color));
     pen.setWidth(std::max(1, st_.lineWidth));
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    p_->setPen(pen);
-    p_->setCompositionMode(st_.notMergePen ? QPainter::RasterOp_NotSourceAndNotDestination
-                                           : QPainter::CompositionMode_SourceOver);
+    QPainter& p = Qp();
+    p.setPen(pen);
+    p.setCompositionMode(st_.notMergePen ? QPainter::RasterOp_NotSourceAndNotDestination
+                                         : QPainter::CompositionMode_SourceOver);
 }
 
 // Radii are in horizontal world units, so a circle stays round on the screen.
 void FieldPainter::Circle(double x, double y, double r, int32_t color) {
-    Prepare(color);
-    p_->setBrush(st_.fillSolid ? QBrush(ToQColor(st_.fillColor)) : QBrush(Qt::NoBrush));
-    const double rp = r * view_.GetTwipWidth();
-    p_->drawEllipse(QPointF(view_.PixelX(x), view_.PixelY(y)), rp, rp);
+    raster_->Circle(view_.PixelX(x), view_.PixelY(y), r * view_.GetTwipWidth(), st_.lineWidth, Rgb(color),
+                    st_.fillSolid, Rgb(st_.fillColor));
 }
 
 void FieldPainter::Arc(double x, double y, double r, int32_t color, double from, double to) {
-    Prepare(color);
-    p_->setBrush(Qt::NoBrush);
     const double rp = r * view_.GetTwipWidth();
+    if (!st_.notMergePen) {
+        raster_->Arc(view_.PixelX(x), view_.PixelY(y), rp, st_.lineWidth, Rgb(color), from, Sweep(from, to));
+        return;
+    }
+    Prepare(color);
+    Qp().setBrush(Qt::NoBrush);
     const QRectF box(view_.PixelX(x) - rp, view_.PixelY(y) - rp, 2 * rp, 2 * rp);
-    p_->drawArc(box, int(std::lround(from * kDeg16)), int(std::lround(Sweep(from, to) * kDeg16)));
+    Qp().drawArc(box, int(std::lround(from * kDeg16)), int(std::lround(Sweep(from, to) * kDeg16)));
 }
 
+// Only the selected robot's vision slices are pies, and they may combine with what lies under
+// them: Qt draws those nine.
 void FieldPainter::Pie(double x, double y, double r, int32_t color, double from, double to) {
     Prepare(color);
-    p_->setBrush(st_.fillSolid ? QBrush(ToQColor(st_.fillColor)) : QBrush(Qt::NoBrush));
+    QPainter& p = Qp();
+    p.setBrush(st_.fillSolid ? QBrush(ToQColor(st_.fillColor)) : QBrush(Qt::NoBrush));
     const double rp = r * view_.GetTwipWidth();
     const QRectF box(view_.PixelX(x) - rp, view_.PixelY(y) - rp, 2 * rp, 2 * rp);
-    p_->drawPie(box, int(std::lround(from * kDeg16)), int(std::lround(Sweep(from, to) * kDeg16)));
+    p.drawPie(box, int(std::lround(from * kDeg16)), int(std::lround(Sweep(from, to) * kDeg16)));
 }
 
 void FieldPainter::Line(double x1, double y1, double x2, double y2, int32_t color) {
-    Prepare(color);
-    p_->drawLine(QPointF(view_.PixelX(x1), view_.PixelY(y1)), QPointF(view_.PixelX(x2), view_.PixelY(y2)));
+    raster_->Line(view_.PixelX(x1), view_.PixelY(y1), view_.PixelX(x2), view_.PixelY(y2), st_.lineWidth,
+                  Rgb(color));
 }
 
 void FieldPainter::Point(double x, double y, int32_t color) {
-    Prepare(color);
-    p_->drawPoint(QPointF(view_.PixelX(x), view_.PixelY(y)));
+    raster_->Dot(view_.PixelX(x), view_.PixelY(y), st_.lineWidth, Rgb(color));
 }
 
 // An outline box, or one filled with its own colour.
 void FieldPainter::Box(double x1, double y1, double x2, double y2, int32_t color, bool filled) {
     Prepare(color);
+    QPainter& p = Qp();
     const QRectF r(QPointF(view_.PixelX(x1), view_.PixelY(y1)), QPointF(view_.PixelX(x2), view_.PixelY(y2)));
-    if (filled) {
-        p_->setBrush(ToQColor(color));
-        p_->drawRect(r.normalized());
-    } else {
-        p_->setBrush(Qt::NoBrush);
-        p_->drawRect(r.normalized());
-    }
+    p.setBrush(filled ? QBrush(ToQColor(color)) : QBrush(Qt::NoBrush));
+    p.drawRect(r.normalized());
 }
 
-void FieldPainter::Picture(const QImage& img, double x, double y, double w, double h) {
-    p_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QRectF target(QPointF(view_.PixelX(x), view_.PixelY(y)),
-                        QPointF(view_.PixelX(x + w), view_.PixelY(y + h)));
-    p_->drawImage(target.normalized(), img);
+// A picture stretched over a box of the field. Each picture is scaled once per size and kept,
+// so a frame of sprites only copies pixels.
+void FieldPainter::Picture(int key, const QImage& strip, const QRect& source, double x, double y, double w,
+                           double h) {
+    const QRectF target =
+        QRectF(QPointF(view_.PixelX(x), view_.PixelY(y)), QPointF(view_.PixelX(x + w), view_.PixelY(y + h)))
+            .normalized();
+    const QRect box = target.toRect();
+    if (box.width() <= 0 || box.height() <= 0 || !box.intersects(target_->rect())) return;
+    QPainter& p = Qp();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // A box far larger than the window is drawn straight, not kept.
+    if (box.width() > 2 * target_->width() || box.height() > 2 * target_->height()) {
+        p.drawImage(target, strip, QRectF(source));
+        return;
+    }
+    const quint64 id =
+        quint64(uint32_t(key)) << 40 | quint64(uint32_t(box.width())) << 20 | quint64(uint32_t(box.height()));
+    auto it = pictures_.find(id);
+    if (it == pictures_.end()) {
+        if (pictures_.size() > 1024) pictures_.clear();
+        QImage scaled = strip.copy(source).scaled(box.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        it = pictures_.emplace(id, std::move(scaled)).first;
+    }
+    p.drawImage(box.topLeft(), it->second);
 }
 
 // --- the frame ---------------------------------------------------------------------------
 
 void FieldPainter::Redraw(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image) {
-    ClearFrame(w, sw, image);
-    QPainter painter(&image);
-    DrawLayers(w, view, sw, painter);
+    ClearFrame(image);
+    DrawLayers(w, view, sw, image);
 }
 
-void FieldPainter::ClearFrame(World& w, DisplaySwitches& sw, QImage& image) {
-    if (sw.PiccyMode && sw.Newpic) {
-        // A picture that cannot be read is the caller's error: in the run loop, its error path.
-        QImage pic;
-        if (w.BackPic.empty() || !pic.load(FromFileText(w.BackPic)))
-            throw std::runtime_error("File not found");
-        backPicture_ = pic;
-        sw.Newpic = false;
-    }
+void FieldPainter::ClearFrame(QImage& image) {
     if (!backPicture_.isNull()) {
         QPainter painter(&image);
         painter.drawImage(QRectF(0, 0, image.width(), image.height()), backPicture_);
@@ -132,12 +158,14 @@ void FieldPainter::ClearFrame(World& w, DisplaySwitches& sw, QImage& image) {
     }
 }
 
-void FieldPainter::DrawLayers(World& w, const FieldView& view, DisplaySwitches& sw, QPainter& painter) {
+void FieldPainter::DrawLayers(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image) {
+    // The raster writes 32-bit pixels; the window's images are made so.
+    if (image.depth() != 32) image = image.convertToFormat(QImage::Format_RGB32);
     w_ = &w;
     view_ = view;
     sw_ = &sw;
-    p_ = &painter;
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    target_ = &image;
+    raster_.emplace(image, &rings_);
 
     if (w.ObstacleCount > 0) DrawObstacles();
     if (w.A().EGridEnabled) DrawEgrid();
@@ -147,19 +175,20 @@ void FieldPainter::DrawLayers(World& w, const FieldView& view, DisplaySwitches& 
     if (w.TeleporterCount > 0) DrawTeleporters();
     DrawShots();
 
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p_ = nullptr;
+    painter_.reset();
+    raster_.reset();
+    target_ = nullptr;
     sw_ = nullptr;
     w_ = nullptr;
 }
 
 void FieldPainter::DrawFieldLine(const FieldView& view, QImage& image, float x1, float y1, float x2, float y2,
                                  int32_t color) {
+    if (image.depth() != 32) return;
     view_ = view;
-    QPainter painter(&image);
-    p_ = &painter;
+    raster_.emplace(image);
     Line(x1, y1, x2, y2, color);
-    p_ = nullptr;
+    raster_.reset();
 }
 
 // --- robots ------------------------------------------------------------------------------
@@ -216,12 +245,12 @@ void FieldPainter::DrawRobFull(int n) {
     if (sw_->Smileys) {
         const Sprites& s = Sprites::Get();
         if (r.veg) {
-            Picture(s.plant, x - rad, y - rad, 2 * rad, 2 * rad);
+            Picture(8, s.plant, s.plant.rect(), x - rad, y - rad, 2 * rad, 2 * rad);
         } else {
             const int16_t g = RoundToInt16(double(r.aim) / (kPi / 4) + 5);
             // A heading outside 0..2pi would give a frame outside the strip.
             const int f = 7 - ((g % 8) + 8) % 8;
-            Picture(s.AntFrame(f), x - rad, y - rad, 2 * rad, 2 * rad);
+            Picture(f, s.ant, QRect(0, 48 * f, 48, 48), x - rad, y - rad, 2 * rad, 2 * rad);
         }
         return;
     }
@@ -430,7 +459,9 @@ void FieldPainter::DrawTeleporters() {
         if (!inView) continue;
         if (view_.visiblew / 120 < 1000) {
             const int f = static_cast<int>(w.A().TotalCycles % 16);
-            Picture(Sprites::Get().TeleporterFrame(f), t.pos.x, t.pos.y, t.width, t.height);
+            const QImage& strip = Sprites::Get().teleporter;
+            const int side = strip.height();
+            Picture(16 + f, strip, QRect(side * f, 0, side, side), t.pos.x, t.pos.y, t.width, t.height);
         }
         const double cx = t.pos.x + t.width / 2, cy = t.pos.y + t.height / 3;
         if (t.highlight) {

@@ -3,13 +3,15 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
+#include "ui/main/field_raster.h"
 #include "ui/main/field_view.h"
-
-class QPainter;
 
 namespace ostrel {
 
@@ -23,7 +25,6 @@ struct DisplaySwitches {
     bool displayMovementVectorsToggle = true;
     bool ZoomLock = false;  // the field border is drawn while ticked
     bool PiccyMode = false; // a background picture is shown
-    bool Newpic = false;    // load the picture named by the world's BackPic at the next frame
     bool Flickermode = false;
     bool Smileys = false; // robots as sprites
 };
@@ -43,14 +44,12 @@ constexpr int32_t kBlue = 0xFF0000, kCyan = 0xFFFF00, kMagenta = 0xFF00FF, kBlac
 
 class FieldPainter {
   public:
-    // One whole frame into `image`, which the view's surface size matches. Throws when a newly
-    // asked-for background picture cannot be read.
+    // One whole frame into `image`, which the view's surface size matches.
     void Redraw(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image);
-    // The two halves of a frame, for Flickermode: the picture asked for and the cleared
-    // surface into the persistent `image` (throws as Redraw does), then the layers through a
-    // painter on another surface.
-    void ClearFrame(World& w, DisplaySwitches& sw, QImage& image);
-    void DrawLayers(World& w, const FieldView& view, DisplaySwitches& sw, QPainter& painter);
+    // The two halves of a frame, for Flickermode: the cleared surface (background colour or
+    // picture), then the layers over it.
+    void ClearFrame(QImage& image);
+    void DrawLayers(World& w, const FieldView& view, DisplaySwitches& sw, QImage& image);
     // A line in world units over the current image (a teleporter jump, the family tree).
     void DrawFieldLine(const FieldView& view, QImage& image, float x1, float y1, float x2, float y2,
                        int32_t color);
@@ -82,7 +81,10 @@ class FieldPainter {
     void DrawVisionSlices(int n);
     void DrawArrow(float sx, float sy, float ax, float ay, float bx, float by, float len, int32_t color);
 
-    // The drawing primitives, in world units, with the kept drawing state.
+    // The drawing primitives, in world units, with the kept drawing state. Circles, arcs, lines
+    // and points go to the raster; pies, boxes and pictures, few in a frame, to Qt's painter.
+    static uint32_t Rgb(int32_t c);
+    QPainter& Qp();
     void Prepare(int32_t color);
     void Circle(double x, double y, double r, int32_t color);
     void Arc(double x, double y, double r, int32_t color, double from, double to);
@@ -90,12 +92,17 @@ class FieldPainter {
     void Line(double x1, double y1, double x2, double y2, int32_t color);
     void Point(double x, double y, int32_t color);
     void Box(double x1, double y1, double x2, double y2, int32_t color, bool filled);
-    void Picture(const QImage& img, double x, double y, double w, double h);
+    // `key` names the picture `source` of `strip`, for the cache of scaled pictures.
+    void Picture(int key, const QImage& strip, const QRect& source, double x, double y, double w, double h);
 
     World* w_ = nullptr;
     FieldView view_;
     DisplaySwitches* sw_ = nullptr;
-    QPainter* p_ = nullptr;
+    QImage* target_ = nullptr;
+    std::optional<FieldRaster> raster_;
+    std::optional<QPainter> painter_;
+    std::unordered_map<quint64, QImage> pictures_;
+    RingCache rings_;
     DrawState st_;
     QImage backPicture_;
     bool farMode_ = false;

@@ -391,7 +391,6 @@ void MainCommands::MenuClick(const std::string& e) {
         QImage pic;
         if (!w.BackPic.empty() && w.BackPic != "ScreenSaver" && pic.load(FromFileText(w.BackPic)))
             p_.painter().SetBackgroundPicture(pic);
-        p_.switches().Newpic = false;
         RedrawIfShown();
     } else if (e == "removepiccy") {
         w.BackPic.clear();

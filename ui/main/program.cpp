@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,14 @@ namespace ostrel {
 // --- the host ----------------------------------------------------------------------------
 
 void QtHost::Yield() {
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kYieldMs) {
+        yielded_ = false;
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceEvents_.start();
+    // Set after the turn: what ran in it may have yielded again.
+    yielded_ = true;
 }
 
 Answer QtHost::Message(const std::string& text, Buttons buttons, const std::string& title) {
@@ -97,6 +105,7 @@ void QtHost::RobotMenusEnabled(bool enabled) {
     SetRobotMenusEnabled(p_, enabled);
 }
 void QtHost::RefreshDetails(int robot, bool earlyCycle) {
+    if (!earlyCycle && p_.RefreshDetailsAtFrame()) return;
     ::ostrel::RefreshDetails(p_, robot, earlyCycle);
 }
 void QtHost::FillScriptChoices() {
@@ -179,8 +188,13 @@ Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
     QObject::connect(&frameTimer_, &QTimer::timeout, [this] {
         // Inside a pass the timer fired in a yield, in the middle of a cycle: the frame waits
         // for the pass to end.
-        if (inPass_ || !framePending_) return;
-        if (!ended_ && w_.visualize) Redraw();
+        if (inPass_ || ended_) return;
+        if (framePending_ && w_.visualize) Redraw();
+        if (!detailsPending_) return;
+        if (sinceDetails_.isValid() && sinceDetails_.elapsed() < kFrameMs)
+            frameTimer_.start(int(kFrameMs - sinceDetails_.elapsed()));
+        else
+            RefreshDetailsNow();
     });
     QObject::connect(&passTimer_, &QTimer::timeout, [this] { RunTick(); });
     // The tick functions do nothing while the core has their timer off.
@@ -336,6 +350,7 @@ void Program::StopEverything() {
     autoTimer_.stop();
     frameTimer_.stop();
     framePending_ = false;
+    detailsPending_ = false;
     w_.RunStack.clear();
     w_.Deferred.clear();
 }
@@ -426,18 +441,34 @@ void Program::RunLoopRedraw() {
     Redraw();
 }
 
+bool Program::RefreshDetailsAtFrame() {
+    if (!inPass_) return false;
+    detailsPending_ = true;
+    return true;
+}
+
+void Program::RefreshDetailsNow() {
+    detailsPending_ = false;
+    ::ostrel::RefreshDetails(*this, w_.FocusRobot, false);
+    // From the end: a dear refresh (the memory dump) leaves the cycles a screen refresh.
+    sinceDetails_.start();
+}
+
 void Program::Redraw() {
     frameTimer_.stop();
     framePending_ = false;
     sinceFrame_.start();
+    ++framesDrawn_;
     SimView* v = window_->simView();
     v->FitBackImage();
     view_.SetSurface(v->BackImage().width(), v->BackImage().height());
     if (sw_.Flickermode) {
         // The persistent image keeps only the cleared surface; the layers go to the window
         // itself while it paints, so the next paint for any other reason shows them no more.
-        painter_.ClearFrame(w_, sw_, v->BackImage());
-        v->PaintStraight([this](QPainter& qp) { painter_.DrawLayers(w_, view_, sw_, qp); });
+        painter_.ClearFrame(v->BackImage());
+        QImage frame = v->BackImage().copy();
+        painter_.DrawLayers(w_, view_, sw_, frame);
+        v->PaintStraight([&frame](QPainter& qp) { qp.drawImage(0, 0, frame); });
         return;
     }
     painter_.Redraw(w_, view_, sw_, v->BackImage());
@@ -458,10 +489,16 @@ void Program::RunTick() {
         return;
     }
     inPass_ = true;
+    host_.EventsServed();
     const RunPassResult r = RunLoopPass(w_);
     inPass_ = false;
     if (ended_) return;
-    if (framePending_ && !frameTimer_.isActive()) frameTimer_.start(0);
+    if (detailsPending_ && (!sinceDetails_.isValid() || sinceDetails_.elapsed() >= kFrameMs))
+        RefreshDetailsNow();
+    // A frame whose timer fired inside the pass is due now; a refresh of the details waits for
+    // its screen refresh.
+    if ((framePending_ || detailsPending_) && !frameTimer_.isActive())
+        frameTimer_.start(framePending_ ? 0 : int(std::max<qint64>(0, kFrameMs - sinceDetails_.elapsed())));
     if (!r.keepRunning || !RunLoopActive(w_)) return;
     // A paused world has nothing to pass: it must not hold a core. The commands that resume,
     // start or load ask for a pass at once; the slow tick only catches the others.

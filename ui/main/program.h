@@ -30,7 +30,14 @@ class Program;
 class QtHost : public EngineHost {
   public:
     explicit QtHost(Program& p) : p_(p) {}
+    // Inside a pass the event loop is turned only once kYieldMs have passed since it last ran:
+    // a turn costs more than the work of the robots between two yields, and input waits no
+    // longer than that for it.
+    static constexpr int kYieldMs = 10;
     void Yield() override;
+    bool YieldMayMoveRobots() const override { return yielded_; }
+    // The event loop has just run (a pass begins): the next turn is due kYieldMs from now.
+    void EventsServed() { sinceEvents_.start(); }
     Answer Message(const std::string& text, Buttons buttons, const std::string& title = "") override;
     Answer MessageWithIcon(const std::string& text, Buttons buttons, const std::string& title,
                            MessageIcon icon) override;
@@ -66,6 +73,8 @@ class QtHost : public EngineHost {
 
   private:
     Program& p_;
+    QElapsedTimer sinceEvents_;
+    bool yielded_ = true; // the last Yield let the event loop run
 };
 
 class Program {
@@ -97,6 +106,9 @@ class Program {
     // The run loop's frame: drawn now, or, when the last frame is younger than a screen
     // refresh, once the refresh is due (always of the newest state).
     void RunLoopRedraw();
+    // The run loop's refresh of the details window after a cycle: like the frames, at most one
+    // per screen refresh, of the newest state, between two passes. False outside a pass.
+    bool RefreshDetailsAtFrame();
     void SimulationStarted(bool loaded);
     // The one-second timer's figure; the status bar shows it once it exists.
     void ShowCycleRate(float cyclesPerSecond);
@@ -121,6 +133,8 @@ class Program {
     bool ended() const { return ended_; }
     int endCode() const { return endCode_; }
     float cyclesPerSecond() const { return cyclesPerSecond_; }
+    // Frames of the field drawn since the program started (the window benchmark reads it).
+    int64_t framesDrawn() const { return framesDrawn_; }
     int& modalDepth() { return modalDepth_; }
     // True while the internet switch runs (its re-entry guard).
     bool handlingMenuItem() const { return handlingMenuItem_; }
@@ -143,6 +157,7 @@ class Program {
   private:
     void RunTick();
     void StopEverything();
+    void RefreshDetailsNow();
 
     static constexpr int kPausedTickMs = 100;
     // No screen shows frames faster than this; drawing them would only slow the cycles.
@@ -163,6 +178,9 @@ class Program {
     QElapsedTimer sinceFrame_;
     bool inPass_ = false;
     bool framePending_ = false;
+    bool detailsPending_ = false;
+    QElapsedTimer sinceDetails_;
+    int64_t framesDrawn_ = 0;
     bool simulationExists_ = false;
     bool ended_ = false;
     int endCode_ = 0;

@@ -108,7 +108,6 @@ void MainCommands::ScreenSaverMode() {
     World& w = p_.world();
     w.BackPic = "ScreenSaver";
     p_.switches().PiccyMode = true;
-    p_.switches().Newpic = false;
     win.showNormal();
     QScreen* screen = win.screen() ? win.screen() : QGuiApplication::primaryScreen();
     const QSize px = screen ? screen->size() : QSize(1024, 768);

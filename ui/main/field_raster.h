@@ -1,0 +1,69 @@
+// Plain integer drawing straight into a 32-bit image: discs, rings, arcs of rings, thick lines
+// and dots, without antialiasing, clipped to the image. The field draws a thousand robots a
+// frame with these; going through Qt's paths for every circle cost more than the cycle itself.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace ostrel {
+
+// The pixels of ring outlines, worked out once per radius and width and kept across frames.
+class RingCache {
+  public:
+    struct Pixel {
+        int16_t dx, dy;
+        uint16_t angle; // counter-clockwise from +x, in 65536ths of a turn
+    };
+    // The outline of a circle of radius r8 / 8 pixels about a pixel corner, sorted by angle;
+    // null for rings too large to keep.
+    const std::vector<Pixel>* Ring(int r8, int lineWidth);
+    // The rows of the same circle: the outline's outer span and, inside it, the span left
+    // inside the outline (empty when last < first), in pixels from the corner.
+    struct Row {
+        int16_t dy, outFirst, outLast, inFirst, inLast;
+    };
+    const std::vector<Row>* Rows(int r8, int lineWidth);
+
+  private:
+    std::unordered_map<uint32_t, std::vector<Pixel>> rings_;
+    std::unordered_map<uint32_t, std::vector<Row>> rows_;
+};
+
+class FieldRaster {
+  public:
+    // `image` must be 32 bits per pixel (RGB32 or ARGB32) and outlive the raster.
+    explicit FieldRaster(QImage& image, RingCache* rings = nullptr);
+
+    // Coordinates are in pixels; a pixel's centre is at (i + 0.5, j + 0.5). Colours are 0xRRGGBB.
+    // Every pixel whose centre lies within `r` of (cx, cy).
+    void Disc(double cx, double cy, double r, uint32_t rgb);
+    // A circle's outline `lineWidth` wide, centred on radius `r`, optionally filled inside
+    // with `fill` first.
+    void Circle(double cx, double cy, double r, int lineWidth, uint32_t rgb, bool filled, uint32_t fill);
+    // The part of the outline from angle `from` counter-clockwise through `sweep` (radians; the
+    // screen's y grows downward, so counter-clockwise is toward -y).
+    void Arc(double cx, double cy, double r, int lineWidth, uint32_t rgb, double from, double sweep);
+    // A line `lineWidth` wide with round ends.
+    void Line(double x1, double y1, double x2, double y2, int lineWidth, uint32_t rgb);
+    // A point drawn with a round pen `lineWidth` wide.
+    void Dot(double x, double y, int lineWidth, uint32_t rgb);
+
+  private:
+    void Span(int y, int x0, int x1, uint32_t argb);
+    void ThinLine(double x1, double y1, double x2, double y2, int width, uint32_t argb);
+    void Plot(int x, int y, uint32_t argb) {
+        if (x >= 0 && y >= 0 && x < w_ && y < h_) row(y)[x] = argb;
+    }
+    uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_); }
+
+    RingCache* rings_;
+    uchar* bits_;
+    qsizetype stride_;
+    int w_, h_;
+};
+
+} // namespace ostrel
