@@ -224,9 +224,9 @@ TEST_F(RunningProgram, YieldsInsideAPassServeWaitingEventsOnceTheirIntervalHasPa
     EXPECT_TRUE(host->YieldMayMoveRobots());
 }
 
-// The details window follows the running world at the pace of the frames, not of the cycles,
-// and once the world stops it shows the newest state.
-TEST_F(RunningProgram, DetailsFollowAtTheFramesPaceAndEndOnTheNewestState) {
+// The details window is refreshed after every cycle, though the field is drawn at most once per
+// screen refresh, and once the world stops it shows the newest state.
+TEST_F(RunningProgram, DetailsFollowEveryCycleAndEndOnTheNewestState) {
     int n = 0;
     for (int k = 1; k <= w().HighestRobot && n == 0; ++k)
         if (w().InUse(k) && w().R(k).veg) n = k;
@@ -249,8 +249,9 @@ TEST_F(RunningProgram, DetailsFollowAtTheFramesPaceAndEndOnTheNewestState) {
     const qint64 took = t.elapsed();
     const int ran = w().A().TotalCycles - start;
     ASSERT_GE(ran, 200);
-    EXPECT_LT(refreshes, ran / 2) << ran << " cycles in " << took << " ms";
-    EXPECT_LE(refreshes, took / 16 + 2) << ran << " cycles in " << took << " ms";
+    // The dump holds the robot's age, so each refresh rewrites it; the first cycle may have run
+    // before the count began.
+    EXPECT_GE(refreshes, ran - 1) << ran << " cycles in " << took << " ms";
 
     w().Active = 0;
     Serve(150);

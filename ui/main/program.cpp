@@ -105,7 +105,6 @@ void QtHost::RobotMenusEnabled(bool enabled) {
     SetRobotMenusEnabled(p_, enabled);
 }
 void QtHost::RefreshDetails(int robot, bool earlyCycle) {
-    if (!earlyCycle && p_.RefreshDetailsAtFrame()) return;
     ::ostrel::RefreshDetails(p_, robot, earlyCycle);
 }
 void QtHost::FillScriptChoices() {
@@ -188,13 +187,8 @@ Program::Program(std::unique_ptr<Prompter> prompter) : host_(*this) {
     QObject::connect(&frameTimer_, &QTimer::timeout, [this] {
         // Inside a pass the timer fired in a yield, in the middle of a cycle: the frame waits
         // for the pass to end.
-        if (inPass_ || ended_) return;
-        if (framePending_ && w_.visualize) Redraw();
-        if (!detailsPending_) return;
-        if (sinceDetails_.isValid() && sinceDetails_.elapsed() < kFrameMs)
-            frameTimer_.start(int(kFrameMs - sinceDetails_.elapsed()));
-        else
-            RefreshDetailsNow();
+        if (inPass_ || !framePending_) return;
+        if (!ended_ && w_.visualize) Redraw();
     });
     QObject::connect(&passTimer_, &QTimer::timeout, [this] { RunTick(); });
     // The tick functions do nothing while the core has their timer off.
@@ -350,7 +344,6 @@ void Program::StopEverything() {
     autoTimer_.stop();
     frameTimer_.stop();
     framePending_ = false;
-    detailsPending_ = false;
     w_.RunStack.clear();
     w_.Deferred.clear();
 }
@@ -441,19 +434,6 @@ void Program::RunLoopRedraw() {
     Redraw();
 }
 
-bool Program::RefreshDetailsAtFrame() {
-    if (!inPass_) return false;
-    detailsPending_ = true;
-    return true;
-}
-
-void Program::RefreshDetailsNow() {
-    detailsPending_ = false;
-    ::ostrel::RefreshDetails(*this, w_.FocusRobot, false);
-    // From the end: a dear refresh (the memory dump) leaves the cycles a screen refresh.
-    sinceDetails_.start();
-}
-
 void Program::Redraw() {
     frameTimer_.stop();
     framePending_ = false;
@@ -493,12 +473,8 @@ void Program::RunTick() {
     const RunPassResult r = RunLoopPass(w_);
     inPass_ = false;
     if (ended_) return;
-    if (detailsPending_ && (!sinceDetails_.isValid() || sinceDetails_.elapsed() >= kFrameMs))
-        RefreshDetailsNow();
-    // A frame whose timer fired inside the pass is due now; a refresh of the details waits for
-    // its screen refresh.
-    if ((framePending_ || detailsPending_) && !frameTimer_.isActive())
-        frameTimer_.start(framePending_ ? 0 : int(std::max<qint64>(0, kFrameMs - sinceDetails_.elapsed())));
+    // A frame whose timer fired inside the pass is due now.
+    if (framePending_ && !frameTimer_.isActive()) frameTimer_.start(0);
     if (!r.keepRunning || !RunLoopActive(w_)) return;
     // A paused world has nothing to pass: it must not hold a core. The commands that resume,
     // start or load ask for a pass at once; the slow tick only catches the others.

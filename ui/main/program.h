@@ -106,9 +106,6 @@ class Program {
     // The run loop's frame: drawn now, or, when the last frame is younger than a screen
     // refresh, once the refresh is due (always of the newest state).
     void RunLoopRedraw();
-    // The run loop's refresh of the details window after a cycle: like the frames, at most one
-    // per screen refresh, of the newest state, between two passes. False outside a pass.
-    bool RefreshDetailsAtFrame();
     void SimulationStarted(bool loaded);
     // The one-second timer's figure; the status bar shows it once it exists.
     void ShowCycleRate(float cyclesPerSecond);
@@ -157,7 +154,6 @@ class Program {
   private:
     void RunTick();
     void StopEverything();
-    void RefreshDetailsNow();
 
     static constexpr int kPausedTickMs = 100;
     // No screen shows frames faster than this; drawing them would only slow the cycles.
@@ -178,8 +174,6 @@ class Program {
     QElapsedTimer sinceFrame_;
     bool inPass_ = false;
     bool framePending_ = false;
-    bool detailsPending_ = false;
-    QElapsedTimer sinceDetails_;
     int64_t framesDrawn_ = 0;
     bool simulationExists_ = false;
     bool ended_ = false;
