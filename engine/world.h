@@ -25,6 +25,7 @@
 namespace ostrel {
 
 class SecretStore;
+class ThreadPool;
 class FtpClient;
 class InternetWindows;
 
@@ -46,6 +47,9 @@ struct World {
     const SimSettings& A() const { return settings.active; }
     Rng rng;
     EngineHost* host; // never null; a default host that does nothing
+    // Worker threads for the passes that split their robots; null runs everything inline.
+    // Owned by whoever made the world (the program or a runner), and outlives it.
+    ThreadPool* pool = nullptr;
     std::string MainDir;
 
     // --- robot table: slot 0 never holds a robot
