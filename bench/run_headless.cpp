@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
         cycles = 20;
         quantity = 3;
     }
-    const std::string source = OSTREL_SOURCE_DIR;
+    // The digest hashes the species' folders: OSTREL_SOURCE_DIR in the environment lets two
+    // builds in different places run the same DNA files from the same folder.
+    const std::string source =
+        std::getenv("OSTREL_SOURCE_DIR") ? std::getenv("OSTREL_SOURCE_DIR") : OSTREL_SOURCE_DIR;
     if (files.empty()) files = DnaFilesIn(source + "/data/robots");
 
     World w;

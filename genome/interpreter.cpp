@@ -166,19 +166,19 @@ opRead:
     pushN(mem[MemAddress(t.code)]);
     NEXT();
 opAdd:
-    sync();
-    BasicCommand(w, n, st, kAdd);
-    reload();
+    a = popN();
+    b = popN();
+    pushN(AddValues(b, a));
     NEXT();
 opSub:
     a = popN();
     b = popN();
-    pushN(Wrap32(int64_t(b) - int64_t(a)));
+    pushN(SubValues(b, a));
     NEXT();
 opMult:
     a = popN();
     b = popN();
-    pushN(static_cast<int32_t>(Clamp2e9(int64_t(b) * int64_t(a))));
+    pushN(MultValues(b, a));
     NEXT();
 opBasic:
     sync();
@@ -257,11 +257,8 @@ opStart:
 opElse:
 opStop : {
     if (flow == kFlowConditions) {
-        bool all = true;
-        for (int i = 0; i < ft; ++i)
-            all &= fs[i] != 0;
+        condResult = AllTrue(fs, ft);
         ft = 0;
-        condResult = all;
     }
     if (!condPending) condResult = true;
     if (flow != kFlowClear && (!condPending || condResult)) markActive();
