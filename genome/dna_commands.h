@@ -168,7 +168,7 @@ void AdvancedCommand(World& w, int n, DnaStacks& s, int code);
 
 // The basic commands from div on; add, sub and mult are the token loop's own (AddValues,
 // SubValues, MultValues).
-inline void BasicCommand(World& w, int n, DnaStacks& s, int code) {
+inline void BasicCommand(const Robot& r, Rng& rng, DnaStacks& s, int code) {
     switch (code) {
     case kDiv: {
         int32_t a = PopNum(s);
@@ -179,11 +179,11 @@ inline void BasicCommand(World& w, int n, DnaStacks& s, int code) {
     }
     case kRnd: {
         int32_t a = PopNum(s);
-        PushNum(s, static_cast<int32_t>(RandomInRange(w.rng, 0, a)));
+        PushNum(s, static_cast<int32_t>(RandomInRange(rng, 0, a)));
         break;
     }
     case kStar:
-        PushNum(s, w.R(n).mem[MemAddress(PopNum(s))]);
+        PushNum(s, r.mem[MemAddress(PopNum(s))]);
         break;
     case kMod: {
         int32_t a = PopNum(s);
