@@ -327,7 +327,6 @@ struct DnaPassScratch {
     std::vector<uint16_t> drawsBySlot;
     struct Trial {
         int16_t robot;
-        bool pending;   // still to run, or taken back to run again
         uint64_t from;  // where its first draw lay (the generator's draw count)
         uint64_t draws; // draws it took
         float nrg;      // its record before the run
@@ -434,18 +433,13 @@ uint64_t CheckRound(World& w, DnaPassScratch& sc, uint64_t at) {
     size_t kept = 0;
     for (int k : sc.job) {
         DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(k)];
-        if (t.draws == 0) {
-            t.pending = false;
-            continue;
-        }
+        if (t.draws == 0) continue;
         if (!wrong && t.from == at) {
-            t.pending = false;
             at += t.draws;
             continue;
         }
         wrong = true;
         Undo(w, sc, t);
-        t.pending = true;
         t.from = at;
         at += t.draws;
         sc.job[kept++] = k;
@@ -468,7 +462,6 @@ void RunBlockOnPool(World& w, int first, int last) {
         if (!ShouldRun(w, n)) continue;
         DnaPassScratch::Trial t{};
         t.robot = static_cast<int16_t>(n);
-        t.pending = true;
         t.from = guess;
         guess += sc.drawsBySlot[static_cast<size_t>(n)];
         sc.job.push_back(static_cast<int>(sc.trials.size()));
@@ -491,7 +484,6 @@ void RunBlockOnPool(World& w, int first, int last) {
             st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
             RunTokens<false>(w, t.robot, st, w.rng, nullptr);
             t.draws = w.rng.Draws() - t.from;
-            t.pending = false;
         }
         at = w.rng.Draws();
     }
