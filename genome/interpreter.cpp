@@ -42,10 +42,11 @@ inline int16_t ReduceForStore(int32_t v) {
 // class and code, as fast interpreters do, so each dispatch is predicted on its own. The stack
 // tops live in locals and are written back around the out-of-line commands.
 // Cross-jumping would merge the handlers' dispatch jumps back into one.
-// `rnd` draws from `rng`; with kUndo every store-family write is first noted in `undo`.
+// On trial (kUndo) `rnd` draws from `trialRng` and every store-family write is first noted in
+// `undo`; otherwise `rnd` draws from the world's generator.
 template <bool kUndo>
-__attribute__((optimize("no-crossjumping", "no-gcse"))) void RunTokens(World& w, int n, DnaStacks& st,
-                                                                       Rng& rng, std::vector<MemUndo>* undo) {
+__attribute__((optimize("no-crossjumping", "no-gcse"))) void
+RunTokens(World& w, int n, DnaStacks& st, Rng* trialRng, std::vector<MemUndo>* undo) {
     Robot& r = w.R(n);
     const SimSettings& set = w.A();
     // The products are the same every time they are charged, so they are formed once.
@@ -190,7 +191,7 @@ opMult:
     NEXT();
 opBasic:
     sync();
-    BasicCommand(r, rng, st, t.code);
+    BasicCommand(r, kUndo ? *trialRng : w.rng, st, t.code);
     reload();
     NEXT();
 opAdvanced:
@@ -303,7 +304,7 @@ done:
 } // namespace
 
 void RunDna(World& w, int n, DnaStacks& st) {
-    RunTokens<false>(w, n, st, w.rng, nullptr);
+    RunTokens<false>(w, n, st, nullptr, nullptr);
 }
 
 void InterpretDna(World& w, int n) {
@@ -416,7 +417,7 @@ void RunRound(World& w, DnaPassScratch& sc) {
                 t.undoBegin = static_cast<uint32_t>(log.size());
                 t.from = rng.Draws();
                 st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
-                RunTokens<true>(w, t.robot, st, rng, &log);
+                RunTokens<true>(w, t.robot, st, &rng, &log);
                 t.draws = rng.Draws() - t.from;
                 t.undoEnd = static_cast<uint32_t>(log.size());
             }
@@ -482,7 +483,7 @@ void RunBlockOnPool(World& w, int first, int last) {
             DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(k)];
             t.from = w.rng.Draws();
             st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
-            RunTokens<false>(w, t.robot, st, w.rng, nullptr);
+            RunTokens<false>(w, t.robot, st, nullptr, nullptr);
             t.draws = w.rng.Draws() - t.from;
         }
         at = w.rng.Draws();
