@@ -338,8 +338,13 @@ struct DnaPassScratch {
     };
     std::vector<Trial> trials;
     std::vector<int> job; // trials of one round, in robot order
-    std::vector<Rng> chunkRng;
-    std::vector<std::vector<MemUndo>> chunkUndo;
+    // One chunk's generator and log of memory writes, a cache line of their own each: they
+    // change at every draw and store, and threads sharing a line would wait on one another.
+    struct alignas(64) ChunkWork {
+        Rng rng;
+        std::vector<MemUndo> undo;
+    };
+    std::vector<ChunkWork> chunks;
     Rng cursor;
 };
 
@@ -376,7 +381,7 @@ void Advance(Rng& rng, uint64_t to) {
 
 void Undo(World& w, DnaPassScratch& sc, const DnaPassScratch::Trial& t) {
     Robot& r = w.R(t.robot);
-    const std::vector<MemUndo>& log = sc.chunkUndo[static_cast<size_t>(t.chunk)];
+    const std::vector<MemUndo>& log = sc.chunks[static_cast<size_t>(t.chunk)].undo;
     for (uint32_t k = t.undoEnd; k > t.undoBegin; --k)
         r.mem[log[k - 1].cell] = log[k - 1].old;
     r.mem[kThisGeneCell] = t.thisGene;
@@ -390,21 +395,18 @@ void RunRound(World& w, DnaPassScratch& sc) {
     const int count = static_cast<int>(sc.job.size());
     const std::vector<int> bounds = w.pool->Split(0, count, kRobotsPerChunk);
     const int chunks = static_cast<int>(bounds.size()) - 1;
-    if (static_cast<int>(sc.chunkRng.size()) < chunks) {
-        sc.chunkRng.resize(static_cast<size_t>(chunks));
-        sc.chunkUndo.resize(static_cast<size_t>(chunks));
-    }
+    if (static_cast<int>(sc.chunks.size()) < chunks) sc.chunks.resize(static_cast<size_t>(chunks));
     Rng& cursor = sc.cursor;
     cursor = w.rng;
     for (int c = 0; c < chunks; ++c) {
         Advance(cursor, sc.trials[static_cast<size_t>(sc.job[static_cast<size_t>(bounds[c])])].from);
-        sc.chunkRng[static_cast<size_t>(c)] = cursor;
+        sc.chunks[static_cast<size_t>(c)].rng = cursor;
     }
     w.pool->ParallelFor(
         0, chunks,
         [&](int c) {
-            Rng& rng = sc.chunkRng[static_cast<size_t>(c)];
-            std::vector<MemUndo>& log = sc.chunkUndo[static_cast<size_t>(c)];
+            Rng& rng = sc.chunks[static_cast<size_t>(c)].rng;
+            std::vector<MemUndo>& log = sc.chunks[static_cast<size_t>(c)].undo;
             log.clear();
             DnaStacks st;
             for (int j = bounds[c]; j < bounds[c + 1]; ++j) {
