@@ -25,6 +25,8 @@
 namespace ostrel {
 
 class SecretStore;
+class ThreadPool;
+struct DnaPassScratch;
 class FtpClient;
 class InternetWindows;
 
@@ -46,6 +48,11 @@ struct World {
     const SimSettings& A() const { return settings.active; }
     Rng rng;
     EngineHost* host; // never null; a default host that does nothing
+    // Worker threads for the passes that split their robots; null runs everything inline.
+    // Owned by whoever made the world (the program or a runner), and outlives it.
+    ThreadPool* pool = nullptr;
+    // The DNA pass's work area on the pool, kept between cycles.
+    std::shared_ptr<DnaPassScratch> DnaPass;
     std::string MainDir;
 
     // --- robot table: slot 0 never holds a robot
