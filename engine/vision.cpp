@@ -12,6 +12,7 @@
 
 #include "engine/numeric.h"
 #include "engine/spots.h"
+#include "engine/thread_pool.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -197,26 +198,237 @@ bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle
     return false;
 }
 
-// Fills the candidate list: the robots of one bucket within the viewer's longest sight. `cell`
-// is the bucket's place in the grid (past the grid's end for a list of the caller's own).
-void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b, size_t cell) {
-    const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
-    // With the compact copies on, a member is first tested on its copied position against the
-    // longest reach any radius allows (see engine/spots.h); only the near ones are read.
+} // namespace
+
+// The finer sight grid laid over one layout of the bucket rows, and the neighbours gathered
+// ahead for each viewer of the eyes' pass.
+struct SightState {
+    uint32_t layout = 0; // the row layout the grid was built from; 0 for none
+    double cell = 1000;  // side of a grid cell, twips
+    int nx = 0, ny = 0;
+    // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
+    // within the cell), its copied position and its bucket.
+    std::vector<uint32_t> start;
+    std::vector<float> x, y;
+    std::vector<uint32_t> row;
+    std::vector<int16_t> bx, by;
+    // Places whose copies are not numbers: no distance test drops them.
+    std::vector<uint32_t> odd;
+    std::vector<int16_t> oddBx, oddBy;
+
+    // What one viewer's eyes were when its neighbours were gathered ahead, and those neighbours
+    // in the order of the bucket walk.
+    struct Ahead {
+        uint32_t pass = 0;
+        float x = 0, y = 0, aim = 0, radius = 0;
+        std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
+        std::vector<int16_t> near;
+        std::vector<uint64_t> keys; // scratch of the gathering
+    };
+    uint32_t pass = 0;        // counts the gatherings ahead
+    uint32_t aheadLayout = 0; // the row layout they were made on
+    std::vector<Ahead> ahead; // by robot slot
+    // Scratch of a viewer gathered on the spot.
+    std::vector<int16_t> near;
+    std::vector<uint64_t> keys;
+};
+
+namespace {
+
+SightState& SightOf(World& w) {
+    if (!w.Sight) w.Sight = std::make_shared<SightState>();
+    return *w.Sight;
+}
+
+bool SightGridLive(const World& w) {
+    return w.Sight && w.SpotsLive && w.RowsLive && w.Sight->layout != 0 && w.Sight->layout == w.RowsLayout;
+}
+
+// Sorts the places of the rows into square cells by their copied positions; a position off
+// the field goes to the nearest border cell.
+void BuildSightGrid(const World& w, SightState& s) {
+    s.layout = 0;
+    const double width = std::max<double>(1, w.A().FieldWidth),
+                 height = std::max<double>(1, w.A().FieldHeight);
+    s.cell = 1000;
+    while (std::ceil(width / s.cell) * std::ceil(height / s.cell) > 4e6)
+        s.cell *= 2;
+    s.nx = static_cast<int>(std::ceil(width / s.cell));
+    s.ny = static_cast<int>(std::ceil(height / s.cell));
+    const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
+    const size_t rows = w.RowRobot.size();
+    s.start.assign(cells + 1, 0);
+    s.x.resize(rows);
+    s.y.resize(rows);
+    s.row.resize(rows);
+    s.bx.resize(rows);
+    s.by.resize(rows);
+    s.odd.clear();
+    s.oddBx.clear();
+    s.oddBy.clear();
+    // The cell of each place, or cells for a copy that is not a number.
+    std::vector<uint32_t> cellOf(rows);
+    for (size_t j = 0; j < rows; ++j) {
+        const float fx = w.RowX[j], fy = w.RowY[j];
+        if (std::isnan(fx) || std::isnan(fy)) {
+            cellOf[j] = static_cast<uint32_t>(cells);
+            continue;
+        }
+        const double cx = std::clamp(std::floor(double(fx) / s.cell), 0.0, double(s.nx - 1));
+        const double cy = std::clamp(std::floor(double(fy) / s.cell), 0.0, double(s.ny - 1));
+        cellOf[j] = static_cast<uint32_t>(cx) + static_cast<uint32_t>(cy) * static_cast<uint32_t>(s.nx);
+        ++s.start[cellOf[j] + 1];
+    }
+    for (size_t c = 0; c < cells; ++c)
+        s.start[c + 1] += s.start[c];
+    std::vector<uint32_t> fill(s.start.begin(), s.start.end() - 1);
+    const size_t buckets = w.RowStart.size() - 1;
+    for (size_t b = 0; b < buckets; ++b) {
+        const auto bx = static_cast<int16_t>(b % static_cast<size_t>(w.BucketsX));
+        const auto by = static_cast<int16_t>(b / static_cast<size_t>(w.BucketsX));
+        for (uint32_t j = w.RowStart[b]; j < w.RowStart[b + 1]; ++j) {
+            if (cellOf[j] == cells) {
+                s.odd.push_back(j);
+                s.oddBx.push_back(bx);
+                s.oddBy.push_back(by);
+                continue;
+            }
+            const uint32_t at = fill[cellOf[j]]++;
+            s.x[at] = w.RowX[j];
+            s.y[at] = w.RowY[j];
+            s.row[at] = j;
+            s.bx[at] = bx;
+            s.by[at] = by;
+        }
+    }
+    s.layout = w.RowsLayout;
+}
+
+// The robots of the viewer's bucket and its neighbours whose copies lie within reach, in the
+// order of the bucket walk (bucket by bucket, filing order within each), found through the
+// sight grid. False when the grid cannot stand in for the walk here.
+bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, const World::Bucket& own,
+                       size_t ownCell, double nearSq, std::vector<uint64_t>& keys,
+                       std::vector<int16_t>& out) {
+    if (!std::isfinite(v.px) || !std::isfinite(v.py) || !std::isfinite(nearSq)) return false;
+    const int ox = static_cast<int>(ownCell % static_cast<size_t>(w.BucketsX));
+    const int oy = static_cast<int>(ownCell / static_cast<size_t>(w.BucketsX));
+    // The place of each bucket around the viewer's in the walk; -1 outside it.
+    int rank[9];
+    std::fill(std::begin(rank), std::end(rank), -1);
+    rank[4] = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const World::BucketCoord c = own.neighbours[i];
+        if (c.x == -1) break;
+        const int dx = c.x - ox, dy = c.y - oy;
+        if (dx < -1 || dx > 1 || dy < -1 || dy > 1 || rank[(dy + 1) * 3 + dx + 1] != -1) return false;
+        rank[(dy + 1) * 3 + dx + 1] = i;
+    }
+    auto rankOf = [&](int bx, int by) {
+        const int dx = bx - ox, dy = by - oy;
+        return dx < -1 || dx > 1 || dy < -1 || dy > 1 ? -1 : rank[(dy + 1) * 3 + dx + 1];
+    };
+    keys.clear();
+    const double reach = std::sqrt(nearSq) + 1;
+    auto span = [&](double p, int count, int& lo, int& hi) {
+        lo = static_cast<int>(std::clamp(std::floor((p - reach) / s.cell), 0.0, double(count - 1)));
+        hi = static_cast<int>(std::clamp(std::floor((p + reach) / s.cell), 0.0, double(count - 1)));
+    };
+    int x0, x1, y0, y1;
+    span(v.px, s.nx, x0, x1);
+    span(v.py, s.ny, y0, y1);
+    const double ceiling = w.RadiusCeiling;
+    for (int cy = y0; cy <= y1; ++cy) {
+        const size_t rowCell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
+        for (uint32_t e = s.start[rowCell + static_cast<size_t>(x0)],
+                      end = s.start[rowCell + static_cast<size_t>(x1) + 1];
+             e < end; ++e) {
+            const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
+            const double sq = sx * sx + sy * sy;
+            if (sq > nearSq) continue;
+            const int k = rankOf(s.bx[e], s.by[e]);
+            if (k < 0) continue;
+            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), ceiling)) continue;
+            keys.push_back(uint64_t(k) << 32 | s.row[e]);
+        }
+    }
+    for (size_t i = 0; i < s.odd.size(); ++i) {
+        const int k = rankOf(s.oddBx[i], s.oddBy[i]);
+        if (k >= 0) keys.push_back(uint64_t(k) << 32 | s.odd[i]);
+    }
+    std::sort(keys.begin(), keys.end());
+    out.clear();
+    for (uint64_t key : keys)
+        out.push_back(w.RowRobot[static_cast<uint32_t>(key)]);
+    return true;
+}
+
+// The robots of one bucket that the copies do not rule out, in filing order. `cell` is the
+// bucket's place in the grid.
+void GatherFromBucket(const World& w, const World::Bucket& b, size_t cell, double px, double py,
+                      double nearSq, const Viewer& v, std::vector<int16_t>& out) {
     const bool spots = w.SpotsLive;
+    if (spots && SpotBoxOutOfReach(w, cell, px, py, nearSq)) return;
+    if (spots && w.RowsLive && cell + 1 < w.RowStart.size()) {
+        // The same members in the same order, their copies side by side.
+        const float* xs = w.RowX.data();
+        const float* ys = w.RowY.data();
+        for (uint32_t j = w.RowStart[cell], end = w.RowStart[cell + 1]; j < end; ++j) {
+            const double sx = double(xs[j]) - px, sy = double(ys[j]) - py;
+            const double sq = sx * sx + sy * sy;
+            if (sq > nearSq) continue;
+            // The cone with the largest radius there is: most members behind or beside the
+            // viewer go without their records being read.
+            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), w.RadiusCeiling)) continue;
+            out.push_back(w.RowRobot[j]);
+        }
+        return;
+    }
     const World::Spot* spot = w.Spots.data();
     const size_t spotCount = w.Spots.size();
+    const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        const int m = b.members[i];
+        if (m == -1) break;
+        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
+            const double sx = double(spot[m].x) - px, sy = double(spot[m].y) - py;
+            if (sx * sx + sy * sy > nearSq) continue;
+        }
+        out.push_back(static_cast<int16_t>(m));
+    }
+}
+
+// The robots the viewer may see: those of its own bucket and the up to eight around it that
+// the position copies do not rule out, in the order of the walk over those buckets. The copies
+// only ever reject a robot that the exact test would drop (engine/spots.h).
+void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint64_t>& keys,
+                std::vector<int16_t>& out) {
+    out.clear();
+    const World::Bucket* own = BucketAtCell(w, bucket);
+    if (!own) return;
+    const size_t ownCell = static_cast<size_t>(own - w.BucketGrid.data());
+    // With the copies on, a member is first tested on its copied position against the longest
+    // reach any radius allows; a ceiling that is not a number keeps them all.
     double nearSq = std::numeric_limits<double>::infinity();
-    if (spots) {
+    if (w.SpotsLive) {
         const double reach = v.maxRange + std::fabs(v.radius) + w.RadiusCeiling;
         const double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
-        if (bound >= 0) nearSq = bound * bound; // a ceiling that is not a number keeps them all
+        if (bound >= 0) nearSq = bound * bound;
     }
-    if (spots && SpotBoxOutOfReach(w, cell, v.px, v.py, nearSq))
-        return;
-    // The exact test on the record, for a member the copies did not rule out.
-    auto consider = [&](int m) {
-        if (m == v.n || !w.InUse(m)) return;
+    if (SightGridLive(w) && GatherThroughGrid(w, *w.Sight, v, *own, ownCell, nearSq, keys, out)) return;
+    GatherFromBucket(w, *own, ownCell, v.px, v.py, nearSq, v, out);
+    for (int i = 1; i <= 8; ++i) {
+        const World::BucketCoord c = own->neighbours[i];
+        if (c.x == -1) break;
+        if (const World::Bucket* b = BucketAtCell(w, VecMake(c.x, c.y)))
+            GatherFromBucket(w, *b, static_cast<size_t>(b - w.BucketGrid.data()), v.px, v.py, nearSq, v, out);
+    }
+}
+
+// The exact test on each gathered robot's record: the candidates of the look.
+void ConsiderNear(World& w, const Viewer& v, const std::vector<int16_t>& near) {
+    for (const int m : near) {
+        if (m == v.n || !w.InUse(m)) continue;
         const Robot& o = w.R(m);
         double dx = static_cast<double>(o.pos.x) - v.px;
         double dy = static_cast<double>(o.pos.y) - v.py;
@@ -224,36 +436,12 @@ void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b, size_t 
         // A slightly generous bound so that rounding never drops a robot the exact test keeps.
         double reach = v.maxRange + v.radius + o.radius;
         double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
-        if (reach >= 0 && dsq > bound * bound) return;
+        if (reach >= 0 && dsq > bound * bound) continue;
         double dist = std::sqrt(dsq);
         double gap = dist - v.radius - o.radius;
-        if (gap > v.maxRange) return;
-        if (!MayBeInCone(v, dx, dy, dist, o.radius)) return;
+        if (gap > v.maxRange) continue;
+        if (!MayBeInCone(v, dx, dy, dist, o.radius)) continue;
         w.VisionCandidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
-    };
-    if (spots && w.RowsLive && cell + 1 < w.RowStart.size()) {
-        // The same members in the same order, their copies side by side.
-        const float* xs = w.RowX.data();
-        const float* ys = w.RowY.data();
-        for (uint32_t j = w.RowStart[cell], end = w.RowStart[cell + 1]; j < end; ++j) {
-            const double sx = double(xs[j]) - v.px, sy = double(ys[j]) - v.py;
-            const double sq = sx * sx + sy * sy;
-            if (sq > nearSq) continue;
-            // The cone with the largest radius there is: most members behind or beside the
-            // viewer go without their records being read.
-            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), w.RadiusCeiling)) continue;
-            consider(w.RowRobot[j]);
-        }
-        return;
-    }
-    for (int i = 1; i <= last; ++i) {
-        int m = b.members[i];
-        if (m == -1) break;
-        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
-            const double sx = double(spot[m].x) - v.px, sy = double(spot[m].y) - v.py;
-            if (sx * sx + sy * sy > nearSq) continue;
-        }
-        consider(m);
     }
 }
 
@@ -458,11 +646,6 @@ void ShapesForViewer(World& w, const Viewer& v) {
     }
 }
 
-void ScanBucketWithViewer(World& w, const Viewer& v, Vector cell) {
-    if (const World::Bucket* b = BucketAtCell(w, cell))
-        GatherFromBucket(w, v, *b, static_cast<size_t>(b - w.BucketGrid.data()));
-}
-
 } // namespace
 
 int EffectiveEyeWidth(int16_t w) {
@@ -528,44 +711,57 @@ double SegmentIntersection(Vector p, Vector d, Vector s, Vector e) {
     return SegmentIntersection(p.x, p.y, d.x, d.y, s.x, s.y, e.x, e.y);
 }
 
-bool SightCrossesShape(const World& w, int n, int m, int k) {
-    if (k < 1 || k >= static_cast<int>(w.ObstacleTable.size())) return false;
-    const Robot& a = w.R(n);
-    const Robot& b = w.R(m);
-    return SightCrossesRect(a.pos.x, a.pos.y, b.pos.x, b.pos.y, w.ObstacleTable[k]);
+namespace {
+
+// The neighbours gathered ahead for viewer n, while they still stand for what a gathering now
+// would find: the same layout of the rows, the same place, aim and eye cells, and a radius no
+// larger (a smaller one only narrows the reach). Null otherwise.
+const std::vector<int16_t>* AheadFor(const World& w, int n) {
+    if (!w.Sight || !w.RowsLive || w.Sight->aheadLayout != w.RowsLayout) return nullptr;
+    const SightState& s = *w.Sight;
+    if (static_cast<size_t>(n) >= s.ahead.size()) return nullptr;
+    const SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+    const Robot& r = w.R(n);
+    if (a.pass != s.pass || a.x != r.pos.x || a.y != r.pos.y || a.aim != r.aim ||
+        !(std::fabs(r.radius) <= std::fabs(a.radius)))
+        return nullptr;
+    for (int k = 0; k < 19; ++k)
+        if (a.cells[static_cast<size_t>(k)] != r.mem[visioncell::kEye1Dir + k]) return nullptr;
+    return &a.near;
 }
 
-bool ShapeBlocksSight(const World& w, int n, int m) {
-    int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
-    for (int k = 1; k <= count; ++k)
-        if (w.ObstacleTable[k].inuse && SightCrossesShape(w, n, m, k)) return true;
-    return false;
-}
+} // namespace
 
-void EyesVersusRobot(World& w, int n, int m) {
-    if (!w.InUse(n) || !w.InUse(m) || m == n) return;
-    Viewer v = MakeViewer(w, n);
-    w.VisionCandidates.clear();
-    World::Bucket one;
-    one.members = {-1, static_cast<int16_t>(m)};
-    one.slots = 1;
-    GatherFromBucket(w, v, one, SIZE_MAX);
-    LookAtCandidates(w, v);
-    w.VisionCandidates.clear();
-}
-
-void ScanBucketForVision(World& w, int n, Vector cell) {
-    if (!w.InUse(n)) return;
-    Viewer v = MakeViewer(w, n);
-    w.VisionCandidates.clear();
-    ScanBucketWithViewer(w, v, cell);
-    LookAtCandidates(w, v);
-    w.VisionCandidates.clear();
-}
-
-void EyesVersusShapes(World& w, int n) {
-    if (n < 1 || n > w.RobotTableTop()) return;
-    ShapesForViewer(w, MakeViewer(w, n));
+void PrepareSight(World& w, int from, int to) {
+    if (!w.SpotsLive || !w.RowsLive) return;
+    SightState& s = SightOf(w);
+    if (s.layout != w.RowsLayout) BuildSightGrid(w, s);
+    ++s.pass;
+    s.aheadLayout = w.RowsLayout;
+    from = std::max(from, 1);
+    to = std::min(to, w.RobotTableTop());
+    if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
+    const World& cw = w;
+    auto gather = [&cw, &s](int n) {
+        const Robot& r = cw.R(n);
+        if (!r.inuse || r.disableVision || r.corpse) return;
+        SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+        if (std::isnan(r.pos.x) || std::isnan(r.pos.y) || std::isnan(r.aim) || std::isnan(r.radius)) return;
+        const Viewer v = MakeViewer(cw, n);
+        GatherNear(cw, v, r.bucketPos, a.keys, a.near);
+        a.x = r.pos.x;
+        a.y = r.pos.y;
+        a.aim = r.aim;
+        a.radius = r.radius;
+        for (int k = 0; k < 19; ++k)
+            a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
+        a.pass = s.pass;
+    };
+    if (w.pool)
+        w.pool->ParallelFor(from, to + 1, gather, 32);
+    else
+        for (int n = from; n <= to; ++n)
+            gather(n);
 }
 
 int16_t ComputeVision(World& w, int n) {
@@ -580,14 +776,13 @@ int16_t ComputeVision(World& w, int n) {
     }
     const Viewer v = MakeViewer(w, n);
     w.VisionCandidates.clear();
-    const Vector own = w.R(n).bucketPos;
-    if (const World::Bucket* b = BucketAtCell(w, own)) {
-        GatherFromBucket(w, v, *b, static_cast<size_t>(b - w.BucketGrid.data()));
-        for (int i = 1; i <= 8; ++i) {
-            const World::BucketCoord cell = b->neighbours[i];
-            if (cell.x == -1) break;
-            ScanBucketWithViewer(w, v, VecMake(cell.x, cell.y));
-        }
+    if (const std::vector<int16_t>* near = AheadFor(w, n)) {
+        ConsiderNear(w, v, *near);
+    } else {
+        SightState& s = SightOf(w);
+        if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
+        GatherNear(w, v, w.R(n).bucketPos, s.keys, s.near);
+        ConsiderNear(w, v, s.near);
     }
     LookAtCandidates(w, v);
     w.VisionCandidates.clear();

@@ -26,6 +26,7 @@ namespace ostrel {
 
 class SecretStore;
 class ThreadPool;
+struct SightState;
 class FtpClient;
 class InternetWindows;
 
@@ -253,6 +254,8 @@ struct World {
     };
     std::vector<VisionCandidate> VisionCandidates;
     std::vector<int16_t> VisionShapes;
+    // The finer sight grid and the neighbours gathered ahead for each viewer (engine/vision.cpp).
+    std::shared_ptr<SightState> Sight;
 
     // --- compact copies for the passes over neighbours (spots)
     // Positions by robot slot, live only inside pass B and pass D (see engine/spots.h).
@@ -273,6 +276,7 @@ struct World {
     std::vector<float> RowX, RowY;
     std::vector<int16_t> RowRobot;
     bool RowsLive = false;
+    uint32_t RowsLayout = 0; // counts the layouts, so that what was built on one can tell
     bool SpotsLive = false;
     double RadiusCeiling = 0; // no robot's radius exceeds it while the copies are live
     // Off: every neighbour goes through the exact test on its record (the copies must give

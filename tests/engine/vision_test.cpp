@@ -218,9 +218,13 @@ TEST(Vision, ShapesHideRobots) {
         PutRobot(v.w, 2, 6600, 6040); // the line's box spans y 6000..6040
         PutShape(v.w, c.sx, c.sy, c.sw, c.sh);
         FileAllRobots(v.w);
-        EXPECT_EQ(ShapeBlocksSight(v.w, 1, 2), c.crosses);
         ComputeVision(v.w, 1);
         EXPECT_EQ(v.w.R(1).lastSeen, c.seen ? 2 : 0);
+        // Whether the shape crosses the line of sight, whatever the setting: with opaque shapes
+        // the eyes see the other robot exactly when it does not.
+        v.w.A().ShapesSeeThrough = 0;
+        ComputeVision(v.w, 1);
+        EXPECT_EQ(v.w.R(1).lastSeen == 0, c.crosses);
     }
 }
 
@@ -594,14 +598,17 @@ TEST(Vision, FastPassEqualsThePlainFormulasOnRandomWorlds) {
         RandomWorld(ref, g2, robots, shapes);
         FileAllRobots(fast);
         FileAllRobots(ref);
-        // Every other round looks through the position copies and their bucket boxes, half of
-        // those through the members laid out flat as well.
+        // Every other round looks through the position copies and their bucket boxes; of
+        // those, one in four through the members laid out flat, one through the sight grid
+        // the first look lays over them, and one through the neighbours gathered ahead.
         std::optional<SpotsScope> copies;
         if (round % 2) copies.emplace(fast);
-        if (round % 4 == 1) {
+        const int road = round % 8;
+        if (road == 3 || road == 5 || road == 7) {
             LayOutSpotRows(fast);
             EXPECT_TRUE(fast.RowsLive);
         }
+        if (road == 7) PrepareSight(fast, 1, robots);
         for (int n = 1; n <= robots; ++n) {
             ComputeVision(fast, n);
             plain::Look(ref, n);
