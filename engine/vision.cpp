@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/numeric.h"
@@ -145,25 +146,91 @@ bool MayBeInCone(const Viewer& v, double dx, double dy, double dist, double radi
     return along >= limit - 1e-9;
 }
 
-Viewer MakeViewer(const World& w, int n) {
+// The two sides of the viewer's cone as half-planes of the up-pointing frame, moved out by the
+// largest radius and a margin: whatever MayBeInCone keeps with that radius lies inside both
+// (within the radius of the cone, whose half-angle is below a right angle), so a point or box
+// wholly beyond either is dropped without the division and roots of the cone test.
+struct ConeSides {
+    bool on = false;
+    double ax = 0, ay = 0, bx = 0, by = 0; // outward normals, in the field frame (y down)
+    double limit = 0;
+};
+
+ConeSides SidesOf(const Viewer& v, double radius) {
+    ConeSides c;
+    if (!v.cone || !(radius >= 0) || !std::isfinite(radius)) return c;
+    // cos and sin of axis + spread and of axis - spread.
+    const double cu = v.axisX * v.coneCos - v.axisY * v.coneSin,
+                 su = v.axisY * v.coneCos + v.axisX * v.coneSin;
+    const double cv = v.axisX * v.coneCos + v.axisY * v.coneSin,
+                 sv = v.axisY * v.coneCos - v.axisX * v.coneSin;
+    // Normals (-su, cu) and (sv, -cv) in the up frame; a field offset (dx, dy) is (dx, -dy) there.
+    c.ax = -su;
+    c.ay = -cu;
+    c.bx = sv;
+    c.by = cv;
+    c.limit = radius * (1 + 1e-6) + 1;
+    c.on = true;
+    return c;
+}
+
+bool BeyondSides(const ConeSides& c, double dx, double dy) {
+    return c.on && (dx * c.ax + dy * c.ay > c.limit || dx * c.bx + dy * c.by > c.limit);
+}
+
+// The same for every point of the box [x0, x1] x [y0, y1] of field offsets.
+bool BoxBeyondSides(const ConeSides& c, double x0, double x1, double y0, double y1) {
+    if (!c.on) return false;
+    auto low = [](double n, double a, double b) { return std::min(n * a, n * b); };
+    return low(c.ax, x0, x1) + low(c.ay, y0, y1) > c.limit || low(c.bx, x0, x1) + low(c.by, y0, y1) > c.limit;
+}
+
+// What of a viewer only its aim and eye cells decide, kept from one look to the next while
+// they stay as they were.
+struct KeptEyes {
+    bool known = false;
+    uint32_t aim = 0;                // the bits of the aim
+    std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
+    Viewer v;
+};
+
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
     const Robot& r = w.R(n);
     Viewer v;
+    const bool same = kept && kept->known && kept->aim == Bits(r.aim) &&
+                      std::equal(kept->cells.begin(), kept->cells.end(), &r.mem[visioncell::kEye1Dir]);
+    if (same) {
+        v = kept->v;
+    } else {
+        double half[10] = {};
+        for (int k = 1; k <= 9; ++k) {
+            int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
+            v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
+            v.dir[k] = EyeDirection(w, n, k);
+            half[k] = RobotEyeHalfWidth(wk);
+            v.arc[k] = RobotEyeArc(v.dir[k], half[k]);
+            v.maxRange = std::max(v.maxRange, v.range[k]);
+        }
+        MakeCone(v, half);
+        if (kept) {
+            kept->known = true;
+            kept->aim = Bits(r.aim);
+            std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
+            kept->v = v;
+        }
+    }
     v.n = n;
     v.px = r.pos.x;
     v.py = r.pos.y;
     v.radius = r.radius;
     v.focus = FocusEyeNumber(r.mem[visioncell::kFocusEye]);
     v.seeThrough = w.A().ShapesSeeThrough != 0;
-    double half[10] = {};
-    for (int k = 1; k <= 9; ++k) {
-        int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
-        v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
-        v.dir[k] = EyeDirection(w, n, k);
-        half[k] = RobotEyeHalfWidth(wk);
-        v.arc[k] = RobotEyeArc(v.dir[k], half[k]);
-        v.maxRange = std::max(v.maxRange, v.range[k]);
-    }
-    MakeCone(v, half);
     return v;
 }
 
@@ -209,6 +276,7 @@ struct SightState {
     // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
     // within the cell), its copied position and its bucket.
     std::vector<uint32_t> start;
+    std::vector<World::SpotBox> box; // by cell: around the copies of its entries
     std::vector<float> x, y;
     std::vector<uint32_t> row;
     std::vector<int16_t> bx, by;
@@ -225,9 +293,10 @@ struct SightState {
         std::vector<int16_t> near;
         std::vector<uint64_t> keys; // scratch of the gathering
     };
-    uint32_t pass = 0;        // counts the gatherings ahead
-    uint32_t aheadLayout = 0; // the row layout they were made on
-    std::vector<Ahead> ahead; // by robot slot
+    uint32_t pass = 0;          // counts the gatherings ahead
+    uint32_t aheadLayout = 0;   // the row layout they were made on
+    std::vector<Ahead> ahead;   // by robot slot
+    std::vector<KeptEyes> kept; // by robot slot
     // Scratch of a viewer gathered on the spot.
     std::vector<int16_t> near;
     std::vector<uint64_t> keys;
@@ -258,6 +327,8 @@ void BuildSightGrid(const World& w, SightState& s) {
     const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
     const size_t rows = w.RowRobot.size();
     s.start.assign(cells + 1, 0);
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    s.box.assign(cells, World::SpotBox{kInf, kInf, -kInf, -kInf});
     s.x.resize(rows);
     s.y.resize(rows);
     s.row.resize(rows);
@@ -293,6 +364,11 @@ void BuildSightGrid(const World& w, SightState& s) {
                 s.oddBy.push_back(by);
                 continue;
             }
+            World::SpotBox& box = s.box[cellOf[j]];
+            box.minX = std::min(box.minX, w.RowX[j]);
+            box.maxX = std::max(box.maxX, w.RowX[j]);
+            box.minY = std::min(box.minY, w.RowY[j]);
+            box.maxY = std::max(box.maxY, w.RowY[j]);
             const uint32_t at = fill[cellOf[j]]++;
             s.x[at] = w.RowX[j];
             s.y[at] = w.RowY[j];
@@ -338,18 +414,25 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
     span(v.px, s.nx, x0, x1);
     span(v.py, s.ny, y0, y1);
     const double ceiling = w.RadiusCeiling;
+    const ConeSides sides = SidesOf(v, ceiling);
     for (int cy = y0; cy <= y1; ++cy) {
-        const size_t rowCell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
-        for (uint32_t e = s.start[rowCell + static_cast<size_t>(x0)],
-                      end = s.start[rowCell + static_cast<size_t>(x1) + 1];
-             e < end; ++e) {
-            const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
-            const double sq = sx * sx + sy * sy;
-            if (sq > nearSq) continue;
-            const int k = rankOf(s.bx[e], s.by[e]);
-            if (k < 0) continue;
-            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), ceiling)) continue;
-            keys.push_back(uint64_t(k) << 32 | s.row[e]);
+        for (int cx = x0; cx <= x1; ++cx) {
+            const size_t cell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx) + static_cast<size_t>(cx);
+            const World::SpotBox& box = s.box[cell];
+            if (box.minX > box.maxX) continue; // empty
+            const double bx0 = double(box.minX) - v.px, bx1 = double(box.maxX) - v.px;
+            const double by0 = double(box.minY) - v.py, by1 = double(box.maxY) - v.py;
+            const double gx = std::max({bx0, 0.0, -bx1}), gy = std::max({by0, 0.0, -by1});
+            if (gx * gx + gy * gy > nearSq || BoxBeyondSides(sides, bx0, bx1, by0, by1)) continue;
+            for (uint32_t e = s.start[cell], end = s.start[cell + 1]; e < end; ++e) {
+                const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
+                const double sq = sx * sx + sy * sy;
+                if (sq > nearSq || BeyondSides(sides, sx, sy)) continue;
+                const int k = rankOf(s.bx[e], s.by[e]);
+                if (k < 0) continue;
+                if (!MayBeInCone(v, sx, sy, std::sqrt(sq), ceiling)) continue;
+                keys.push_back(uint64_t(k) << 32 | s.row[e]);
+            }
         }
     }
     for (size_t i = 0; i < s.odd.size(); ++i) {
@@ -470,6 +553,14 @@ void RememberSeenRobot(World& w, int n, int m) {
 
 // The per-eye work of one candidate that passed the distance and line-of-sight tests.
 void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c) {
+    Robot& r = w.R(v.n);
+    // An eye changes only where this robot would raise it, whatever the angles say: without
+    // such an eye they need not be worked out.
+    bool wanted = false;
+    for (int k = 1; k <= 9 && !wanted; ++k)
+        wanted =
+            !(c.gap > v.range[k]) && !(r.mem[visioncell::kEye1 + k - 1] >= RobotEyeValue(v.range[k], c.gap));
+    if (!wanted) return;
     const int m = c.robot;
     const double rm = w.R(m).radius;
     double a1 = 0, a2 = 0;
@@ -485,7 +576,6 @@ void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c)
         a2 = AngleUp(p2x, -p2y);
     }
     const bool robotWrap = a2 > a1;
-    Robot& r = w.R(v.n);
     for (int k = 1; k <= 9; ++k) {
         if (c.gap > v.range[k]) continue;
         const EyeArc& e = v.arc[k];
@@ -741,13 +831,14 @@ void PrepareSight(World& w, int from, int to) {
     from = std::max(from, 1);
     to = std::min(to, w.RobotTableTop());
     if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
+    if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
     const World& cw = w;
     auto gather = [&cw, &s](int n) {
         const Robot& r = cw.R(n);
         if (!r.inuse || r.disableVision || r.corpse) return;
         SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
         if (std::isnan(r.pos.x) || std::isnan(r.pos.y) || std::isnan(r.aim) || std::isnan(r.radius)) return;
-        const Viewer v = MakeViewer(cw, n);
+        const Viewer v = MakeViewer(cw, n, &s.kept[static_cast<size_t>(n)]);
         GatherNear(cw, v, r.bucketPos, a.keys, a.near);
         a.x = r.pos.x;
         a.y = r.pos.y;
@@ -774,12 +865,13 @@ int16_t ComputeVision(World& w, int n) {
         for (int k = 0; k < 9; ++k)
             r.mem[visioncell::kEye1 + k] = 0;
     }
-    const Viewer v = MakeViewer(w, n);
+    SightState& s = SightOf(w);
+    if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
+    const Viewer v = MakeViewer(w, n, &s.kept[static_cast<size_t>(n)]);
     w.VisionCandidates.clear();
     if (const std::vector<int16_t>* near = AheadFor(w, n)) {
         ConsiderNear(w, v, *near);
     } else {
-        SightState& s = SightOf(w);
         if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
         GatherNear(w, v, w.R(n).bucketPos, s.keys, s.near);
         ConsiderNear(w, v, s.near);
