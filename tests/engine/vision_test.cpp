@@ -328,6 +328,56 @@ TEST(Vision, UnfiledViewerSeesOnlyShapes) {
     EXPECT_EQ(ComputeVision(v.w, 1), 1);
 }
 
+// A viewer's kept geometry and the neighbours gathered for it ahead stand only while it is as
+// it was: after each change the eyes see what a fresh look at the changed world sees.
+TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
+    struct Case {
+        const char* what;
+        void (*change)(World&);
+    } cases[] = {
+        {"nothing changes", [](World&) {}},
+        {"the viewer turns to face up", [](World& w) { w.R(1).aim = static_cast<float>(kPi / 2); }},
+        {"an eye turns", [](World& w) { w.R(1).mem[525] = 157; }},
+        {"an eye narrows and sees further", [](World& w) { w.R(1).mem[535] = -34; }},
+        {"the focus eye moves", [](World& w) { w.R(1).mem[511] = 1; }},
+        {"the viewer grows", [](World& w) { w.R(1).radius = 400; }},
+        {"the viewer shrinks", [](World& w) { w.R(1).radius = 20; }},
+        {"a neighbour grows", [](World& w) { w.R(4).radius = 300; }},
+    };
+    auto build = [](World& w) {
+        test::UseDefaults(w);
+        PutRobot(w, 1, 6000, 6000);
+        PutRobot(w, 2, 8000, 6000, 0, 300); // beyond the default range and the viewer's first reach
+        PutRobot(w, 3, 6000, 5000);         // straight up
+        PutRobot(w, 4, 6700, 6150);         // ahead, a little to the right
+        FileAllRobots(w);
+    };
+    for (const auto& c : cases) {
+        for (bool ahead : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (ahead ? ", gathered ahead" : ", kept only"));
+            World fresh;
+            build(fresh);
+            c.change(fresh);
+            ComputeVision(fresh, 1);
+
+            World w;
+            build(w);
+            ComputeVision(w, 1); // keeps the viewer's geometry
+            std::optional<SpotsScope> copies;
+            if (ahead) {
+                copies.emplace(w);
+                LayOutSpotRows(w);
+                PrepareSight(w, 1, 4);
+            }
+            c.change(w);
+            ComputeVision(w, 1);
+            EXPECT_EQ(Eyes(w, 1), Eyes(fresh, 1));
+            EXPECT_EQ(w.R(1).mem[510], fresh.R(1).mem[510]);
+            EXPECT_EQ(w.R(1).lastSeen, fresh.R(1).lastSeen);
+        }
+    }
+}
+
 // ---- The eyes written out plainly, one formula at a time, as the reference for the fast pass.
 
 namespace plain {
