@@ -148,8 +148,8 @@ bool MayBeInCone(const Viewer& v, double dx, double dy, double dist, double radi
 
 // The two sides of the viewer's cone as half-planes of the up-pointing frame, moved out by the
 // largest radius and a margin: whatever MayBeInCone keeps with that radius lies inside both
-// (within the radius of the cone, whose half-angle is below a right angle), so a point or box
-// wholly beyond either is dropped without the division and roots of the cone test.
+// (within the radius of the cone, whose half-angle is below a right angle), so a point beyond
+// either is dropped without the division and roots of the cone test.
 struct ConeSides {
     bool on = false;
     double ax = 0, ay = 0, bx = 0, by = 0; // outward normals, in the field frame (y down)
@@ -174,21 +174,11 @@ ConeSides SidesOf(const Viewer& v, double radius) {
     return c;
 }
 
-bool BeyondSides(const ConeSides& c, double dx, double dy) {
-    return c.on && (dx * c.ax + dy * c.ay > c.limit || dx * c.bx + dy * c.by > c.limit);
-}
-
-// The same for every point of the box [x0, x1] x [y0, y1] of field offsets.
-bool BoxBeyondSides(const ConeSides& c, double x0, double x1, double y0, double y1) {
-    if (!c.on) return false;
-    auto low = [](double n, double a, double b) { return std::min(n * a, n * b); };
-    return low(c.ax, x0, x1) + low(c.ay, y0, y1) > c.limit || low(c.bx, x0, x1) + low(c.by, y0, y1) > c.limit;
-}
-
 // What of a viewer only its aim and eye cells decide, kept from one look to the next while
 // they stay as they were.
 struct KeptEyes {
     bool known = false;
+    uint32_t version = 0;            // counts the times it was worked out anew
     uint32_t aim = 0;                // the bits of the aim
     std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
     Viewer v;
@@ -198,6 +188,17 @@ uint32_t Bits(float f) {
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;
+}
+
+// What of a viewer can change from one look to the next.
+void FillViewer(const World& w, int n, Viewer& v) {
+    const Robot& r = w.R(n);
+    v.n = n;
+    v.px = r.pos.x;
+    v.py = r.pos.y;
+    v.radius = r.radius;
+    v.focus = FocusEyeNumber(r.mem[visioncell::kFocusEye]);
+    v.seeThrough = w.A().ShapesSeeThrough != 0;
 }
 
 Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
@@ -220,17 +221,13 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
         MakeCone(v, half);
         if (kept) {
             kept->known = true;
+            ++kept->version;
             kept->aim = Bits(r.aim);
             std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
             kept->v = v;
         }
     }
-    v.n = n;
-    v.px = r.pos.x;
-    v.py = r.pos.y;
-    v.radius = r.radius;
-    v.focus = FocusEyeNumber(r.mem[visioncell::kFocusEye]);
-    v.seeThrough = w.A().ShapesSeeThrough != 0;
+    FillViewer(w, n, v);
     return v;
 }
 
@@ -276,7 +273,6 @@ struct SightState {
     // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
     // within the cell), its copied position and its bucket.
     std::vector<uint32_t> start;
-    std::vector<World::SpotBox> box; // by cell: around the copies of its entries
     std::vector<float> x, y;
     std::vector<uint32_t> row;
     std::vector<int16_t> bx, by;
@@ -288,6 +284,7 @@ struct SightState {
     // in the order of the bucket walk.
     struct Ahead {
         uint32_t pass = 0;
+        uint32_t kept = 0; // the version of the viewer's kept geometry it was gathered with
         float x = 0, y = 0, aim = 0, radius = 0;
         std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
         std::vector<int16_t> near;
@@ -327,8 +324,6 @@ void BuildSightGrid(const World& w, SightState& s) {
     const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
     const size_t rows = w.RowRobot.size();
     s.start.assign(cells + 1, 0);
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    s.box.assign(cells, World::SpotBox{kInf, kInf, -kInf, -kInf});
     s.x.resize(rows);
     s.y.resize(rows);
     s.row.resize(rows);
@@ -364,11 +359,6 @@ void BuildSightGrid(const World& w, SightState& s) {
                 s.oddBy.push_back(by);
                 continue;
             }
-            World::SpotBox& box = s.box[cellOf[j]];
-            box.minX = std::min(box.minX, w.RowX[j]);
-            box.maxX = std::max(box.maxX, w.RowX[j]);
-            box.minY = std::min(box.minY, w.RowY[j]);
-            box.maxY = std::max(box.maxY, w.RowY[j]);
             const uint32_t at = fill[cellOf[j]]++;
             s.x[at] = w.RowX[j];
             s.y[at] = w.RowY[j];
@@ -404,7 +394,6 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
         const int dx = bx - ox, dy = by - oy;
         return dx < -1 || dx > 1 || dy < -1 || dy > 1 ? -1 : rank[(dy + 1) * 3 + dx + 1];
     };
-    keys.clear();
     const double reach = std::sqrt(nearSq) + 1;
     auto span = [&](double p, int count, int& lo, int& hi) {
         lo = static_cast<int>(std::clamp(std::floor((p - reach) / s.cell), 0.0, double(count - 1)));
@@ -413,28 +402,33 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
     int x0, x1, y0, y1;
     span(v.px, s.nx, x0, x1);
     span(v.py, s.ny, y0, y1);
-    const double ceiling = w.RadiusCeiling;
-    const ConeSides sides = SidesOf(v, ceiling);
+    // The sides stand in for the cone test of the rows: with the largest radius, that test
+    // keeps every robot the exact one keeps (engine/spots.h), and so do the sides.
+    const ConeSides sides = SidesOf(v, w.RadiusCeiling);
+    const double limit = sides.on ? sides.limit : std::numeric_limits<double>::infinity();
+    // Few of the tests below go the same way twice running: they are worked out without
+    // branches, and a place is kept by moving the end of the list past it.
+    size_t count = 0;
     for (int cy = y0; cy <= y1; ++cy) {
-        for (int cx = x0; cx <= x1; ++cx) {
-            const size_t cell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx) + static_cast<size_t>(cx);
-            const World::SpotBox& box = s.box[cell];
-            if (box.minX > box.maxX) continue; // empty
-            const double bx0 = double(box.minX) - v.px, bx1 = double(box.maxX) - v.px;
-            const double by0 = double(box.minY) - v.py, by1 = double(box.maxY) - v.py;
-            const double gx = std::max({bx0, 0.0, -bx1}), gy = std::max({by0, 0.0, -by1});
-            if (gx * gx + gy * gy > nearSq || BoxBeyondSides(sides, bx0, bx1, by0, by1)) continue;
-            for (uint32_t e = s.start[cell], end = s.start[cell + 1]; e < end; ++e) {
-                const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
-                const double sq = sx * sx + sy * sy;
-                if (sq > nearSq || BeyondSides(sides, sx, sy)) continue;
-                const int k = rankOf(s.bx[e], s.by[e]);
-                if (k < 0) continue;
-                if (!MayBeInCone(v, sx, sy, std::sqrt(sq), ceiling)) continue;
-                keys.push_back(uint64_t(k) << 32 | s.row[e]);
-            }
+        const size_t rowCell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
+        const uint32_t first = s.start[rowCell + static_cast<size_t>(x0)];
+        const uint32_t end = s.start[rowCell + static_cast<size_t>(x1) + 1];
+        if (keys.size() < count + (end - first)) keys.resize(count + (end - first));
+        uint64_t* kept = keys.data();
+        for (uint32_t e = first; e < end; ++e) {
+            const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
+            const double sq = sx * sx + sy * sy;
+            const unsigned ux = static_cast<unsigned>(s.bx[e] - ox + 1),
+                           uy = static_cast<unsigned>(s.by[e] - oy + 1);
+            const bool around = (ux < 3) & (uy < 3);
+            const int k = rank[around ? uy * 3 + ux : 4];
+            const bool keep = !(sq > nearSq) & !(sx * sides.ax + sy * sides.ay > limit) &
+                              !(sx * sides.bx + sy * sides.by > limit) & around & (k >= 0);
+            kept[count] = uint64_t(static_cast<uint32_t>(k)) << 32 | s.row[e];
+            count += keep;
         }
     }
+    keys.resize(count);
     for (size_t i = 0; i < s.odd.size(); ++i) {
         const int k = rankOf(s.oddBx[i], s.oddBy[i]);
         if (k >= 0) keys.push_back(uint64_t(k) << 32 | s.odd[i]);
@@ -815,6 +809,8 @@ const std::vector<int16_t>* AheadFor(const World& w, int n) {
     if (a.pass != s.pass || a.x != r.pos.x || a.y != r.pos.y || a.aim != r.aim ||
         !(std::fabs(r.radius) <= std::fabs(a.radius)))
         return nullptr;
+    if (static_cast<size_t>(n) >= s.kept.size() || s.kept[static_cast<size_t>(n)].version != a.kept)
+        return nullptr;
     for (int k = 0; k < 19; ++k)
         if (a.cells[static_cast<size_t>(k)] != r.mem[visioncell::kEye1Dir + k]) return nullptr;
     return &a.near;
@@ -838,8 +834,10 @@ void PrepareSight(World& w, int from, int to) {
         if (!r.inuse || r.disableVision || r.corpse) return;
         SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
         if (std::isnan(r.pos.x) || std::isnan(r.pos.y) || std::isnan(r.aim) || std::isnan(r.radius)) return;
-        const Viewer v = MakeViewer(cw, n, &s.kept[static_cast<size_t>(n)]);
+        KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+        const Viewer v = MakeViewer(cw, n, &kept);
         GatherNear(cw, v, r.bucketPos, a.keys, a.near);
+        a.kept = kept.version;
         a.x = r.pos.x;
         a.y = r.pos.y;
         a.aim = r.aim;
@@ -867,9 +865,18 @@ int16_t ComputeVision(World& w, int n) {
     }
     SightState& s = SightOf(w);
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
-    const Viewer v = MakeViewer(w, n, &s.kept[static_cast<size_t>(n)]);
+    KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+    const std::vector<int16_t>* near = AheadFor(w, n);
+    Viewer v;
+    if (near) {
+        // The gathering ahead checked the aim and eye cells the kept geometry was made for.
+        v = kept.v;
+        FillViewer(w, n, v);
+    } else {
+        v = MakeViewer(w, n, &kept);
+    }
     w.VisionCandidates.clear();
-    if (const std::vector<int16_t>* near = AheadFor(w, n)) {
+    if (near) {
         ConsiderNear(w, v, *near);
     } else {
         if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
