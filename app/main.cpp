@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/thread_pool.h"
 #include "ui/main/main_window.h"
 #include "ui/main/program.h"
 #include "ui/main/text_codec.h"
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
         scripted->answers = ScriptedPrompter::ParseAnswers(a);
         prompter = std::move(scripted);
     }
+    // The passes that split their robots use every core; made first, so it outlives the world.
+    ThreadPool pool(DefaultThreadCount());
     Program program(std::move(prompter));
+    program.world().pool = &pool;
     program.endProcess = [](int code) { std::exit(code); };
 
     const std::string mainDir = FindMainDir(ToFileText(QCoreApplication::applicationDirPath()));

@@ -1,10 +1,11 @@
 // The headless runner: sets up species from DNA files, runs a seeded world for a number of
 // cycles without windows, and prints the cycle rate and a digest of the final state.
 //
-//   run_headless [--cycles N] [--seed S] [--quantity Q] [--smoke] [DNA files...]
+//   run_headless [--cycles N] [--seed S] [--quantity Q] [--threads N] [--smoke] [DNA files...]
 //
 // Without files it takes the robots shipped in data/robots. --smoke runs a small world a few
-// cycles; when no DNA file can be built yet it falls back to robots made without DNA.
+// cycles; when no DNA file can be built yet it falls back to robots made without DNA. --threads
+// gives the world a pool of N threads; 1, the default, runs on the calling thread alone.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -17,14 +18,15 @@
 #include "engine/digest.h"
 #include "engine/headless.h"
 #include "engine/start.h"
+#include "engine/thread_pool.h"
 #include "engine/world.h"
 
 using namespace ostrel;
 
 namespace {
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: run_headless [--cycles N] [--seed S] [--quantity Q] [--smoke] [DNA files...]\n");
+    std::fprintf(stderr, "usage: run_headless [--cycles N] [--seed S] [--quantity Q] [--threads N] [--smoke] "
+                         "[DNA files...]\n");
     return 2;
 }
 
@@ -37,7 +39,7 @@ bool ReadNumber(int argc, char** argv, int& i, long& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    long cycles = 1000, seed = 1, quantity = 10;
+    long cycles = 1000, seed = 1, quantity = 10, threads = 1;
     bool smoke = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
             if (!ReadNumber(argc, argv, i, seed)) return Usage();
         } else if (a == "--quantity") {
             if (!ReadNumber(argc, argv, i, quantity) || quantity > 1000) return Usage();
+        } else if (a == "--threads") {
+            if (!ReadNumber(argc, argv, i, threads) || threads < 1 || threads > 1024) return Usage();
         } else if (a == "--smoke") {
             smoke = true;
         } else if (a.rfind("--", 0) == 0) {
@@ -60,10 +64,15 @@ int main(int argc, char** argv) {
         cycles = 20;
         quantity = 3;
     }
-    const std::string source = OSTREL_SOURCE_DIR;
+    // The digest hashes the species' folders: OSTREL_SOURCE_DIR in the environment lets two
+    // builds in different places run the same DNA files from the same folder.
+    const std::string source =
+        std::getenv("OSTREL_SOURCE_DIR") ? std::getenv("OSTREL_SOURCE_DIR") : OSTREL_SOURCE_DIR;
     if (files.empty()) files = DnaFilesIn(source + "/data/robots");
 
+    ThreadPool pool(static_cast<int>(threads));
     World w;
+    w.pool = &pool;
     SetBuiltInDefaults(w.settings.pending);
     w.settings.CommitAll();
     w.MainDir = source;

@@ -1,7 +1,8 @@
 // Whole-world benchmarks on one core, each ending with the digest of the world's state, so a
 // faster build is seen to compute the same world. Timings are printed, never checked.
 //
-//   run_world [--smoke] [--cycles N] [--robots N] [--steps] [default] [scaling] [shots] [memory]
+//   run_world [--smoke] [--cycles N] [--robots N] [--steps] [--threads N] [default] [scaling] [shots]
+//   [memory]
 //
 //   default  the default field, 16000 x 12000 twips, 500 robots: Sprout (a vegetable) and
 //            Grazer, half each; cycles per second.
@@ -12,7 +13,8 @@
 //   memory   peak resident memory per robot of a 32,000-robot world while it runs, with and
 //            without its DNA.
 // Without a scenario all four run. --smoke runs small worlds a few cycles; --robots picks one
-// size of the scaling run; --steps prints the time of each step of the cycle.
+// size of the scaling run; --steps prints the time of each step of the cycle; --threads gives the
+// worlds a pool of N threads (1, the default, runs on the calling thread alone).
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -28,6 +30,7 @@
 #include "engine/digest.h"
 #include "engine/headless.h"
 #include "engine/start.h"
+#include "engine/thread_pool.h"
 #include "engine/world.h"
 
 using namespace ostrel;
@@ -49,7 +52,10 @@ struct Field {
     int16_t maxVegs = 100; // the vegetable cap, grown with the field
 };
 
+ThreadPool* gPool = nullptr; // --threads
+
 void Build(World& w, const Field& f, const std::vector<Species>& species, uint32_t seed) {
+    w.pool = gPool;
     SetBuiltInDefaults(w.settings.pending);
     w.settings.CommitAll();
     w.MainDir = kSource;
@@ -256,8 +262,9 @@ void Memory(bool smoke, long cycles) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: run_world [--smoke] [--cycles N] [--robots N] [--steps] [default] [scaling] "
-                         "[shots] [memory]\n");
+    std::fprintf(stderr,
+                 "usage: run_world [--smoke] [--cycles N] [--robots N] [--steps] [--threads N] [default] "
+                 "[scaling] [shots] [memory]\n");
     return 2;
 }
 
@@ -267,6 +274,7 @@ int main(int argc, char** argv) {
     bool smoke = false;
     long cycles = 0;
     int only = 0; // one size of the scaling run
+    int threads = 1;
     std::vector<std::string> runs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -280,6 +288,9 @@ int main(int argc, char** argv) {
             gSteps = true;
         } else if (a == "--robots" && i + 1 < argc) {
             only = std::atoi(argv[++i]);
+        } else if (a == "--threads" && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
+            if (threads < 1 || threads > 1024) return Usage();
         } else if (a == "default" || a == "scaling" || a == "shots" || a == "memory") {
             runs.push_back(a);
         } else {
@@ -287,6 +298,8 @@ int main(int argc, char** argv) {
         }
     }
     if (runs.empty()) runs = {"default", "scaling", "shots", "memory"};
+    ThreadPool pool(threads);
+    gPool = &pool;
     for (const std::string& r : runs) {
         if (r == "default") DefaultWorld(smoke, cycles);
         if (r == "scaling") Scaling(smoke, cycles, only);

@@ -8,17 +8,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/host.h"
+#include "engine/huge_pages.h"
 #include "engine/random.h"
 #include "engine/records.h"
-#include "engine/huge_pages.h"
 #include "engine/robot.h"
 #include "storage/settings.h"
 
@@ -27,6 +27,7 @@ namespace ostrel {
 class SecretStore;
 class ThreadPool;
 struct SightState;
+struct DnaPassScratch;
 class FtpClient;
 class InternetWindows;
 
@@ -51,6 +52,8 @@ struct World {
     // Worker threads for the passes that split their robots; null runs everything inline.
     // Owned by whoever made the world (the program or a runner), and outlives it.
     ThreadPool* pool = nullptr;
+    // The DNA pass's work area on the pool, kept between cycles.
+    std::shared_ptr<DnaPassScratch> DnaPass;
     std::string MainDir;
 
     // --- robot table: slot 0 never holds a robot
@@ -113,7 +116,7 @@ struct World {
     int32_t MutCyc = 0;
     int16_t RestartPending = 0;
     int16_t GeneTrace = 0;
-    int16_t nopoff = 0;  // no death burst
+    int16_t nopoff = 0; // no death burst
     int16_t CycleRunning = 0;
     // Main window switches read by the run loop (truth values).
     int16_t visualize = 0;
@@ -222,8 +225,8 @@ struct World {
     struct Bucket {
         // Robot indices from place 1, packed at the front; free places hold -1.
         std::vector<int16_t> members = std::vector<int16_t>(1, -1);
-        int16_t slots = 0; // places, not robots
-        int16_t count = 0; // robots filed: the first -1 lies at count + 1
+        int16_t slots = 0;                       // places, not robots
+        int16_t count = 0;                       // robots filed: the first -1 lies at count + 1
         std::array<BucketCoord, 9> neighbours{}; // entries 1..8
     };
     int16_t BucketsX = 0;
@@ -239,8 +242,8 @@ struct World {
         float buoyancy = 0;
         float brownian = 0;
     };
-    int32_t EGridCols = 0; // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
-    int32_t EGridRows = 0; // the last column and row of the grid keep zeros
+    int32_t EGridCols = 0;         // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
+    int32_t EGridRows = 0;         // the last column and row of the grid keep zeros
     std::vector<EnvCell> EnvCells; // cell (i, j) at i + j * (EGridCols + 1)
 
     // --- vision and senses
@@ -293,9 +296,9 @@ struct World {
         bool built = false;
         double x0 = 0, y0 = 0, cell = 1;
         int nx = 0, ny = 0;
-        std::vector<int32_t> start;    // cell c holds robots[start[c] .. start[c + 1] - 1]
-        std::vector<int16_t> robots;   // slots, ascending within each cell
-        std::vector<int16_t> scratch;  // candidates of one shot
+        std::vector<int32_t> start;   // cell c holds robots[start[c] .. start[c + 1] - 1]
+        std::vector<int16_t> robots;  // slots, ascending within each cell
+        std::vector<int16_t> scratch; // candidates of one shot
     } ShotGrid;
     // Off: every hit test scans the whole robot table (the grid must give the same hits).
     bool UseShotGrid = true;
@@ -355,7 +358,10 @@ int AllocateRobotSlot(World& w);
 void AssignRobotId(World& w, int n);
 // -1 means the selected robot; `n` then holds the selected index.
 void RemoveRobot(World& w, int& n);
-inline void RemoveRobot(World& w, int&& n) { int k = n; RemoveRobot(w, k); }
+inline void RemoveRobot(World& w, int&& n) {
+    int k = n;
+    RemoveRobot(w, k);
+}
 bool SpawnPointBlocked(const World& w, int32_t x, int32_t y, int n);
 // Sizes an empty robot table to slots 0..slots.
 void ResetRobotTable(World& w, int slots);

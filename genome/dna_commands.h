@@ -102,12 +102,16 @@ inline int16_t PopFlag(DnaStacks& s) {
     return s.flagTop > 0 ? s.flag()[--s.flagTop] : kEmptyFlag;
 }
 
+// True when every one of `count` truth values is non-zero, or there are none.
+inline bool AllTrue(const int16_t* f, int count) {
+    bool all = true;
+    for (int i = 0; i < count; ++i)
+        all &= f[i] != 0;
+    return all;
+}
 // Pops every truth value: true when all are non-zero or there were none.
 inline bool AndAllFlags(DnaStacks& s) {
-    bool all = true;
-    const int16_t* f = s.flag();
-    for (int i = 0; i < s.flagTop; ++i)
-        all &= f[i] != 0;
+    bool all = AllTrue(s.flag(), s.flagTop);
     s.flagTop = 0;
     return all;
 }
@@ -140,35 +144,32 @@ inline int32_t FromBits(uint32_t b) {
 
 // --- commands
 
+// add: a rounded to single precision and reduced modulo 2e9, b reduced and rounded, their exact
+// sum brought back inside 2e9.
+inline int32_t AddValues(int32_t b, int32_t a) {
+    int64_t ra = ToSingle(a) % kLimit2e9;
+    int64_t rb = static_cast<int64_t>(static_cast<float>(b % static_cast<int32_t>(kLimit2e9)));
+    int64_t x = ra + rb;
+    if (x > kLimit2e9)
+        x -= kLimit2e9;
+    else if (x < -kLimit2e9)
+        x += kLimit2e9;
+    return static_cast<int32_t>(x);
+}
+// sub wraps on 32 bits; mult is exact and held to 2e9.
+inline int32_t SubValues(int32_t b, int32_t a) {
+    return Wrap32(int64_t(b) - int64_t(a));
+}
+inline int32_t MultValues(int32_t b, int32_t a) {
+    return static_cast<int32_t>(Clamp2e9(int64_t(b) * int64_t(a)));
+}
+
 void AdvancedCommand(World& w, int n, DnaStacks& s, int code);
 
-inline void BasicCommand(World& w, int n, DnaStacks& s, int code) {
+// The basic commands from div on; add, sub and mult are the token loop's own (AddValues,
+// SubValues, MultValues).
+inline void BasicCommand(const Robot& r, Rng& rng, DnaStacks& s, int code) {
     switch (code) {
-    case kAdd: {
-        int32_t a = PopNum(s);
-        int32_t b = PopNum(s);
-        int64_t ra = ToSingle(a) % kLimit2e9;
-        int64_t rb = static_cast<int64_t>(static_cast<float>(b % static_cast<int32_t>(kLimit2e9)));
-        int64_t x = ra + rb;
-        if (x > kLimit2e9)
-            x -= kLimit2e9;
-        else if (x < -kLimit2e9)
-            x += kLimit2e9;
-        PushNum(s, static_cast<int32_t>(x));
-        break;
-    }
-    case kSub: {
-        int32_t a = PopNum(s);
-        int32_t b = PopNum(s);
-        PushNum(s, Wrap32(int64_t(b) - int64_t(a)));
-        break;
-    }
-    case kMult: {
-        int32_t a = PopNum(s);
-        int32_t b = PopNum(s);
-        PushNum(s, static_cast<int32_t>(Clamp2e9(int64_t(b) * int64_t(a))));
-        break;
-    }
     case kDiv: {
         int32_t a = PopNum(s);
         int32_t b = PopNum(s);
@@ -178,11 +179,11 @@ inline void BasicCommand(World& w, int n, DnaStacks& s, int code) {
     }
     case kRnd: {
         int32_t a = PopNum(s);
-        PushNum(s, static_cast<int32_t>(RandomInRange(w.rng, 0, a)));
+        PushNum(s, static_cast<int32_t>(RandomInRange(rng, 0, a)));
         break;
     }
     case kStar:
-        PushNum(s, w.R(n).mem[MemAddress(PopNum(s))]);
+        PushNum(s, r.mem[MemAddress(PopNum(s))]);
         break;
     case kMod: {
         int32_t a = PopNum(s);
@@ -276,29 +277,10 @@ inline void BitCommand(DnaStacks& s, int code) {
     }
 }
 
-// A condition's comparison; the interpreter charges its cost first.
+// The near-comparisons; the six plain ones (<, >, =, !=, >=, <=) are the token loop's own.
+// The interpreter charges the cost of every condition first.
 inline void ConditionCommand(DnaStacks& s, int code) {
     switch (code) {
-    case kLess: {
-        int32_t a = PopNum(s), b = PopNum(s);
-        PushFlag(s, b < a);
-        break;
-    }
-    case kGreater: {
-        int32_t a = PopNum(s), b = PopNum(s);
-        PushFlag(s, b > a);
-        break;
-    }
-    case kEqual: {
-        int32_t a = PopNum(s), b = PopNum(s);
-        PushFlag(s, b == a);
-        break;
-    }
-    case kNotEqual: {
-        int32_t a = PopNum(s), b = PopNum(s);
-        PushFlag(s, b != a);
-        break;
-    }
     case kNear10:
     case kNotNear10: {
         int32_t a = PopNum(s), b = PopNum(s);
@@ -318,16 +300,6 @@ inline void ConditionCommand(DnaStacks& s, int code) {
         int32_t a = PopNum(s), b = PopNum(s), x = PopNum(s);
         double t = Clamp2e9(double(x) / 100.0 * double(a));
         PushFlag(s, double(b) > double(x) + t || double(b) < double(x) - t);
-        break;
-    }
-    case kGreaterEq: {
-        int32_t a = PopNum(s), b = PopNum(s);
-        PushFlag(s, b >= a);
-        break;
-    }
-    case kLessEq: {
-        int32_t a = PopNum(s), b = PopNum(s);
-        PushFlag(s, b <= a);
         break;
     }
     default:

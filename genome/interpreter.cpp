@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/thread_pool.h"
 #include "engine/world.h"
 #include "genome/dna_commands.h"
 #include "genome/genes.h"
 
 namespace ostrel {
+
+// A memory cell a run overwrote and what it held before, so that the run can be taken back.
+struct MemUndo {
+    int16_t cell;
+    int16_t old;
+};
 
 namespace {
 
@@ -31,13 +38,14 @@ inline int16_t ReduceForStore(int32_t v) {
     return 0;
 }
 
-} // namespace
-
 // The token loop is threaded: every handler ends in its own jump through a table indexed by
 // class and code, as fast interpreters do, so each dispatch is predicted on its own. The stack
 // tops live in locals and are written back around the out-of-line commands.
 // Cross-jumping would merge the handlers' dispatch jumps back into one.
-__attribute__((optimize("no-crossjumping", "no-gcse"))) void RunDna(World& w, int n, DnaStacks& st) {
+// `rnd` draws from `rng`; with kUndo every store-family write is first noted in `undo`.
+template <bool kUndo>
+__attribute__((optimize("no-crossjumping", "no-gcse"))) void RunTokens(World& w, int n, DnaStacks& st,
+                                                                       Rng& rng, std::vector<MemUndo>* undo) {
     Robot& r = w.R(n);
     const SimSettings& set = w.A();
     // The products are the same every time they are charged, so they are formed once.
@@ -166,23 +174,23 @@ opRead:
     pushN(mem[MemAddress(t.code)]);
     NEXT();
 opAdd:
-    sync();
-    BasicCommand(w, n, st, kAdd);
-    reload();
+    a = popN();
+    b = popN();
+    pushN(AddValues(b, a));
     NEXT();
 opSub:
     a = popN();
     b = popN();
-    pushN(Wrap32(int64_t(b) - int64_t(a)));
+    pushN(SubValues(b, a));
     NEXT();
 opMult:
     a = popN();
     b = popN();
-    pushN(static_cast<int32_t>(Clamp2e9(int64_t(b) * int64_t(a))));
+    pushN(MultValues(b, a));
     NEXT();
 opBasic:
     sync();
-    BasicCommand(w, n, st, t.code);
+    BasicCommand(r, rng, st, t.code);
     reload();
     NEXT();
 opAdvanced:
@@ -232,6 +240,7 @@ opDec:
     a = popN();
     if (a != 0) {
         int i = MemAddress(a);
+        if constexpr (kUndo) undo->push_back({static_cast<int16_t>(i), mem[i]});
         if (t.code == kStore) {
             mem[i] = ReduceForStore(popN());
             nrg -= storeCost;
@@ -257,11 +266,8 @@ opStart:
 opElse:
 opStop : {
     if (flow == kFlowConditions) {
-        bool all = true;
-        for (int i = 0; i < ft; ++i)
-            all &= fs[i] != 0;
+        condResult = AllTrue(fs, ft);
         ft = 0;
-        condResult = all;
     }
     if (!condPending) condResult = true;
     if (flow != kFlowClear && (!condPending || condResult)) markActive();
@@ -294,37 +300,236 @@ done:
     r.condCount = static_cast<int16_t>(std::min(condCount, 32767));
 }
 
+} // namespace
+
+void RunDna(World& w, int n, DnaStacks& st) {
+    RunTokens<false>(w, n, st, w.rng, nullptr);
+}
+
 void InterpretDna(World& w, int n) {
     DnaStacks st;
     RunDna(w, n, st);
 }
 
+// --- the pass over all robots
+//
+// A robot's DNA reads and writes only its own record (memory, energy, condition count, gene
+// marks); everything else it reads stays still during the pass. The one thing the robots share
+// is the random generator: every `rnd` that runs takes the next draw, so which numbers a robot
+// gets depends on how many draws the robots before it took. With worker threads the pass is
+// therefore run on trial: each robot runs from a guess of where in the sequence its first draw
+// lies, and the guesses are checked in robot order afterwards. A robot that drew nothing, or
+// drew from the right place, got what it would have got running alone in order; the others are
+// taken back and run again from the places the check found, until every place is right.
+
+struct DnaPassScratch {
+    // Draws each robot slot took in its last run: the guess for its next one.
+    std::vector<uint16_t> drawsBySlot;
+    struct Trial {
+        int16_t robot;
+        bool pending;   // still to run, or taken back to run again
+        uint64_t from;  // where its first draw lay (the generator's draw count)
+        uint64_t draws; // draws it took
+        float nrg;      // its record before the run
+        int16_t condCount;
+        int16_t thisGene;
+        int32_t chunk; // which log holds its memory writes
+        uint32_t undoBegin, undoEnd;
+    };
+    std::vector<Trial> trials;
+    std::vector<int> job; // trials of one round, in robot order
+    std::vector<Rng> chunkRng;
+    std::vector<std::vector<MemUndo>> chunkUndo;
+    Rng cursor;
+};
+
+namespace {
+
+// A round of trials rarely needs a second one; past this many the rest run one by one.
+constexpr int kTrialRounds = 3;
+// The fewest robots worth handing to a thread of their own.
+constexpr int kRobotsPerChunk = 4;
+
+void TraceAndShow(World& w, int n) {
+    const Robot& r = w.R(n);
+    if (r.console != 0 && w.GeneTrace) {
+        w.host->ConsoleWrite(r.console, "");
+        w.host->ConsoleWrite(r.console, "robot genes execution: - =not executed");
+        for (int i = 1; i <= r.genes; ++i) {
+            bool ran = i < static_cast<int>(r.geneActive.size()) && r.geneActive[i] != 0;
+            w.host->ConsoleWrite(r.console, std::to_string(i) + (ran ? " executed" : " -"));
+        }
+    }
+    if (n == w.FocusRobot && w.host->GeneActivationsVisible()) ShowActivations(w, n);
+}
+
+bool ShouldRun(const World& w, int n) {
+    if (!w.InUse(n)) return false;
+    const Robot& r = w.R(n);
+    return !r.corpse && !r.disableDNA;
+}
+
+void Advance(Rng& rng, uint64_t to) {
+    while (rng.Draws() < to)
+        rng.Next();
+}
+
+void Undo(World& w, DnaPassScratch& sc, const DnaPassScratch::Trial& t) {
+    Robot& r = w.R(t.robot);
+    const std::vector<MemUndo>& log = sc.chunkUndo[static_cast<size_t>(t.chunk)];
+    for (uint32_t k = t.undoEnd; k > t.undoBegin; --k)
+        r.mem[log[k - 1].cell] = log[k - 1].old;
+    r.mem[kThisGeneCell] = t.thisGene;
+    r.nrg = t.nrg;
+    r.condCount = t.condCount;
+}
+
+// Runs the pending trials of sc.job on the pool: each chunk starts where its first trial was
+// guessed to draw and goes on from there.
+void RunRound(World& w, DnaPassScratch& sc) {
+    const int count = static_cast<int>(sc.job.size());
+    const std::vector<int> bounds = w.pool->Split(0, count, kRobotsPerChunk);
+    const int chunks = static_cast<int>(bounds.size()) - 1;
+    if (static_cast<int>(sc.chunkRng.size()) < chunks) {
+        sc.chunkRng.resize(static_cast<size_t>(chunks));
+        sc.chunkUndo.resize(static_cast<size_t>(chunks));
+    }
+    Rng& cursor = sc.cursor;
+    cursor = w.rng;
+    for (int c = 0; c < chunks; ++c) {
+        Advance(cursor, sc.trials[static_cast<size_t>(sc.job[static_cast<size_t>(bounds[c])])].from);
+        sc.chunkRng[static_cast<size_t>(c)] = cursor;
+    }
+    w.pool->ParallelFor(
+        0, chunks,
+        [&](int c) {
+            Rng& rng = sc.chunkRng[static_cast<size_t>(c)];
+            std::vector<MemUndo>& log = sc.chunkUndo[static_cast<size_t>(c)];
+            log.clear();
+            DnaStacks st;
+            for (int j = bounds[c]; j < bounds[c + 1]; ++j) {
+                DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(sc.job[static_cast<size_t>(j)])];
+                const Robot& r = w.R(t.robot);
+                t.nrg = r.nrg;
+                t.condCount = r.condCount;
+                t.thisGene = r.mem[kThisGeneCell];
+                t.chunk = c;
+                t.undoBegin = static_cast<uint32_t>(log.size());
+                t.from = rng.Draws();
+                st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
+                RunTokens<true>(w, t.robot, st, rng, &log);
+                t.draws = rng.Draws() - t.from;
+                t.undoEnd = static_cast<uint32_t>(log.size());
+            }
+        },
+        1);
+}
+
+// Checks the trials of sc.job in robot order against the places their draws truly lie, from
+// `at` on. From the first wrong one on, every trial that drew is taken back and given the place
+// it would have if the draws it took are right; the new job holds them. Returns the place after
+// the last draw, as far as it is known.
+uint64_t CheckRound(World& w, DnaPassScratch& sc, uint64_t at) {
+    bool wrong = false;
+    size_t kept = 0;
+    for (int k : sc.job) {
+        DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(k)];
+        if (t.draws == 0) {
+            t.pending = false;
+            continue;
+        }
+        if (!wrong && t.from == at) {
+            t.pending = false;
+            at += t.draws;
+            continue;
+        }
+        wrong = true;
+        Undo(w, sc, t);
+        t.pending = true;
+        t.from = at;
+        at += t.draws;
+        sc.job[kept++] = k;
+    }
+    sc.job.resize(kept);
+    return at;
+}
+
+// Robots first..last (no yield falls between them) with worker threads: the same records,
+// the same draws and the same console lines as one after the other.
+void RunBlockOnPool(World& w, int first, int last) {
+    if (!w.DnaPass) w.DnaPass = std::make_shared<DnaPassScratch>();
+    DnaPassScratch& sc = *w.DnaPass;
+    if (sc.drawsBySlot.size() < static_cast<size_t>(last) + 1)
+        sc.drawsBySlot.resize(static_cast<size_t>(last) + 1, 0);
+    sc.trials.clear();
+    sc.job.clear();
+    uint64_t guess = w.rng.Draws();
+    for (int n = first; n <= last; ++n) {
+        if (!ShouldRun(w, n)) continue;
+        DnaPassScratch::Trial t{};
+        t.robot = static_cast<int16_t>(n);
+        t.pending = true;
+        t.from = guess;
+        guess += sc.drawsBySlot[static_cast<size_t>(n)];
+        sc.job.push_back(static_cast<int>(sc.trials.size()));
+        sc.trials.push_back(t);
+    }
+
+    uint64_t at = w.rng.Draws();
+    for (int round = 0; round < kTrialRounds && !sc.job.empty(); ++round) {
+        const uint64_t start = sc.trials[static_cast<size_t>(sc.job.front())].from;
+        RunRound(w, sc);
+        at = CheckRound(w, sc, start);
+    }
+    // What is still pending was taken back: it runs in order from the true place.
+    if (!sc.job.empty()) {
+        Advance(w.rng, sc.trials[static_cast<size_t>(sc.job.front())].from);
+        DnaStacks st;
+        for (int k : sc.job) {
+            DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(k)];
+            t.from = w.rng.Draws();
+            st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
+            RunTokens<false>(w, t.robot, st, w.rng, nullptr);
+            t.draws = w.rng.Draws() - t.from;
+            t.pending = false;
+        }
+        at = w.rng.Draws();
+    }
+    Advance(w.rng, at);
+
+    for (const DnaPassScratch::Trial& t : sc.trials) {
+        sc.drawsBySlot[static_cast<size_t>(t.robot)] =
+            static_cast<uint16_t>(std::min<uint64_t>(t.draws, 65535));
+        TraceAndShow(w, t.robot);
+    }
+}
+
+void RunBlockInOrder(World& w, int first, int last) {
+    for (int n = first; n <= last; ++n) {
+        if (!ShouldRun(w, n)) continue;
+        InterpretDna(w, n);
+        TraceAndShow(w, n);
+    }
+}
+
+} // namespace
+
 void ExecuteAllRobots(World& w) {
+    const bool threads = w.pool && w.pool->Threads() > 1;
     int bound = w.HighestRobot;
-    for (int n = 1; n <= bound; ++n) {
+    for (int n = 1; n <= bound;) {
         if (n % 250 == 0) {
             // The host may remove robots (and shrink the table) while it runs.
             w.host->Yield();
             bound = std::min<int>(bound, w.HighestRobot);
             if (n > bound) break;
         }
-        if (!w.InUse(n)) continue;
-        {
-            const Robot& r = w.R(n);
-            if (r.corpse || r.disableDNA) continue;
-        }
-        InterpretDna(w, n);
-
-        const Robot& r = w.R(n);
-        if (r.console != 0 && w.GeneTrace) {
-            w.host->ConsoleWrite(r.console, "");
-            w.host->ConsoleWrite(r.console, "robot genes execution: - =not executed");
-            for (int i = 1; i <= r.genes; ++i) {
-                bool ran = i < static_cast<int>(r.geneActive.size()) && r.geneActive[i] != 0;
-                w.host->ConsoleWrite(r.console, std::to_string(i) + (ran ? " executed" : " -"));
-            }
-        }
-        if (n == w.FocusRobot && w.host->GeneActivationsVisible()) ShowActivations(w, n);
+        const int last = std::min(bound, (n / 250 + 1) * 250 - 1);
+        if (threads && last - n + 1 >= 2 * kRobotsPerChunk)
+            RunBlockOnPool(w, n, last);
+        else
+            RunBlockInOrder(w, n, last);
+        n = last + 1;
     }
 }
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/thread_pool.h"
 #include "engine/world.h"
 #include "genome/dna_commands.h"
 #include "genome/interpreter.h"
@@ -395,6 +398,87 @@ TEST_F(Interpreter, ActivationsWindowIsAskedForTheFocusRobotOnly) {
     ExecuteAllRobots(w);
     EXPECT_EQ(host.visibleAsked, 1);
     w.host = &NullHost();
+}
+
+// What the host is told during a pass, in the order it is told, and on which thread.
+struct PassLog : EngineHost {
+    std::vector<std::string> events;
+    std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    void Note(std::string e) {
+        elsewhere |= std::this_thread::get_id() != caller;
+        events.push_back(std::move(e));
+    }
+    void Yield() override { Note("yield"); }
+    void ConsoleWrite(int32_t console, const std::string& text) override {
+        Note(std::to_string(console) + ": " + text);
+    }
+    bool GeneActivationsVisible() override { return true; }
+    void ShowGeneActivations(const int16_t* geneActive, int count) override {
+        std::string e = "activations";
+        for (int i = 0; i < count; ++i)
+            e += " " + std::to_string(geneActive[i]);
+        Note(e);
+    }
+};
+
+// Robots whose draws change from pass to pass and hang on the numbers drawn, some watched.
+void DrawingWorld(World& w, PassLog& log) {
+    UseDefaults(w, 5);
+    w.A().Costs[CostMultiplier] = 1;
+    w.A().Costs[CostCondition] = 0.5f;
+    w.A().Costs[CostStores] = 2;
+    w.host = &log;
+    w.GeneTrace = -1;
+    const std::vector<DnaToken> dna = {// every third pass one draw, into cell 50
+                                       kCondTok, Read(60), Num(3), Basic(kMod), Num(0), Cnd(kEqual),
+                                       kStartTok, Num(10), Basic(kRnd), Num(50), kStoreTok, kStopTok,
+                                       // a second draw when the first was high
+                                       kCondTok, Read(50), Num(5), Cnd(kGreater), kStartTok, Num(1000),
+                                       Basic(kRnd), Num(51), kStoreTok, kStopTok,
+                                       // robots of odd cells 61 draw once more, and count the passes
+                                       kCondTok, Read(61), Num(2), Basic(kMod), Num(1), Cnd(kEqual),
+                                       kStartTok, Num(7), Basic(kRnd), Num(52), kStoreTok, kStopTok,
+                                       kStartTok, Num(60), Store(kInc), kStopTok};
+    for (int k = 1; k <= 640; ++k) {
+        const int n = AddRobot(w);
+        SetDna(w, n, dna);
+        w.R(n).nrg = 1000;
+        w.R(n).genes = 4;
+        w.R(n).mem[60] = static_cast<int16_t>(k % 5);
+        w.R(n).mem[61] = static_cast<int16_t>(k % 7);
+        if (k % 97 == 0) w.R(n).console = k;
+    }
+    w.FocusRobot = 333;
+}
+
+// On worker threads the pass leaves every record, the random generator and what the host is
+// told as they are when the robots run one after another.
+TEST(InterpreterPass, OnThreadsEveryRobotGetsWhatItGetsInOrder) {
+    PassLog inOrderLog, threadsLog;
+    World inOrder, threaded;
+    DrawingWorld(inOrder, inOrderLog);
+    DrawingWorld(threaded, threadsLog);
+    ThreadPool pool(4);
+    threaded.pool = &pool;
+    for (int pass = 0; pass < 6; ++pass) {
+        ExecuteAllRobots(inOrder);
+        ExecuteAllRobots(threaded);
+        ASSERT_EQ(threaded.rng.Draws(), inOrder.rng.Draws()) << "pass " << pass;
+        EXPECT_EQ(threaded.rng.Next(), inOrder.rng.Next());
+        for (int n = 1; n <= inOrder.HighestRobot; ++n) {
+            const Robot& a = inOrder.R(n);
+            const Robot& b = threaded.R(n);
+            ASSERT_EQ(a.mem, b.mem) << "robot " << n << ", pass " << pass;
+            ASSERT_EQ(a.nrg, b.nrg) << "robot " << n;
+            ASSERT_EQ(a.condCount, b.condCount) << "robot " << n;
+            ASSERT_EQ(a.geneActive, b.geneActive) << "robot " << n;
+        }
+    }
+    EXPECT_GT(inOrder.rng.Draws(), 6u * 640u / 3);
+    EXPECT_EQ(threadsLog.events, inOrderLog.events);
+    EXPECT_EQ(std::count(threadsLog.events.begin(), threadsLog.events.end(), "yield"), 6 * 2);
+    EXPECT_FALSE(threadsLog.elsewhere) << "the host is called from the calling thread only";
 }
 
 } // namespace
