@@ -113,6 +113,17 @@ struct Viewer {
     double axisX = 0, axisY = 0, coneCos = 0, coneSin = 0;
 };
 
+// What one look finds, written to the viewer's record once it is done.
+struct Sighting {
+    std::array<int16_t, 9> eye{};
+    int16_t eyef = 0;
+    int32_t lastSeen = 0;
+    int16_t lastSeenKind = 0;
+    bool pointSeen = false; // a shape's point seen by the focus eye
+    Vector point;
+    int named = 0; // the last robot the focus eye named, whose id lastSeen then stands for
+};
+
 // The angle between two directions of 0..2pi, 0..pi.
 double AngleBetween(double a, double b) {
     const double d = std::fabs(a - b);
@@ -289,6 +300,16 @@ struct SightState {
         std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
         std::vector<int16_t> near;
         std::vector<uint64_t> keys; // scratch of the gathering
+        // The whole look taken ahead as well, on worker threads, with what it read of the
+        // viewer and of each gathered robot: it stands while they read the same.
+        bool looked = false;
+        Sighting sight;
+        int16_t focusCell = 0;
+        bool seeThrough = false;
+        std::vector<uint8_t> inUse;  // of each gathered robot
+        std::vector<uint32_t> radii; // the bits of each gathered robot's radius
+        std::vector<World::VisionCandidate> candidates;
+        std::vector<int16_t> shapes;
     };
     uint32_t pass = 0;          // counts the gatherings ahead
     uint32_t aheadLayout = 0;   // the row layout they were made on
@@ -503,7 +524,9 @@ void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint
 }
 
 // The exact test on each gathered robot's record: the candidates of the look.
-void ConsiderNear(World& w, const Viewer& v, const std::vector<int16_t>& near) {
+void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& near,
+                  std::vector<World::VisionCandidate>& candidates) {
+    candidates.clear();
     for (const int m : near) {
         if (m == v.n || !w.InUse(m)) continue;
         const Robot& o = w.R(m);
@@ -518,42 +541,35 @@ void ConsiderNear(World& w, const Viewer& v, const std::vector<int16_t>& near) {
         double gap = dist - v.radius - o.radius;
         if (gap > v.maxRange) continue;
         if (!MayBeInCone(v, dx, dy, dist, o.radius)) continue;
-        w.VisionCandidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
+        candidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
     }
 }
 
 // The shapes that could stand between the viewer and any candidate: those meeting the square
 // around the viewer that holds every candidate's centre.
-void GatherBlockingShapes(World& w, const Viewer& v) {
-    w.VisionShapes.clear();
-    if (v.seeThrough || w.ObstacleCount <= 0 || w.VisionCandidates.empty()) return;
+void GatherBlockingShapes(const World& w, const Viewer& v,
+                          const std::vector<World::VisionCandidate>& candidates,
+                          std::vector<int16_t>& shapes) {
+    shapes.clear();
+    if (v.seeThrough || w.ObstacleCount <= 0 || candidates.empty()) return;
     double half = 0;
-    for (const auto& c : w.VisionCandidates)
+    for (const auto& c : candidates)
         half = std::max({half, std::fabs(c.dx), std::fabs(c.dy)});
     half += 1;
     int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
     for (int k = 1; k <= count; ++k) {
         const Obstacle& o = w.ObstacleTable[k];
-        if (o.inuse && RectMeetsSquare(o, v.px, v.py, half))
-            w.VisionShapes.push_back(static_cast<int16_t>(k));
+        if (o.inuse && RectMeetsSquare(o, v.px, v.py, half)) shapes.push_back(static_cast<int16_t>(k));
     }
 }
 
-void RememberSeenRobot(World& w, int n, int m) {
-    if (w.LastSeenId.size() <= static_cast<size_t>(n))
-        w.LastSeenId.resize(std::max(w.RobotTable.size(), size_t(n) + 1));
-    w.LastSeenId[n] = w.R(m).uniqueId;
-}
-
 // The per-eye work of one candidate that passed the distance and line-of-sight tests.
-void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c) {
-    Robot& r = w.R(v.n);
+void EyesOnCandidate(const World& w, const Viewer& v, const World::VisionCandidate& c, Sighting& out) {
     // An eye changes only where this robot would raise it, whatever the angles say: without
     // such an eye they need not be worked out.
     bool wanted = false;
     for (int k = 1; k <= 9 && !wanted; ++k)
-        wanted =
-            !(c.gap > v.range[k]) && !(r.mem[visioncell::kEye1 + k - 1] >= RobotEyeValue(v.range[k], c.gap));
+        wanted = !(c.gap > v.range[k]) && !(out.eye[k - 1] >= RobotEyeValue(v.range[k], c.gap));
     if (!wanted) return;
     const int m = c.robot;
     const double rm = w.R(m).radius;
@@ -582,36 +598,37 @@ void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c)
         }
         if (!sees) continue;
         double value = RobotEyeValue(v.range[k], c.gap);
-        int16_t& cell = r.mem[visioncell::kEye1 + k - 1];
+        int16_t& cell = out.eye[k - 1];
         if (cell >= value) continue;
         int16_t rounded = static_cast<int16_t>(RoundEven(value));
         if (k == v.focus) {
-            r.lastSeen = m;
-            r.mem[visioncell::kEyeF] = rounded;
-            RememberSeenRobot(w, v.n, m);
+            out.lastSeen = m;
+            out.eyef = rounded;
+            out.named = m;
         }
         cell = rounded;
     }
 }
 
-bool BlockedByListedShapes(const World& w, const Viewer& v, const World::VisionCandidate& c) {
+bool BlockedByListedShapes(const World& w, const Viewer& v, const World::VisionCandidate& c,
+                           const std::vector<int16_t>& shapes) {
     const Robot& o = w.R(c.robot);
-    for (int16_t k : w.VisionShapes)
+    for (int16_t k : shapes)
         if (SightCrossesRect(v.px, v.py, o.pos.x, o.pos.y, w.ObstacleTable[k])) return true;
     return false;
 }
 
-void LookAtCandidates(World& w, const Viewer& v) {
-    GatherBlockingShapes(w, v);
-    for (size_t i = 0; i < w.VisionCandidates.size(); ++i) {
-        const World::VisionCandidate c = w.VisionCandidates[i];
-        if (!v.seeThrough && BlockedByListedShapes(w, v, c)) continue;
-        EyesOnCandidate(w, v, c);
+void LookAtCandidates(const World& w, const Viewer& v, const std::vector<World::VisionCandidate>& candidates,
+                      std::vector<int16_t>& shapes, Sighting& out) {
+    GatherBlockingShapes(w, v, candidates, shapes);
+    for (const World::VisionCandidate& c : candidates) {
+        if (!v.seeThrough && BlockedByListedShapes(w, v, c, shapes)) continue;
+        EyesOnCandidate(w, v, c, out);
     }
 }
 
-void ShapesForViewer(World& w, const Viewer& v) {
-    Robot& r = w.R(v.n);
+void ShapesForViewer(const World& w, const Viewer& v, Sighting& out) {
+    const Robot& r = w.R(v.n);
     EyeArc arcs[10];
     for (int k = 1; k <= 9; ++k)
         arcs[k] = ShapeEyeArc(v.dir[k], r.mem[visioncell::kEye1Width + k - 1]);
@@ -625,9 +642,9 @@ void ShapesForViewer(World& w, const Viewer& v) {
         if (!RectMeetsSquare(o, px, py, reach)) continue;
         if (ox < px && px < ox + ow && oy < py && py < oy + oh) {
             for (int e = 0; e < 9; ++e)
-                r.mem[visioncell::kEye1 + e] = 32000;
-            r.lastSeen = k;
-            r.lastSeenKind = 1;
+                out.eye[e] = 32000;
+            out.lastSeen = k;
+            out.lastSeenKind = 1;
             return;
         }
         // The nearest point of the rectangle and the edges that face the viewer.
@@ -716,14 +733,15 @@ void ShapesForViewer(World& w, const Viewer& v) {
             double q = (dist - v.radius + 10) / range;
             double value = q > 0 ? 1 / (q * q) : kSeeAll;
             value = std::min(value, kSeeAll);
-            int16_t& cell = r.mem[visioncell::kEye1 + eye - 1];
+            int16_t& cell = out.eye[eye - 1];
             if (cell >= value) continue;
             int16_t rounded = static_cast<int16_t>(RoundEven(value));
             if (eye == v.focus) {
-                r.lastSeen = k;
-                r.lastSeenKind = 1;
-                r.mem[visioncell::kEyeF] = rounded;
-                r.lastSeenPoint = VecMake(static_cast<float>(seenX), static_cast<float>(seenY));
+                out.lastSeen = k;
+                out.lastSeenKind = 1;
+                out.eyef = rounded;
+                out.pointSeen = true;
+                out.point = VecMake(static_cast<float>(seenX), static_cast<float>(seenY));
             }
             cell = rounded;
         }
@@ -816,6 +834,46 @@ const std::vector<int16_t>* AheadFor(const World& w, int n) {
     return &a.near;
 }
 
+// The look of viewer v over the gathered robots.
+void Look(const World& w, const Viewer& v, const std::vector<int16_t>& near,
+          std::vector<World::VisionCandidate>& candidates, std::vector<int16_t>& shapes, Sighting& out) {
+    out = Sighting{};
+    ConsiderNear(w, v, near, candidates);
+    LookAtCandidates(w, v, candidates, shapes, out);
+    if (w.A().ShapesVisible && w.R(v.n).inuse) ShapesForViewer(w, v, out);
+}
+
+void Apply(World& w, int n, const Sighting& out) {
+    Robot& r = w.R(n);
+    for (int k = 0; k < 9; ++k)
+        r.mem[visioncell::kEye1 + k] = out.eye[static_cast<size_t>(k)];
+    r.mem[visioncell::kEyeF] = out.eyef;
+    r.lastSeen = out.lastSeen;
+    r.lastSeenKind = out.lastSeenKind;
+    if (out.pointSeen) r.lastSeenPoint = out.point;
+    if (out.named) {
+        if (w.LastSeenId.size() <= static_cast<size_t>(n))
+            w.LastSeenId.resize(std::max(w.RobotTable.size(), size_t(n) + 1));
+        w.LastSeenId[static_cast<size_t>(n)] = w.R(out.named).uniqueId;
+    }
+}
+
+// Whether the look taken ahead for n still reads what a look now would: the viewer's radius
+// and focus, and each gathered robot's presence and radius, are as they were (the earlier
+// robots of the pass may have grown or shrunk). Shapes are never looked at ahead.
+bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
+    const Robot& r = w.R(n);
+    if (!a.looked || Bits(r.radius) != Bits(a.radius) || r.mem[visioncell::kFocusEye] != a.focusCell ||
+        (w.A().ShapesSeeThrough != 0) != a.seeThrough || w.ObstacleCount != 0)
+        return false;
+    for (size_t i = 0; i < a.near.size(); ++i) {
+        const int m = a.near[i];
+        const bool used = w.InUse(m);
+        if (used != (a.inUse[i] != 0) || (used && Bits(w.R(m).radius) != a.radii[i])) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void PrepareSight(World& w, int from, int to) {
@@ -828,8 +886,11 @@ void PrepareSight(World& w, int from, int to) {
     to = std::min(to, w.RobotTableTop());
     if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
+    // On worker threads the whole look is taken ahead too; on one thread it would only be
+    // checked and taken again.
+    const bool look = w.pool && w.pool->Threads() > 1 && w.ObstacleCount == 0;
     const World& cw = w;
-    auto gather = [&cw, &s](int n) {
+    auto gather = [&cw, &s, look](int n) {
         const Robot& r = cw.R(n);
         if (!r.inuse || r.disableVision || r.corpse) return;
         SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
@@ -844,6 +905,19 @@ void PrepareSight(World& w, int from, int to) {
         a.radius = r.radius;
         for (int k = 0; k < 19; ++k)
             a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
+        a.looked = look;
+        if (look) {
+            Look(cw, v, a.near, a.candidates, a.shapes, a.sight);
+            a.focusCell = r.mem[visioncell::kFocusEye];
+            a.seeThrough = v.seeThrough;
+            a.inUse.resize(a.near.size());
+            a.radii.resize(a.near.size());
+            for (size_t i = 0; i < a.near.size(); ++i) {
+                const int m = a.near[i];
+                a.inUse[i] = cw.InUse(m) ? 1 : 0;
+                a.radii[i] = cw.InUse(m) ? Bits(cw.R(m).radius) : 0;
+            }
+        }
         a.pass = s.pass;
     };
     if (w.pool)
@@ -855,18 +929,14 @@ void PrepareSight(World& w, int from, int to) {
 
 int16_t ComputeVision(World& w, int n) {
     if (n < 1 || n > w.RobotTableTop()) return 0;
-    {
-        Robot& r = w.R(n);
-        r.lastSeen = 0;
-        r.lastSeenKind = 0;
-        r.mem[visioncell::kEyeF] = 0;
-        for (int k = 0; k < 9; ++k)
-            r.mem[visioncell::kEye1 + k] = 0;
-    }
     SightState& s = SightOf(w);
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
     KeptEyes& kept = s.kept[static_cast<size_t>(n)];
     const std::vector<int16_t>* near = AheadFor(w, n);
+    if (near && LookAheadHolds(w, n, s.ahead[static_cast<size_t>(n)])) {
+        Apply(w, n, s.ahead[static_cast<size_t>(n)].sight);
+        return Wrap16(w.R(n).lastSeen);
+    }
     Viewer v;
     if (near) {
         // The gathering ahead checked the aim and eye cells the kept geometry was made for.
@@ -874,18 +944,13 @@ int16_t ComputeVision(World& w, int n) {
         FillViewer(w, n, v);
     } else {
         v = MakeViewer(w, n, &kept);
-    }
-    w.VisionCandidates.clear();
-    if (near) {
-        ConsiderNear(w, v, *near);
-    } else {
         if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
         GatherNear(w, v, w.R(n).bucketPos, s.keys, s.near);
-        ConsiderNear(w, v, s.near);
+        near = &s.near;
     }
-    LookAtCandidates(w, v);
-    w.VisionCandidates.clear();
-    if (w.A().ShapesVisible && w.R(n).inuse) ShapesForViewer(w, v);
+    Sighting out;
+    Look(w, v, *near, w.VisionCandidates, w.VisionShapes, out);
+    Apply(w, n, out);
     return Wrap16(w.R(n).lastSeen);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/numeric.h"
 #include "engine/sense_fixture.h"
 #include "engine/spots.h"
+#include "engine/thread_pool.h"
 #include "engine/vision.h"
 #include "engine/world.h"
 
@@ -363,6 +364,9 @@ TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
             World w;
             build(w);
             ComputeVision(w, 1); // keeps the viewer's geometry
+            // With worker threads the whole look is taken ahead as well.
+            ThreadPool pool(2);
+            w.pool = &pool;
             std::optional<SpotsScope> copies;
             if (ahead) {
                 copies.emplace(w);
@@ -658,7 +662,11 @@ TEST(Vision, FastPassEqualsThePlainFormulasOnRandomWorlds) {
             LayOutSpotRows(fast);
             EXPECT_TRUE(fast.RowsLive);
         }
-        if (road == 7) PrepareSight(fast, 1, robots);
+        ThreadPool pool(2);
+        if (road == 7) {
+            fast.pool = &pool; // the looks are taken ahead too where there are no shapes
+            PrepareSight(fast, 1, robots);
+        }
         for (int n = 1; n <= robots; ++n) {
             ComputeVision(fast, n);
             plain::Look(ref, n);
