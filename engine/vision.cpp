@@ -1,7 +1,10 @@
 // The nine eyes. Vision runs for every robot every cycle, so everything that stays fixed while
-// one robot looks (eye directions, arcs, ranges, the longest range) is worked out once per viewer,
-// and candidates are dropped by squared distance before any square root or arctangent. The
-// results are those of the per-candidate formulas, which a test checks on random worlds.
+// one robot looks (eye directions, arcs, ranges, the longest range) is worked out once per viewer
+// and kept while its aim and eye cells stay, and candidates are dropped by squared distance
+// before any square root or arctangent. In the eyes' pass the neighbours come from a grid finer
+// than the buckets, sorted back into the order of the bucket walk, since ties between equal
+// sightings go to the robot met first. The results are those of the per-candidate formulas,
+// which a test checks on random worlds.
 #include "engine/vision.h"
 
 #include <algorithm>

@@ -25,8 +25,9 @@ constexpr double kTwoPi = 2 * kPi;
 // Refreshes all nine eyes of robot n; returns the low 16 bits of its lastSeen.
 int16_t ComputeVision(World& w, int n);
 // Gathers ahead, on the world's pool, the robots near each viewer n of [from, to], for the eyes
-// of a pass in which nothing moves (the position copies laid out in rows). ComputeVision uses
-// them while the viewer and the rows are as they were, and gathers anew otherwise.
+// of a pass in which nothing moves (the position copies laid out in rows); with worker threads
+// and no shapes it takes each whole look ahead too. ComputeVision uses what was found while
+// what it read is as it was, and looks anew otherwise, so the eyes see the same either way.
 void PrepareSight(World& w, int from, int to);
 // The fraction t (0..1) of d, laid from p, at which it crosses the segment from s along e; 0 if none.
 double SegmentIntersection(Vector p, Vector d, Vector s, Vector e);

@@ -298,6 +298,7 @@ struct World {
         int nx = 0, ny = 0;
         std::vector<int32_t> start;   // cell c holds robots[start[c] .. start[c + 1] - 1]
         std::vector<int16_t> robots;  // slots, ascending within each cell
+        std::vector<float> xs, ys;    // their positions when the grid was built
         std::vector<int16_t> scratch; // candidates of one shot
     } ShotGrid;
     // Off: every hit test scans the whole robot table (the grid must give the same hits).
