@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "engine/buckets.h"
+#include "engine/spots.h"
 #include "engine/vision.h"
 #include "engine/world.h"
 #include "storage/settings.h"
@@ -14,7 +16,9 @@ namespace {
 
 using namespace ostrel;
 
-void FileRobots(World& w) { BuildBucketGrid(w); }
+void FileRobots(World& w) {
+    BuildBucketGrid(w);
+}
 
 void BM_VisionPass(benchmark::State& state) {
     World w;
@@ -45,13 +49,29 @@ void BM_VisionPass(benchmark::State& state) {
     }
     w.ObstacleCount = static_cast<int16_t>(shapes);
     FileRobots(w);
+    // Third argument 1: as the eyes' pass of the cycle runs them, through the position copies
+    // laid out in rows and the neighbours gathered ahead.
+    const bool pass = state.range(2) != 0;
     for (auto _ : state) {
+        std::optional<SpotsScope> copies;
+        if (pass) {
+            copies.emplace(w);
+            LayOutSpotRows(w);
+            PrepareSight(w, 1, robots);
+        }
         for (int n = 1; n <= robots; ++n)
             benchmark::DoNotOptimize(ComputeVision(w, n));
     }
     state.SetItemsProcessed(state.iterations() * robots);
 }
-BENCHMARK(BM_VisionPass)->Args({1000, 0})->Args({1000, 20})->Args({5000, 0})->Args({5000, 20});
+BENCHMARK(BM_VisionPass)
+    ->Args({1000, 0, 0})
+    ->Args({1000, 20, 0})
+    ->Args({5000, 0, 0})
+    ->Args({5000, 20, 0})
+    ->Args({1000, 0, 1})
+    ->Args({5000, 0, 1})
+    ->Args({5000, 20, 1});
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "engine/teleporters.h"
 #include "engine/ties.h"
 #include "engine/upkeep.h"
+#include "engine/vision.h"
 #include "engine/world.h"
 #include "genome/cells.h"
 #include "genome/mutation.h"
@@ -125,12 +126,14 @@ void PassD(World& w) {
     // Nothing in this pass moves a robot: the copies stay true to the records.
     SpotsScope spots(w);
     LayOutSpotRows(w);
+    PrepareSight(w, 1, hr);
     for (int i = 1; i <= hr; ++i) {
         if (i % 250 == 0) {
             w.host->Yield();
             if (w.host->YieldMayMoveRobots()) {
                 RefreshSpots(w);
                 LayOutSpotRows(w);
+                PrepareSight(w, i, hr);
             }
         }
         // Slots past the table's bound count as free.

@@ -65,6 +65,8 @@ void BuildShotGrid(World& w) {
     const size_t cells = static_cast<size_t>(g.nx) * static_cast<size_t>(g.ny);
     g.start.assign(cells + 1, 0);
     g.robots.resize(static_cast<size_t>(count));
+    g.xs.resize(static_cast<size_t>(count));
+    g.ys.resize(static_cast<size_t>(count));
     g.scratch.clear();
     auto cellIndex = [&](const Robot& r) {
         return static_cast<size_t>(CellOf(r.pos.y, g.y0, g.cell, g.ny)) * g.nx +
@@ -81,7 +83,10 @@ void BuildShotGrid(World& w) {
     for (int i = 1; i <= highest; ++i) {
         const Robot& r = w.RobotTable[i];
         if (!r.inuse || !std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) continue;
-        g.robots[static_cast<size_t>(fill[cellIndex(r)]++)] = static_cast<int16_t>(i);
+        const size_t at = static_cast<size_t>(fill[cellIndex(r)]++);
+        g.robots[at] = static_cast<int16_t>(i);
+        g.xs[at] = r.pos.x;
+        g.ys[at] = r.pos.y;
     }
     g.built = true;
 }
@@ -92,6 +97,7 @@ bool ShotGridCandidates(World& w, float x, float y, std::vector<int16_t>& out) {
     if (!g.built || !std::isfinite(x) || !std::isfinite(y)) return false;
     if (g.robots.empty()) return true;
     const double range = w.ShotHitRange;
+    const float rangeF = w.ShotHitRange;
     const int cx0 = CellOf(double(x) - range, g.x0, g.cell, g.nx);
     const int cx1 = CellOf(double(x) + range, g.x0, g.cell, g.nx);
     const int cy0 = CellOf(double(y) - range, g.y0, g.cell, g.ny);
@@ -99,7 +105,12 @@ bool ShotGridCandidates(World& w, float x, float y, std::vector<int16_t>& out) {
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
             const size_t c = static_cast<size_t>(cy) * g.nx + static_cast<size_t>(cx);
-            out.insert(out.end(), g.robots.begin() + g.start[c], g.robots.begin() + g.start[c + 1]);
+            // The hit test's own first reach test, on the positions the grid was built from
+            // (nothing in the shot pass moves a robot): the records of the others go unread.
+            for (int32_t e = g.start[c]; e < g.start[c + 1]; ++e)
+                if (!(std::fabs(x - g.xs[static_cast<size_t>(e)]) >= rangeF ||
+                      std::fabs(y - g.ys[static_cast<size_t>(e)]) >= rangeF))
+                    out.push_back(g.robots[static_cast<size_t>(e)]);
         }
     }
     std::sort(out.begin(), out.end());

@@ -14,7 +14,8 @@ struct World;
 // the grid unbuilt when ShotHitRange is not a positive number.
 void BuildShotGrid(World& w);
 void ClearShotGrid(World& w);
-// The robots that may lie within ShotHitRange of (x, y) on both axes, ascending. False when the
+// The robots that lie within ShotHitRange of (x, y) on both axes, as the hit test measures it
+// on the positions of the grid's building, ascending. False when the
 // grid cannot answer (not built, or the point not finite): the caller then scans every slot.
 bool ShotGridCandidates(World& w, float x, float y, std::vector<int16_t>& out);
 

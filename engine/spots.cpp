@@ -95,6 +95,7 @@ void LayOutSpotRows(World& w) {
     }
     w.RowStart[cells] = static_cast<uint32_t>(w.RowRobot.size());
     w.RowsLive = true;
+    ++w.RowsLayout;
 }
 
 void ExpandSpotBox(World& w, int bx, int by, int n) {

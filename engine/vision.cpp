@@ -1,17 +1,22 @@
 // The nine eyes. Vision runs for every robot every cycle, so everything that stays fixed while
-// one robot looks (eye directions, arcs, ranges, the longest range) is worked out once per viewer,
-// and candidates are dropped by squared distance before any square root or arctangent. The
-// results are those of the per-candidate formulas, which a test checks on random worlds.
+// one robot looks (eye directions, arcs, ranges, the longest range) is worked out once per viewer
+// and kept while its aim and eye cells stay, and candidates are dropped by squared distance
+// before any square root or arctangent. In the eyes' pass the neighbours come from a grid finer
+// than the buckets, sorted back into the order of the bucket walk, since ties between equal
+// sightings go to the robot met first. The results are those of the per-candidate formulas,
+// which a test checks on random worlds.
 #include "engine/vision.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/numeric.h"
 #include "engine/spots.h"
+#include "engine/thread_pool.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -111,6 +116,17 @@ struct Viewer {
     double axisX = 0, axisY = 0, coneCos = 0, coneSin = 0;
 };
 
+// What one look finds, written to the viewer's record once it is done.
+struct Sighting {
+    std::array<int16_t, 9> eye{};
+    int16_t eyef = 0;
+    int32_t lastSeen = 0;
+    int16_t lastSeenKind = 0;
+    bool pointSeen = false; // a shape's point seen by the focus eye
+    Vector point;
+    int named = 0; // the last robot the focus eye named, whose id lastSeen then stands for
+};
+
 // The angle between two directions of 0..2pi, 0..pi.
 double AngleBetween(double a, double b) {
     const double d = std::fabs(a - b);
@@ -144,25 +160,88 @@ bool MayBeInCone(const Viewer& v, double dx, double dy, double dist, double radi
     return along >= limit - 1e-9;
 }
 
-Viewer MakeViewer(const World& w, int n) {
-    const Robot& r = w.R(n);
+// The two sides of the viewer's cone as half-planes of the up-pointing frame, moved out by the
+// largest radius and a margin: whatever MayBeInCone keeps with that radius lies inside both
+// (within the radius of the cone, whose half-angle is below a right angle), so a point beyond
+// either is dropped without the division and roots of the cone test.
+struct ConeSides {
+    bool on = false;
+    double ax = 0, ay = 0, bx = 0, by = 0; // outward normals, in the field frame (y down)
+    double limit = 0;
+};
+
+ConeSides SidesOf(const Viewer& v, double radius) {
+    ConeSides c;
+    if (!v.cone || !(radius >= 0) || !std::isfinite(radius)) return c;
+    // cos and sin of axis + spread and of axis - spread.
+    const double cu = v.axisX * v.coneCos - v.axisY * v.coneSin,
+                 su = v.axisY * v.coneCos + v.axisX * v.coneSin;
+    const double cv = v.axisX * v.coneCos + v.axisY * v.coneSin,
+                 sv = v.axisY * v.coneCos - v.axisX * v.coneSin;
+    // Normals (-su, cu) and (sv, -cv) in the up frame; a field offset (dx, dy) is (dx, -dy) there.
+    c.ax = -su;
+    c.ay = -cu;
+    c.bx = sv;
+    c.by = cv;
+    c.limit = radius * (1 + 1e-6) + 1;
+    c.on = true;
+    return c;
+}
+
+// What of a viewer only its aim and eye cells decide, kept from one look to the next while
+// they stay as they were.
+struct KeptEyes {
+    bool known = false;
+    uint32_t version = 0;            // counts the times it was worked out anew
+    uint32_t aim = 0;                // the bits of the aim
+    std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
     Viewer v;
+};
+
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// What of a viewer can change from one look to the next.
+void FillViewer(const World& w, int n, Viewer& v) {
+    const Robot& r = w.R(n);
     v.n = n;
     v.px = r.pos.x;
     v.py = r.pos.y;
     v.radius = r.radius;
     v.focus = FocusEyeNumber(r.mem[visioncell::kFocusEye]);
     v.seeThrough = w.A().ShapesSeeThrough != 0;
-    double half[10] = {};
-    for (int k = 1; k <= 9; ++k) {
-        int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
-        v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
-        v.dir[k] = EyeDirection(w, n, k);
-        half[k] = RobotEyeHalfWidth(wk);
-        v.arc[k] = RobotEyeArc(v.dir[k], half[k]);
-        v.maxRange = std::max(v.maxRange, v.range[k]);
+}
+
+Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
+    const Robot& r = w.R(n);
+    Viewer v;
+    const bool same = kept && kept->known && kept->aim == Bits(r.aim) &&
+                      std::equal(kept->cells.begin(), kept->cells.end(), &r.mem[visioncell::kEye1Dir]);
+    if (same) {
+        v = kept->v;
+    } else {
+        double half[10] = {};
+        for (int k = 1; k <= 9; ++k) {
+            int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
+            v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
+            v.dir[k] = EyeDirection(w, n, k);
+            half[k] = RobotEyeHalfWidth(wk);
+            v.arc[k] = RobotEyeArc(v.dir[k], half[k]);
+            v.maxRange = std::max(v.maxRange, v.range[k]);
+        }
+        MakeCone(v, half);
+        if (kept) {
+            kept->known = true;
+            ++kept->version;
+            kept->aim = Bits(r.aim);
+            std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
+            kept->v = v;
+        }
     }
-    MakeCone(v, half);
+    FillViewer(w, n, v);
     return v;
 }
 
@@ -197,26 +276,262 @@ bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle
     return false;
 }
 
-// Fills the candidate list: the robots of one bucket within the viewer's longest sight. `cell`
-// is the bucket's place in the grid (past the grid's end for a list of the caller's own).
-void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b, size_t cell) {
-    const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
-    // With the compact copies on, a member is first tested on its copied position against the
-    // longest reach any radius allows (see engine/spots.h); only the near ones are read.
+} // namespace
+
+// The finer sight grid laid over one layout of the bucket rows, and the neighbours gathered
+// ahead for each viewer of the eyes' pass.
+struct SightState {
+    uint32_t layout = 0; // the row layout the grid was built from; 0 for none
+    double cell = 1000;  // side of a grid cell, twips
+    int nx = 0, ny = 0;
+    // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
+    // within the cell), its copied position and its bucket.
+    std::vector<uint32_t> start;
+    std::vector<float> x, y;
+    std::vector<uint32_t> row;
+    std::vector<int16_t> bx, by;
+    // Places whose copies are not numbers: no distance test drops them.
+    std::vector<uint32_t> odd;
+    std::vector<int16_t> oddBx, oddBy;
+
+    // What one viewer's eyes were when its neighbours were gathered ahead, and those neighbours
+    // in the order of the bucket walk.
+    struct Ahead {
+        uint32_t pass = 0;
+        uint32_t kept = 0; // the version of the viewer's kept geometry it was gathered with
+        float x = 0, y = 0, aim = 0, radius = 0;
+        std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
+        std::vector<int16_t> near;
+        std::vector<uint64_t> keys; // scratch of the gathering
+        // The whole look taken ahead as well, on worker threads, with what it read of the
+        // viewer and of each gathered robot: it stands while they read the same.
+        bool looked = false;
+        Sighting sight;
+        int16_t focusCell = 0;
+        bool seeThrough = false;
+        std::vector<uint8_t> inUse;  // of each gathered robot
+        std::vector<uint32_t> radii; // the bits of each gathered robot's radius
+        std::vector<World::VisionCandidate> candidates;
+        std::vector<int16_t> shapes;
+    };
+    uint32_t pass = 0;          // counts the gatherings ahead
+    uint32_t aheadLayout = 0;   // the row layout they were made on
+    std::vector<Ahead> ahead;   // by robot slot
+    std::vector<KeptEyes> kept; // by robot slot
+    // Scratch of a viewer gathered on the spot.
+    std::vector<int16_t> near;
+    std::vector<uint64_t> keys;
+};
+
+namespace {
+
+SightState& SightOf(World& w) {
+    if (!w.Sight) w.Sight = std::make_shared<SightState>();
+    return *w.Sight;
+}
+
+bool SightGridLive(const World& w) {
+    return w.Sight && w.SpotsLive && w.RowsLive && w.Sight->layout != 0 && w.Sight->layout == w.RowsLayout;
+}
+
+// Sorts the places of the rows into square cells by their copied positions; a position off
+// the field goes to the nearest border cell.
+void BuildSightGrid(const World& w, SightState& s) {
+    s.layout = 0;
+    const double width = std::max<double>(1, w.A().FieldWidth),
+                 height = std::max<double>(1, w.A().FieldHeight);
+    s.cell = 1000;
+    while (std::ceil(width / s.cell) * std::ceil(height / s.cell) > 4e6)
+        s.cell *= 2;
+    s.nx = static_cast<int>(std::ceil(width / s.cell));
+    s.ny = static_cast<int>(std::ceil(height / s.cell));
+    const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
+    const size_t rows = w.RowRobot.size();
+    s.start.assign(cells + 1, 0);
+    s.x.resize(rows);
+    s.y.resize(rows);
+    s.row.resize(rows);
+    s.bx.resize(rows);
+    s.by.resize(rows);
+    s.odd.clear();
+    s.oddBx.clear();
+    s.oddBy.clear();
+    // The cell of each place, or cells for a copy that is not a number.
+    std::vector<uint32_t> cellOf(rows);
+    for (size_t j = 0; j < rows; ++j) {
+        const float fx = w.RowX[j], fy = w.RowY[j];
+        if (std::isnan(fx) || std::isnan(fy)) {
+            cellOf[j] = static_cast<uint32_t>(cells);
+            continue;
+        }
+        const double cx = std::clamp(std::floor(double(fx) / s.cell), 0.0, double(s.nx - 1));
+        const double cy = std::clamp(std::floor(double(fy) / s.cell), 0.0, double(s.ny - 1));
+        cellOf[j] = static_cast<uint32_t>(cx) + static_cast<uint32_t>(cy) * static_cast<uint32_t>(s.nx);
+        ++s.start[cellOf[j] + 1];
+    }
+    for (size_t c = 0; c < cells; ++c)
+        s.start[c + 1] += s.start[c];
+    std::vector<uint32_t> fill(s.start.begin(), s.start.end() - 1);
+    const size_t buckets = w.RowStart.size() - 1;
+    for (size_t b = 0; b < buckets; ++b) {
+        const auto bx = static_cast<int16_t>(b % static_cast<size_t>(w.BucketsX));
+        const auto by = static_cast<int16_t>(b / static_cast<size_t>(w.BucketsX));
+        for (uint32_t j = w.RowStart[b]; j < w.RowStart[b + 1]; ++j) {
+            if (cellOf[j] == cells) {
+                s.odd.push_back(j);
+                s.oddBx.push_back(bx);
+                s.oddBy.push_back(by);
+                continue;
+            }
+            const uint32_t at = fill[cellOf[j]]++;
+            s.x[at] = w.RowX[j];
+            s.y[at] = w.RowY[j];
+            s.row[at] = j;
+            s.bx[at] = bx;
+            s.by[at] = by;
+        }
+    }
+    s.layout = w.RowsLayout;
+}
+
+// The robots of the viewer's bucket and its neighbours whose copies lie within reach, in the
+// order of the bucket walk (bucket by bucket, filing order within each), found through the
+// sight grid. False when the grid cannot stand in for the walk here.
+bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, const World::Bucket& own,
+                       size_t ownCell, double nearSq, std::vector<uint64_t>& keys,
+                       std::vector<int16_t>& out) {
+    if (!std::isfinite(v.px) || !std::isfinite(v.py) || !std::isfinite(nearSq)) return false;
+    const int ox = static_cast<int>(ownCell % static_cast<size_t>(w.BucketsX));
+    const int oy = static_cast<int>(ownCell / static_cast<size_t>(w.BucketsX));
+    // The place of each bucket around the viewer's in the walk; -1 outside it.
+    int rank[9];
+    std::fill(std::begin(rank), std::end(rank), -1);
+    rank[4] = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const World::BucketCoord c = own.neighbours[i];
+        if (c.x == -1) break;
+        const int dx = c.x - ox, dy = c.y - oy;
+        if (dx < -1 || dx > 1 || dy < -1 || dy > 1 || rank[(dy + 1) * 3 + dx + 1] != -1) return false;
+        rank[(dy + 1) * 3 + dx + 1] = i;
+    }
+    auto rankOf = [&](int bx, int by) {
+        const int dx = bx - ox, dy = by - oy;
+        return dx < -1 || dx > 1 || dy < -1 || dy > 1 ? -1 : rank[(dy + 1) * 3 + dx + 1];
+    };
+    const double reach = std::sqrt(nearSq) + 1;
+    auto span = [&](double p, int count, int& lo, int& hi) {
+        lo = static_cast<int>(std::clamp(std::floor((p - reach) / s.cell), 0.0, double(count - 1)));
+        hi = static_cast<int>(std::clamp(std::floor((p + reach) / s.cell), 0.0, double(count - 1)));
+    };
+    int x0, x1, y0, y1;
+    span(v.px, s.nx, x0, x1);
+    span(v.py, s.ny, y0, y1);
+    // The sides stand in for the cone test of the rows: with the largest radius, that test
+    // keeps every robot the exact one keeps (engine/spots.h), and so do the sides.
+    const ConeSides sides = SidesOf(v, w.RadiusCeiling);
+    const double limit = sides.on ? sides.limit : std::numeric_limits<double>::infinity();
+    // Few of the tests below go the same way twice running: they are worked out without
+    // branches, and a place is kept by moving the end of the list past it.
+    size_t count = 0;
+    for (int cy = y0; cy <= y1; ++cy) {
+        const size_t rowCell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
+        const uint32_t first = s.start[rowCell + static_cast<size_t>(x0)];
+        const uint32_t end = s.start[rowCell + static_cast<size_t>(x1) + 1];
+        if (keys.size() < count + (end - first)) keys.resize(count + (end - first));
+        uint64_t* kept = keys.data();
+        for (uint32_t e = first; e < end; ++e) {
+            const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
+            const double sq = sx * sx + sy * sy;
+            const unsigned ux = static_cast<unsigned>(s.bx[e] - ox + 1),
+                           uy = static_cast<unsigned>(s.by[e] - oy + 1);
+            const bool around = (ux < 3) & (uy < 3);
+            const int k = rank[around ? uy * 3 + ux : 4];
+            const bool keep = !(sq > nearSq) & !(sx * sides.ax + sy * sides.ay > limit) &
+                              !(sx * sides.bx + sy * sides.by > limit) & around & (k >= 0);
+            kept[count] = uint64_t(static_cast<uint32_t>(k)) << 32 | s.row[e];
+            count += keep;
+        }
+    }
+    keys.resize(count);
+    for (size_t i = 0; i < s.odd.size(); ++i) {
+        const int k = rankOf(s.oddBx[i], s.oddBy[i]);
+        if (k >= 0) keys.push_back(uint64_t(k) << 32 | s.odd[i]);
+    }
+    std::sort(keys.begin(), keys.end());
+    out.clear();
+    for (uint64_t key : keys)
+        out.push_back(w.RowRobot[static_cast<uint32_t>(key)]);
+    return true;
+}
+
+// The robots of one bucket that the copies do not rule out, in filing order. `cell` is the
+// bucket's place in the grid.
+void GatherFromBucket(const World& w, const World::Bucket& b, size_t cell, double px, double py,
+                      double nearSq, const Viewer& v, std::vector<int16_t>& out) {
     const bool spots = w.SpotsLive;
+    if (spots && SpotBoxOutOfReach(w, cell, px, py, nearSq)) return;
+    if (spots && w.RowsLive && cell + 1 < w.RowStart.size()) {
+        // The same members in the same order, their copies side by side.
+        const float* xs = w.RowX.data();
+        const float* ys = w.RowY.data();
+        for (uint32_t j = w.RowStart[cell], end = w.RowStart[cell + 1]; j < end; ++j) {
+            const double sx = double(xs[j]) - px, sy = double(ys[j]) - py;
+            const double sq = sx * sx + sy * sy;
+            if (sq > nearSq) continue;
+            // The cone with the largest radius there is: most members behind or beside the
+            // viewer go without their records being read.
+            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), w.RadiusCeiling)) continue;
+            out.push_back(w.RowRobot[j]);
+        }
+        return;
+    }
     const World::Spot* spot = w.Spots.data();
     const size_t spotCount = w.Spots.size();
+    const int last = std::min<int>(b.slots, static_cast<int>(b.members.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        const int m = b.members[i];
+        if (m == -1) break;
+        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
+            const double sx = double(spot[m].x) - px, sy = double(spot[m].y) - py;
+            if (sx * sx + sy * sy > nearSq) continue;
+        }
+        out.push_back(static_cast<int16_t>(m));
+    }
+}
+
+// The robots the viewer may see: those of its own bucket and the up to eight around it that
+// the position copies do not rule out, in the order of the walk over those buckets. The copies
+// only ever reject a robot that the exact test would drop (engine/spots.h).
+void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint64_t>& keys,
+                std::vector<int16_t>& out) {
+    out.clear();
+    const World::Bucket* own = BucketAtCell(w, bucket);
+    if (!own) return;
+    const size_t ownCell = static_cast<size_t>(own - w.BucketGrid.data());
+    // With the copies on, a member is first tested on its copied position against the longest
+    // reach any radius allows; a ceiling that is not a number keeps them all.
     double nearSq = std::numeric_limits<double>::infinity();
-    if (spots) {
+    if (w.SpotsLive) {
         const double reach = v.maxRange + std::fabs(v.radius) + w.RadiusCeiling;
         const double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
-        if (bound >= 0) nearSq = bound * bound; // a ceiling that is not a number keeps them all
+        if (bound >= 0) nearSq = bound * bound;
     }
-    if (spots && SpotBoxOutOfReach(w, cell, v.px, v.py, nearSq))
-        return;
-    // The exact test on the record, for a member the copies did not rule out.
-    auto consider = [&](int m) {
-        if (m == v.n || !w.InUse(m)) return;
+    if (SightGridLive(w) && GatherThroughGrid(w, *w.Sight, v, *own, ownCell, nearSq, keys, out)) return;
+    GatherFromBucket(w, *own, ownCell, v.px, v.py, nearSq, v, out);
+    for (int i = 1; i <= 8; ++i) {
+        const World::BucketCoord c = own->neighbours[i];
+        if (c.x == -1) break;
+        if (const World::Bucket* b = BucketAtCell(w, VecMake(c.x, c.y)))
+            GatherFromBucket(w, *b, static_cast<size_t>(b - w.BucketGrid.data()), v.px, v.py, nearSq, v, out);
+    }
+}
+
+// The exact test on each gathered robot's record: the candidates of the look.
+void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& near,
+                  std::vector<World::VisionCandidate>& candidates) {
+    candidates.clear();
+    for (const int m : near) {
+        if (m == v.n || !w.InUse(m)) continue;
         const Robot& o = w.R(m);
         double dx = static_cast<double>(o.pos.x) - v.px;
         double dy = static_cast<double>(o.pos.y) - v.py;
@@ -224,64 +539,41 @@ void GatherFromBucket(World& w, const Viewer& v, const World::Bucket& b, size_t 
         // A slightly generous bound so that rounding never drops a robot the exact test keeps.
         double reach = v.maxRange + v.radius + o.radius;
         double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
-        if (reach >= 0 && dsq > bound * bound) return;
+        if (reach >= 0 && dsq > bound * bound) continue;
         double dist = std::sqrt(dsq);
         double gap = dist - v.radius - o.radius;
-        if (gap > v.maxRange) return;
-        if (!MayBeInCone(v, dx, dy, dist, o.radius)) return;
-        w.VisionCandidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
-    };
-    if (spots && w.RowsLive && cell + 1 < w.RowStart.size()) {
-        // The same members in the same order, their copies side by side.
-        const float* xs = w.RowX.data();
-        const float* ys = w.RowY.data();
-        for (uint32_t j = w.RowStart[cell], end = w.RowStart[cell + 1]; j < end; ++j) {
-            const double sx = double(xs[j]) - v.px, sy = double(ys[j]) - v.py;
-            const double sq = sx * sx + sy * sy;
-            if (sq > nearSq) continue;
-            // The cone with the largest radius there is: most members behind or beside the
-            // viewer go without their records being read.
-            if (!MayBeInCone(v, sx, sy, std::sqrt(sq), w.RadiusCeiling)) continue;
-            consider(w.RowRobot[j]);
-        }
-        return;
-    }
-    for (int i = 1; i <= last; ++i) {
-        int m = b.members[i];
-        if (m == -1) break;
-        if (spots && m >= 1 && static_cast<size_t>(m) < spotCount) {
-            const double sx = double(spot[m].x) - v.px, sy = double(spot[m].y) - v.py;
-            if (sx * sx + sy * sy > nearSq) continue;
-        }
-        consider(m);
+        if (gap > v.maxRange) continue;
+        if (!MayBeInCone(v, dx, dy, dist, o.radius)) continue;
+        candidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
     }
 }
 
 // The shapes that could stand between the viewer and any candidate: those meeting the square
 // around the viewer that holds every candidate's centre.
-void GatherBlockingShapes(World& w, const Viewer& v) {
-    w.VisionShapes.clear();
-    if (v.seeThrough || w.ObstacleCount <= 0 || w.VisionCandidates.empty()) return;
+void GatherBlockingShapes(const World& w, const Viewer& v,
+                          const std::vector<World::VisionCandidate>& candidates,
+                          std::vector<int16_t>& shapes) {
+    shapes.clear();
+    if (v.seeThrough || w.ObstacleCount <= 0 || candidates.empty()) return;
     double half = 0;
-    for (const auto& c : w.VisionCandidates)
+    for (const auto& c : candidates)
         half = std::max({half, std::fabs(c.dx), std::fabs(c.dy)});
     half += 1;
     int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
     for (int k = 1; k <= count; ++k) {
         const Obstacle& o = w.ObstacleTable[k];
-        if (o.inuse && RectMeetsSquare(o, v.px, v.py, half))
-            w.VisionShapes.push_back(static_cast<int16_t>(k));
+        if (o.inuse && RectMeetsSquare(o, v.px, v.py, half)) shapes.push_back(static_cast<int16_t>(k));
     }
 }
 
-void RememberSeenRobot(World& w, int n, int m) {
-    if (w.LastSeenId.size() <= static_cast<size_t>(n))
-        w.LastSeenId.resize(std::max(w.RobotTable.size(), size_t(n) + 1));
-    w.LastSeenId[n] = w.R(m).uniqueId;
-}
-
 // The per-eye work of one candidate that passed the distance and line-of-sight tests.
-void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c) {
+void EyesOnCandidate(const World& w, const Viewer& v, const World::VisionCandidate& c, Sighting& out) {
+    // An eye changes only where this robot would raise it, whatever the angles say: without
+    // such an eye they need not be worked out.
+    bool wanted = false;
+    for (int k = 1; k <= 9 && !wanted; ++k)
+        wanted = !(c.gap > v.range[k]) && !(out.eye[k - 1] >= RobotEyeValue(v.range[k], c.gap));
+    if (!wanted) return;
     const int m = c.robot;
     const double rm = w.R(m).radius;
     double a1 = 0, a2 = 0;
@@ -297,7 +589,6 @@ void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c)
         a2 = AngleUp(p2x, -p2y);
     }
     const bool robotWrap = a2 > a1;
-    Robot& r = w.R(v.n);
     for (int k = 1; k <= 9; ++k) {
         if (c.gap > v.range[k]) continue;
         const EyeArc& e = v.arc[k];
@@ -310,36 +601,37 @@ void EyesOnCandidate(World& w, const Viewer& v, const World::VisionCandidate& c)
         }
         if (!sees) continue;
         double value = RobotEyeValue(v.range[k], c.gap);
-        int16_t& cell = r.mem[visioncell::kEye1 + k - 1];
+        int16_t& cell = out.eye[k - 1];
         if (cell >= value) continue;
         int16_t rounded = static_cast<int16_t>(RoundEven(value));
         if (k == v.focus) {
-            r.lastSeen = m;
-            r.mem[visioncell::kEyeF] = rounded;
-            RememberSeenRobot(w, v.n, m);
+            out.lastSeen = m;
+            out.eyef = rounded;
+            out.named = m;
         }
         cell = rounded;
     }
 }
 
-bool BlockedByListedShapes(const World& w, const Viewer& v, const World::VisionCandidate& c) {
+bool BlockedByListedShapes(const World& w, const Viewer& v, const World::VisionCandidate& c,
+                           const std::vector<int16_t>& shapes) {
     const Robot& o = w.R(c.robot);
-    for (int16_t k : w.VisionShapes)
+    for (int16_t k : shapes)
         if (SightCrossesRect(v.px, v.py, o.pos.x, o.pos.y, w.ObstacleTable[k])) return true;
     return false;
 }
 
-void LookAtCandidates(World& w, const Viewer& v) {
-    GatherBlockingShapes(w, v);
-    for (size_t i = 0; i < w.VisionCandidates.size(); ++i) {
-        const World::VisionCandidate c = w.VisionCandidates[i];
-        if (!v.seeThrough && BlockedByListedShapes(w, v, c)) continue;
-        EyesOnCandidate(w, v, c);
+void LookAtCandidates(const World& w, const Viewer& v, const std::vector<World::VisionCandidate>& candidates,
+                      std::vector<int16_t>& shapes, Sighting& out) {
+    GatherBlockingShapes(w, v, candidates, shapes);
+    for (const World::VisionCandidate& c : candidates) {
+        if (!v.seeThrough && BlockedByListedShapes(w, v, c, shapes)) continue;
+        EyesOnCandidate(w, v, c, out);
     }
 }
 
-void ShapesForViewer(World& w, const Viewer& v) {
-    Robot& r = w.R(v.n);
+void ShapesForViewer(const World& w, const Viewer& v, Sighting& out) {
+    const Robot& r = w.R(v.n);
     EyeArc arcs[10];
     for (int k = 1; k <= 9; ++k)
         arcs[k] = ShapeEyeArc(v.dir[k], r.mem[visioncell::kEye1Width + k - 1]);
@@ -353,9 +645,9 @@ void ShapesForViewer(World& w, const Viewer& v) {
         if (!RectMeetsSquare(o, px, py, reach)) continue;
         if (ox < px && px < ox + ow && oy < py && py < oy + oh) {
             for (int e = 0; e < 9; ++e)
-                r.mem[visioncell::kEye1 + e] = 32000;
-            r.lastSeen = k;
-            r.lastSeenKind = 1;
+                out.eye[e] = 32000;
+            out.lastSeen = k;
+            out.lastSeenKind = 1;
             return;
         }
         // The nearest point of the rectangle and the edges that face the viewer.
@@ -444,23 +736,19 @@ void ShapesForViewer(World& w, const Viewer& v) {
             double q = (dist - v.radius + 10) / range;
             double value = q > 0 ? 1 / (q * q) : kSeeAll;
             value = std::min(value, kSeeAll);
-            int16_t& cell = r.mem[visioncell::kEye1 + eye - 1];
+            int16_t& cell = out.eye[eye - 1];
             if (cell >= value) continue;
             int16_t rounded = static_cast<int16_t>(RoundEven(value));
             if (eye == v.focus) {
-                r.lastSeen = k;
-                r.lastSeenKind = 1;
-                r.mem[visioncell::kEyeF] = rounded;
-                r.lastSeenPoint = VecMake(static_cast<float>(seenX), static_cast<float>(seenY));
+                out.lastSeen = k;
+                out.lastSeenKind = 1;
+                out.eyef = rounded;
+                out.pointSeen = true;
+                out.point = VecMake(static_cast<float>(seenX), static_cast<float>(seenY));
             }
             cell = rounded;
         }
     }
-}
-
-void ScanBucketWithViewer(World& w, const Viewer& v, Vector cell) {
-    if (const World::Bucket* b = BucketAtCell(w, cell))
-        GatherFromBucket(w, v, *b, static_cast<size_t>(b - w.BucketGrid.data()));
 }
 
 } // namespace
@@ -528,70 +816,144 @@ double SegmentIntersection(Vector p, Vector d, Vector s, Vector e) {
     return SegmentIntersection(p.x, p.y, d.x, d.y, s.x, s.y, e.x, e.y);
 }
 
-bool SightCrossesShape(const World& w, int n, int m, int k) {
-    if (k < 1 || k >= static_cast<int>(w.ObstacleTable.size())) return false;
-    const Robot& a = w.R(n);
-    const Robot& b = w.R(m);
-    return SightCrossesRect(a.pos.x, a.pos.y, b.pos.x, b.pos.y, w.ObstacleTable[k]);
+namespace {
+
+// The neighbours gathered ahead for viewer n, while they still stand for what a gathering now
+// would find: the same layout of the rows, the same place, aim and eye cells, and a radius no
+// larger (a smaller one only narrows the reach). Null otherwise.
+const std::vector<int16_t>* AheadFor(const World& w, int n) {
+    if (!w.Sight || !w.RowsLive || w.Sight->aheadLayout != w.RowsLayout) return nullptr;
+    const SightState& s = *w.Sight;
+    if (static_cast<size_t>(n) >= s.ahead.size()) return nullptr;
+    const SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+    const Robot& r = w.R(n);
+    if (a.pass != s.pass || a.x != r.pos.x || a.y != r.pos.y || a.aim != r.aim ||
+        !(std::fabs(r.radius) <= std::fabs(a.radius)))
+        return nullptr;
+    if (static_cast<size_t>(n) >= s.kept.size() || s.kept[static_cast<size_t>(n)].version != a.kept)
+        return nullptr;
+    for (int k = 0; k < 19; ++k)
+        if (a.cells[static_cast<size_t>(k)] != r.mem[visioncell::kEye1Dir + k]) return nullptr;
+    return &a.near;
 }
 
-bool ShapeBlocksSight(const World& w, int n, int m) {
-    int count = std::min<int>(w.ObstacleCount, static_cast<int>(w.ObstacleTable.size()) - 1);
-    for (int k = 1; k <= count; ++k)
-        if (w.ObstacleTable[k].inuse && SightCrossesShape(w, n, m, k)) return true;
-    return false;
+// The look of viewer v over the gathered robots.
+void Look(const World& w, const Viewer& v, const std::vector<int16_t>& near,
+          std::vector<World::VisionCandidate>& candidates, std::vector<int16_t>& shapes, Sighting& out) {
+    out = Sighting{};
+    ConsiderNear(w, v, near, candidates);
+    LookAtCandidates(w, v, candidates, shapes, out);
+    if (w.A().ShapesVisible && w.R(v.n).inuse) ShapesForViewer(w, v, out);
 }
 
-void EyesVersusRobot(World& w, int n, int m) {
-    if (!w.InUse(n) || !w.InUse(m) || m == n) return;
-    Viewer v = MakeViewer(w, n);
-    w.VisionCandidates.clear();
-    World::Bucket one;
-    one.members = {-1, static_cast<int16_t>(m)};
-    one.slots = 1;
-    GatherFromBucket(w, v, one, SIZE_MAX);
-    LookAtCandidates(w, v);
-    w.VisionCandidates.clear();
+void Apply(World& w, int n, const Sighting& out) {
+    Robot& r = w.R(n);
+    for (int k = 0; k < 9; ++k)
+        r.mem[visioncell::kEye1 + k] = out.eye[static_cast<size_t>(k)];
+    r.mem[visioncell::kEyeF] = out.eyef;
+    r.lastSeen = out.lastSeen;
+    r.lastSeenKind = out.lastSeenKind;
+    if (out.pointSeen) r.lastSeenPoint = out.point;
+    if (out.named) {
+        if (w.LastSeenId.size() <= static_cast<size_t>(n))
+            w.LastSeenId.resize(std::max(w.RobotTable.size(), size_t(n) + 1));
+        w.LastSeenId[static_cast<size_t>(n)] = w.R(out.named).uniqueId;
+    }
 }
 
-void ScanBucketForVision(World& w, int n, Vector cell) {
-    if (!w.InUse(n)) return;
-    Viewer v = MakeViewer(w, n);
-    w.VisionCandidates.clear();
-    ScanBucketWithViewer(w, v, cell);
-    LookAtCandidates(w, v);
-    w.VisionCandidates.clear();
+// Whether the look taken ahead for n still reads what a look now would: the viewer's radius
+// and focus, and each gathered robot's presence and radius, are as they were (the earlier
+// robots of the pass may have grown or shrunk). Shapes are never looked at ahead.
+bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
+    const Robot& r = w.R(n);
+    if (!a.looked || Bits(r.radius) != Bits(a.radius) || r.mem[visioncell::kFocusEye] != a.focusCell ||
+        (w.A().ShapesSeeThrough != 0) != a.seeThrough || w.ObstacleCount != 0)
+        return false;
+    for (size_t i = 0; i < a.near.size(); ++i) {
+        const int m = a.near[i];
+        const bool used = w.InUse(m);
+        if (used != (a.inUse[i] != 0) || (used && Bits(w.R(m).radius) != a.radii[i])) return false;
+    }
+    return true;
 }
 
-void EyesVersusShapes(World& w, int n) {
-    if (n < 1 || n > w.RobotTableTop()) return;
-    ShapesForViewer(w, MakeViewer(w, n));
+} // namespace
+
+void PrepareSight(World& w, int from, int to) {
+    if (!w.SpotsLive || !w.RowsLive) return;
+    SightState& s = SightOf(w);
+    if (s.layout != w.RowsLayout) BuildSightGrid(w, s);
+    ++s.pass;
+    s.aheadLayout = w.RowsLayout;
+    from = std::max(from, 1);
+    to = std::min(to, w.RobotTableTop());
+    if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
+    if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
+    // On worker threads the whole look is taken ahead too; on one thread it would only be
+    // checked and taken again.
+    const bool look = w.pool && w.pool->Threads() > 1 && w.ObstacleCount == 0;
+    const World& cw = w;
+    auto gather = [&cw, &s, look](int n) {
+        const Robot& r = cw.R(n);
+        if (!r.inuse || r.disableVision || r.corpse) return;
+        SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+        if (std::isnan(r.pos.x) || std::isnan(r.pos.y) || std::isnan(r.aim) || std::isnan(r.radius)) return;
+        KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+        const Viewer v = MakeViewer(cw, n, &kept);
+        GatherNear(cw, v, r.bucketPos, a.keys, a.near);
+        a.kept = kept.version;
+        a.x = r.pos.x;
+        a.y = r.pos.y;
+        a.aim = r.aim;
+        a.radius = r.radius;
+        for (int k = 0; k < 19; ++k)
+            a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
+        a.looked = look;
+        if (look) {
+            Look(cw, v, a.near, a.candidates, a.shapes, a.sight);
+            a.focusCell = r.mem[visioncell::kFocusEye];
+            a.seeThrough = v.seeThrough;
+            a.inUse.resize(a.near.size());
+            a.radii.resize(a.near.size());
+            for (size_t i = 0; i < a.near.size(); ++i) {
+                const int m = a.near[i];
+                a.inUse[i] = cw.InUse(m) ? 1 : 0;
+                a.radii[i] = cw.InUse(m) ? Bits(cw.R(m).radius) : 0;
+            }
+        }
+        a.pass = s.pass;
+    };
+    if (w.pool)
+        w.pool->ParallelFor(from, to + 1, gather, 32);
+    else
+        for (int n = from; n <= to; ++n)
+            gather(n);
 }
 
 int16_t ComputeVision(World& w, int n) {
     if (n < 1 || n > w.RobotTableTop()) return 0;
-    {
-        Robot& r = w.R(n);
-        r.lastSeen = 0;
-        r.lastSeenKind = 0;
-        r.mem[visioncell::kEyeF] = 0;
-        for (int k = 0; k < 9; ++k)
-            r.mem[visioncell::kEye1 + k] = 0;
+    SightState& s = SightOf(w);
+    if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
+    KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+    const std::vector<int16_t>* near = AheadFor(w, n);
+    if (near && LookAheadHolds(w, n, s.ahead[static_cast<size_t>(n)])) {
+        Apply(w, n, s.ahead[static_cast<size_t>(n)].sight);
+        return Wrap16(w.R(n).lastSeen);
     }
-    const Viewer v = MakeViewer(w, n);
-    w.VisionCandidates.clear();
-    const Vector own = w.R(n).bucketPos;
-    if (const World::Bucket* b = BucketAtCell(w, own)) {
-        GatherFromBucket(w, v, *b, static_cast<size_t>(b - w.BucketGrid.data()));
-        for (int i = 1; i <= 8; ++i) {
-            const World::BucketCoord cell = b->neighbours[i];
-            if (cell.x == -1) break;
-            ScanBucketWithViewer(w, v, VecMake(cell.x, cell.y));
-        }
+    Viewer v;
+    if (near) {
+        // The gathering ahead checked the aim and eye cells the kept geometry was made for.
+        v = kept.v;
+        FillViewer(w, n, v);
+    } else {
+        v = MakeViewer(w, n, &kept);
+        if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
+        GatherNear(w, v, w.R(n).bucketPos, s.keys, s.near);
+        near = &s.near;
     }
-    LookAtCandidates(w, v);
-    w.VisionCandidates.clear();
-    if (w.A().ShapesVisible && w.R(n).inuse) ShapesForViewer(w, v);
+    Sighting out;
+    Look(w, v, *near, w.VisionCandidates, w.VisionShapes, out);
+    Apply(w, n, out);
     return Wrap16(w.R(n).lastSeen);
 }
 

@@ -19,15 +19,11 @@ using namespace cell;
 
 // Refreshes all nine eyes of robot n; returns the low 16 bits of its lastSeen.
 int16_t ComputeVision(World& w, int n);
-// The eyes of n against every other robot of one bucket (cell holds bucket coordinates).
-void ScanBucketForVision(World& w, int n, Vector cell);
-// The nine eyes of n against robot m.
-void EyesVersusRobot(World& w, int n, int m);
-// The nine eyes of n against every shape.
-void EyesVersusShapes(World& w, int n);
-// True when a shape hides m from n.
-bool ShapeBlocksSight(const World& w, int n, int m);
-bool SightCrossesShape(const World& w, int n, int m, int k);
+// Gathers ahead, on the world's pool, the robots near each viewer n of [from, to], for the eyes
+// of a pass in which nothing moves (the position copies laid out in rows); with worker threads
+// and no shapes it takes each whole look ahead too. ComputeVision uses what was found while
+// what it read is as it was, and looks anew otherwise, so the eyes see the same either way.
+void PrepareSight(World& w, int from, int to);
 // The fraction t (0..1) of d, laid from p, at which it crosses the segment from s along e; 0 if none.
 double SegmentIntersection(Vector p, Vector d, Vector s, Vector e);
 double SegmentIntersection(double px, double py, double dx, double dy, double sx, double sy, double ex,

@@ -26,6 +26,7 @@ namespace ostrel {
 
 class SecretStore;
 class ThreadPool;
+struct SightState;
 struct DnaPassScratch;
 class FtpClient;
 class InternetWindows;
@@ -258,6 +259,8 @@ struct World {
     };
     std::vector<VisionCandidate> VisionCandidates;
     std::vector<int16_t> VisionShapes;
+    // The finer sight grid and the neighbours gathered ahead for each viewer (engine/vision.cpp).
+    std::shared_ptr<SightState> Sight;
 
     // --- compact copies for the passes over neighbours (spots)
     // Positions by robot slot, live only inside pass B and pass D (see engine/spots.h).
@@ -278,6 +281,7 @@ struct World {
     std::vector<float> RowX, RowY;
     std::vector<int16_t> RowRobot;
     bool RowsLive = false;
+    uint32_t RowsLayout = 0; // counts the layouts, so that what was built on one can tell
     bool SpotsLive = false;
     double RadiusCeiling = 0; // no robot's radius exceeds it while the copies are live
     // Off: every neighbour goes through the exact test on its record (the copies must give
@@ -296,6 +300,7 @@ struct World {
         int nx = 0, ny = 0;
         std::vector<int32_t> start;   // cell c holds robots[start[c] .. start[c + 1] - 1]
         std::vector<int16_t> robots;  // slots, ascending within each cell
+        std::vector<float> xs, ys;    // their positions when the grid was built
         std::vector<int16_t> scratch; // candidates of one shot
     } ShotGrid;
     // Off: every hit test scans the whole robot table (the grid must give the same hits).

@@ -7,6 +7,7 @@
 #include "engine/numeric.h"
 #include "engine/sense_fixture.h"
 #include "engine/spots.h"
+#include "engine/thread_pool.h"
 #include "engine/vision.h"
 #include "engine/world.h"
 
@@ -218,9 +219,13 @@ TEST(Vision, ShapesHideRobots) {
         PutRobot(v.w, 2, 6600, 6040); // the line's box spans y 6000..6040
         PutShape(v.w, c.sx, c.sy, c.sw, c.sh);
         FileAllRobots(v.w);
-        EXPECT_EQ(ShapeBlocksSight(v.w, 1, 2), c.crosses);
         ComputeVision(v.w, 1);
         EXPECT_EQ(v.w.R(1).lastSeen, c.seen ? 2 : 0);
+        // Whether the shape crosses the line of sight, whatever the setting: with opaque shapes
+        // the eyes see the other robot exactly when it does not.
+        v.w.A().ShapesSeeThrough = 0;
+        ComputeVision(v.w, 1);
+        EXPECT_EQ(v.w.R(1).lastSeen == 0, c.crosses);
     }
 }
 
@@ -322,6 +327,59 @@ TEST(Vision, UnfiledViewerSeesOnlyShapes) {
     EXPECT_EQ(ComputeVision(v.w, 1), 0);
     PutShape(v.w, 6300, 5000, 50, 2000);
     EXPECT_EQ(ComputeVision(v.w, 1), 1);
+}
+
+// A viewer's kept geometry and the neighbours gathered for it ahead stand only while it is as
+// it was: after each change the eyes see what a fresh look at the changed world sees.
+TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
+    struct Case {
+        const char* what;
+        void (*change)(World&);
+    } cases[] = {
+        {"nothing changes", [](World&) {}},
+        {"the viewer turns to face up", [](World& w) { w.R(1).aim = static_cast<float>(kPi / 2); }},
+        {"an eye turns", [](World& w) { w.R(1).mem[525] = 157; }},
+        {"an eye narrows and sees further", [](World& w) { w.R(1).mem[535] = -34; }},
+        {"the focus eye moves", [](World& w) { w.R(1).mem[511] = 1; }},
+        {"the viewer grows", [](World& w) { w.R(1).radius = 400; }},
+        {"the viewer shrinks", [](World& w) { w.R(1).radius = 20; }},
+        {"a neighbour grows", [](World& w) { w.R(4).radius = 300; }},
+    };
+    auto build = [](World& w) {
+        test::UseDefaults(w);
+        PutRobot(w, 1, 6000, 6000);
+        PutRobot(w, 2, 8000, 6000, 0, 300); // beyond the default range and the viewer's first reach
+        PutRobot(w, 3, 6000, 5000);         // straight up
+        PutRobot(w, 4, 6700, 6150);         // ahead, a little to the right
+        FileAllRobots(w);
+    };
+    for (const auto& c : cases) {
+        for (bool ahead : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (ahead ? ", gathered ahead" : ", kept only"));
+            World fresh;
+            build(fresh);
+            c.change(fresh);
+            ComputeVision(fresh, 1);
+
+            World w;
+            build(w);
+            ComputeVision(w, 1); // keeps the viewer's geometry
+            // With worker threads the whole look is taken ahead as well.
+            ThreadPool pool(2);
+            w.pool = &pool;
+            std::optional<SpotsScope> copies;
+            if (ahead) {
+                copies.emplace(w);
+                LayOutSpotRows(w);
+                PrepareSight(w, 1, 4);
+            }
+            c.change(w);
+            ComputeVision(w, 1);
+            EXPECT_EQ(Eyes(w, 1), Eyes(fresh, 1));
+            EXPECT_EQ(w.R(1).mem[510], fresh.R(1).mem[510]);
+            EXPECT_EQ(w.R(1).lastSeen, fresh.R(1).lastSeen);
+        }
+    }
 }
 
 // ---- The eyes written out plainly, one formula at a time, as the reference for the fast pass.
@@ -594,13 +652,20 @@ TEST(Vision, FastPassEqualsThePlainFormulasOnRandomWorlds) {
         RandomWorld(ref, g2, robots, shapes);
         FileAllRobots(fast);
         FileAllRobots(ref);
-        // Every other round looks through the position copies and their bucket boxes, half of
-        // those through the members laid out flat as well.
+        // Every other round looks through the position copies and their bucket boxes; of
+        // those, one in four through the members laid out flat, one through the sight grid
+        // the first look lays over them, and one through the neighbours gathered ahead.
         std::optional<SpotsScope> copies;
         if (round % 2) copies.emplace(fast);
-        if (round % 4 == 1) {
+        const int road = round % 8;
+        if (road == 3 || road == 5 || road == 7) {
             LayOutSpotRows(fast);
             EXPECT_TRUE(fast.RowsLive);
+        }
+        ThreadPool pool(2);
+        if (road == 7) {
+            fast.pool = &pool; // the looks are taken ahead too where there are no shapes
+            PrepareSight(fast, 1, robots);
         }
         for (int n = 1; n <= robots; ++n) {
             ComputeVision(fast, n);
