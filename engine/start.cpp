@@ -235,7 +235,7 @@ void PlaceInitialRobots(World& w) {
                 const float fw = float(s.FieldWidth - 60), fh = float(s.FieldHeight - 60);
                 const double x = RandomInRange(w.rng, fw * sp.PlaceLeft, fw * sp.PlaceRight);
                 const double y = RandomInRange(w.rng, fh * sp.PlaceTop, fh * sp.PlaceBottom);
-                r.pos = VecMake(float(x), float(y));
+                MoveRobotTo(w, n, VecMake(float(x), float(y)));
             }
             RebucketRobot(w, n);
             Robot& r = w.R(n);
@@ -309,7 +309,7 @@ int AddRobotFromSpecies(World& w, int species, float x, float y) {
         SetHeadingCells(r);
         if (r.shape == 0) r.shape = static_cast<int16_t>(RandomInRange(w.rng, 3, 5));
         if (r.fixed) r.mem[kFixPos] = 1;
-        r.pos = VecMake(x, y);
+        MoveRobotTo(w, n, VecMake(x, y));
     }
     RebucketRobot(w, n);
     {
