@@ -1,5 +1,7 @@
 // The robot table: slots, unique ids, removal and the spawn-point test.
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "engine/buckets.h"
@@ -35,7 +37,80 @@ void ResetRobotTable(World& w, int slots) {
     w.RobotTable.resize(static_cast<size_t>(slots) + 1);
     w.HighestRobot = 0;
     w.FocusRobot = 0;
+    w.FreedSlotsKnown = false;
 }
+
+PlacingScope::PlacingScope(World& w) : w_(w) {
+    // Slots may have been freed in any way since the last scope: scan at the first allocation.
+    if (w_.PlacingScopes++ == 0) w_.FreedSlotsKnown = false;
+}
+
+PlacingScope::~PlacingScope() {
+    if (--w_.PlacingScopes == 0) w_.FreedSlotsKnown = false;
+}
+
+namespace {
+
+// The first free slot of 1..HighestRobot by reading every record, 0 when all are in use.
+int ScanForFreeSlot(const World& w) {
+    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
+    for (int i = 1; i <= top; ++i)
+        if (!w.RobotTable[i].inuse) return i;
+    return 0;
+}
+
+bool FreeSlotsCurrent(const World& w) {
+    return w.PlacingScopes > 0 && w.FreedSlotsKnown && w.FreedSlotsHighest == w.HighestRobot &&
+           w.FreedSlotsTableSize == w.RobotTable.size();
+}
+
+void NoteTable(World& w) {
+    w.FreedSlotsHighest = w.HighestRobot;
+    w.FreedSlotsTableSize = w.RobotTable.size();
+}
+
+void MarkFreed(World& w, int n) {
+    const size_t word = static_cast<size_t>(n) / 64;
+    if (word >= w.FreedSlots.size()) w.FreedSlots.resize(word + 1, 0);
+    w.FreedSlots[word] |= uint64_t{1} << (n % 64);
+    w.FreedSlotsFrom = std::min(w.FreedSlotsFrom, word);
+}
+
+void RescanFreeSlots(World& w) {
+    w.FreedSlots.assign(static_cast<size_t>(std::max<int>(w.HighestRobot, 0)) / 64 + 1, 0);
+    w.FreedSlotsFrom = w.FreedSlots.size();
+    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
+    for (int i = 1; i <= top; ++i)
+        if (!w.RobotTable[i].inuse) MarkFreed(w, i);
+    w.SlotHandedLast = 0;
+    w.FreedSlotsKnown = true;
+    NoteTable(w);
+}
+
+// The first free slot of 1..HighestRobot, 0 when all are in use: what ScanForFreeSlot finds,
+// reading only the records the bits and the last handed slot name.
+int LowestFreeSlot(World& w) {
+    if (w.PlacingScopes <= 0) return ScanForFreeSlot(w);
+    if (!FreeSlotsCurrent(w)) RescanFreeSlots(w);
+    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
+    const int last = w.SlotHandedLast;
+    if (last >= 1 && last <= top && !w.RobotTable[last].inuse) MarkFreed(w, last);
+    w.SlotHandedLast = 0;
+    for (size_t k = w.FreedSlotsFrom; k < w.FreedSlots.size(); ++k) {
+        uint64_t& bits = w.FreedSlots[k];
+        while (bits != 0) {
+            const int s = static_cast<int>(k * 64) + std::countr_zero(bits);
+            // Past the highest robot every slot counts as free: the caller takes a new one.
+            if (s > top) return 0;
+            if (!w.RobotTable[s].inuse) return s;
+            bits &= bits - 1; // in use again
+        }
+        if (k == w.FreedSlotsFrom) w.FreedSlotsFrom = k + 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 void AssignRobotId(World& w, int n) {
     Robot& r = w.R(n);
@@ -46,13 +121,8 @@ void AssignRobotId(World& w, int n) {
 }
 
 int AllocateRobotSlot(World& w) {
-    int slot = 0;
-    for (int i = 1; i <= w.HighestRobot; ++i) {
-        if (!w.RobotTable[i].inuse) {
-            slot = i;
-            break;
-        }
-    }
+    int slot = LowestFreeSlot(w);
+    assert(slot == ScanForFreeSlot(w));
     if (slot == 0) {
         // Slot indices are 16-bit: the table never holds more than 32767 robots.
         if (w.HighestRobot >= 32767) return 0;
@@ -60,6 +130,10 @@ int AllocateRobotSlot(World& w) {
         w.HighestRobot = static_cast<int16_t>(slot);
     }
     if (w.RobotTableTop() < w.HighestRobot) w.RobotTable.resize(w.RobotTable.size() + 100);
+    const size_t word = static_cast<size_t>(slot) / 64;
+    if (word < w.FreedSlots.size()) w.FreedSlots[word] &= ~(uint64_t{1} << (slot % 64));
+    w.SlotHandedLast = static_cast<int16_t>(slot);
+    NoteTable(w);
     w.RobotTable[slot] = Robot{};
     AssignRobotId(w, slot);
     return slot;
@@ -84,7 +158,9 @@ void RemoveRobot(World& w, int& n) {
         r.age = 0;
     }
     RemoveAllTies(w, n);
+    const bool tracked = FreeSlotsCurrent(w);
     w.R(n).inuse = 0;
+    if (tracked) MarkFreed(w, n);
     RebucketRobot(w, n);
     if (!w.nopoff) DeathBurst(w, n);
     if (w.R(n).console) w.host->ConsoleWrite(w.R(n).console, "Robot has died.");
@@ -105,6 +181,7 @@ void RemoveRobot(World& w, int& n) {
         if (w.HighestRobot + 250 < w.RobotTableTop() && w.HighestRobot > 500)
             w.RobotTable.resize(w.RobotTable.size() - 250);
     }
+    if (tracked) NoteTable(w);
 }
 
 bool SpawnPointBlocked(const World& w, int32_t x, int32_t y, int n) {

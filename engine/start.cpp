@@ -215,6 +215,7 @@ void startloaded(World& w) {
 }
 
 void PlaceInitialRobots(World& w) {
+    PlacingScope placing(w);
     const int count = ClampRange<int>(w.A().SpeciesCount, 0, kMaxSpeciesCount);
     for (int k = 0; k < count; ++k) {
         for (int j = 1; j <= w.A().Specie[k].Quantity; ++j) {

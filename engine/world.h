@@ -58,6 +58,18 @@ struct World {
     bool InUse(int n) const { return n >= 1 && n <= RobotTableTop() && RobotTable[n].inuse != 0; }
     Robot& R(int n) { return RobotTable[n]; }
     const Robot& R(int n) const { return RobotTable[n]; }
+    // What AllocateRobotSlot knows of the free slots inside a PlacingScope, so that it need not
+    // read every record: a bit by slot for each free slot found by the scan at the scope's
+    // first allocation or freed since (the bits may name slots in use again, never miss a free
+    // one), and the slot it handed out last, which its creator may give back by leaving it out
+    // of use. Only for the table of the size and the highest robot noted here.
+    int PlacingScopes = 0;
+    std::vector<uint64_t> FreedSlots;
+    size_t FreedSlotsFrom = 0; // no bit is set in the words below
+    int16_t SlotHandedLast = 0;
+    bool FreedSlotsKnown = false;
+    int16_t FreedSlotsHighest = 0;
+    size_t FreedSlotsTableSize = 0;
 
     // --- shot table: slot 0 never used
     std::vector<Shot> ShotTable;
@@ -351,5 +363,19 @@ inline void RemoveRobot(World& w, int&& n) { int k = n; RemoveRobot(w, k); }
 bool SpawnPointBlocked(const World& w, int32_t x, int32_t y, int n);
 // Sizes an empty robot table to slots 0..slots.
 void ResetRobotTable(World& w, int slots);
+// While robots are placed in bulk (the start's species, a cycle's births), the robot table
+// changes only through AllocateRobotSlot, a creator leaving the slot it was just handed out of
+// use, and RemoveRobot; AllocateRobotSlot then reads only the records of slots it knows to be
+// free. Outside a scope a slot may be freed by any write of `inuse`, and it reads every record.
+class PlacingScope {
+  public:
+    explicit PlacingScope(World& w);
+    ~PlacingScope();
+    PlacingScope(const PlacingScope&) = delete;
+    PlacingScope& operator=(const PlacingScope&) = delete;
+
+  private:
+    World& w_;
+};
 
 } // namespace ostrel

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+
 #include "engine/world.h"
 #include "support/test_support.h"
 
@@ -72,6 +75,73 @@ TEST(RobotTable, FullTableGrowsByOneHundred) {
     EXPECT_EQ(w.RobotTableTop(), 600);
     // Ids stay unique across the growth.
     EXPECT_EQ(w.R(501).uniqueId, 501);
+}
+
+// The slot a plain scan of the records gives: the first free one up to the highest robot, else
+// the one above it.
+int ScannedSlot(const World& w) {
+    for (int i = 1; i <= w.HighestRobot; ++i)
+        if (!w.RobotTable[i].inuse) return i;
+    return w.HighestRobot + 1;
+}
+
+TEST(RobotTable, AllocationHandsOutWhatAScanFinds) {
+    // Each step is drawn from: fill the slot handed out, give it back unfilled (as a creator
+    // whose file failed), leave it unfilled, remove a robot, remove the highest robot, or
+    // leave the placing scope, free slots by hand or replace the table (as a load does) and
+    // open a new scope. The first case runs without a scope.
+    struct Case {
+        const char* name;
+        int steps, fill, giveBack, leave, remove, removeHighest, replace;
+        bool scoped = true;
+    } cases[] = {
+        {"no scope", 2000, 60, 2, 2, 30, 5, 0, false},
+        {"growing past 500 with removals", 4000, 60, 2, 2, 30, 1, 0},
+        {"shrinking from the top", 3000, 40, 1, 1, 20, 30, 0},
+        {"removals at random", 3000, 50, 5, 5, 50, 5, 0},
+        {"tables replaced now and then", 3000, 60, 3, 3, 30, 3, 1},
+    };
+    for (const Case& c : cases) {
+        World w;
+        test::UseDefaults(w);
+        std::mt19937 pick(12345);
+        std::optional<PlacingScope> scope;
+        if (c.scoped) scope.emplace(w);
+        const int total = c.fill + c.giveBack + c.leave + c.remove + c.removeHighest + c.replace;
+        for (int step = 0; step < c.steps; ++step) {
+            int draw = static_cast<int>(pick() % total);
+            if (draw < c.fill + c.giveBack + c.leave) {
+                const int expected = ScannedSlot(w);
+                const int n = AllocateRobotSlot(w);
+                ASSERT_EQ(n, expected) << c.name << ", step " << step;
+                if (draw < c.fill + c.giveBack) w.R(n).inuse = -1;
+                if (draw >= c.fill) w.R(n).inuse = 0; // given back, or never filled
+                continue;
+            }
+            draw -= c.fill + c.giveBack + c.leave;
+            if (draw < c.remove) {
+                int n = 1 + static_cast<int>(pick() % std::max(1, int(w.HighestRobot)));
+                RemoveRobot(w, n);
+            } else if (draw < c.remove + c.removeHighest) {
+                int n = w.HighestRobot;
+                RemoveRobot(w, n);
+            } else {
+                scope.reset();
+                if (pick() % 2 == 0) {
+                    for (int i = 1; i <= w.HighestRobot; ++i)
+                        if (pick() % 8 == 0) w.R(i).inuse = 0;
+                } else {
+                    const int highest = 1 + static_cast<int>(pick() % 700);
+                    w.RobotTable.assign(static_cast<size_t>(highest - highest % 500 + 500) + 1, Robot{});
+                    for (int i = 1; i <= highest; ++i)
+                        w.RobotTable[i].inuse = pick() % 4 == 0 ? 0 : -1;
+                    w.RobotTable[highest].inuse = -1;
+                    w.HighestRobot = static_cast<int16_t>(highest);
+                }
+                scope.emplace(w);
+            }
+        }
+    }
 }
 
 TEST(RobotTable, RemovalLowersHighestRobot) {
