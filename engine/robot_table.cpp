@@ -46,7 +46,10 @@ PlacingScope::PlacingScope(World& w) : w_(w) {
 }
 
 PlacingScope::~PlacingScope() {
-    if (--w_.PlacingScopes == 0) w_.FreedSlotsKnown = false;
+    if (--w_.PlacingScopes == 0) {
+        w_.FreedSlotsKnown = false;
+        w_.PlacingDnaTexts.clear();
+    }
 }
 
 namespace {

@@ -64,6 +64,9 @@ struct World {
     // one), and the slot it handed out last, which its creator may give back by leaving it out
     // of use. Only for the table of the size and the highest robot noted here.
     int PlacingScopes = 0;
+    // DNA files read inside the placing scope, by stored path: the start places many robots of
+    // one file and reads it once.
+    std::vector<std::pair<std::string, std::string>> PlacingDnaTexts;
     std::vector<uint64_t> FreedSlots;
     size_t FreedSlotsFrom = 0; // no bit is set in the words below
     int16_t SlotHandedLast = 0;
@@ -367,6 +370,7 @@ void ResetRobotTable(World& w, int slots);
 // changes only through AllocateRobotSlot, a creator leaving the slot it was just handed out of
 // use, and RemoveRobot; AllocateRobotSlot then reads only the records of slots it knows to be
 // free. Outside a scope a slot may be freed by any write of `inuse`, and it reads every record.
+// Inside a scope a DNA file is read once (LoadDnaText), as no file changes while robots are placed.
 class PlacingScope {
   public:
     explicit PlacingScope(World& w);
