@@ -243,7 +243,9 @@ TEST_F(StartTest, EachStartReadsTheSpeciesFilesAnew) {
     for (int n = 1; n <= 50; ++n) {
         const Robot& r = w.R(n);
         ASSERT_EQ(r.dnalen, 7) << n;
-        if (n <= 30) EXPECT_EQ(r.shape, 4) << n;
+        if (n <= 30) {
+            EXPECT_EQ(r.shape, 4) << n;
+        }
         EXPECT_EQ(r.nextDef, n <= 30 ? 2 : 1) << n;
         EXPECT_TRUE(r.dna == w.R(n <= 30 ? 1 : 31).dna) << n;
     }
