@@ -79,31 +79,22 @@ void MarkFreed(World& w, int n) {
     w.FreedSlotsFrom = std::min(w.FreedSlotsFrom, word);
 }
 
-void RescanFreeSlots(World& w) {
+// Forgets what was known; the records are read again as far as allocations need.
+void RestartFreeSlots(World& w) {
     w.FreedSlots.assign(static_cast<size_t>(std::max<int>(w.HighestRobot, 0)) / 64 + 1, 0);
     w.FreedSlotsFrom = w.FreedSlots.size();
-    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
-    for (int i = 1; i <= top; ++i)
-        if (!w.RobotTable[i].inuse) MarkFreed(w, i);
+    w.FreedSlotsScanned = 0;
     w.SlotHandedLast = 0;
     w.FreedSlotsKnown = true;
     NoteTable(w);
 }
 
-// The first free slot of 1..HighestRobot, 0 when all are in use: what ScanForFreeSlot finds,
-// reading only the records the bits and the last handed slot name.
-int LowestFreeSlot(World& w) {
-    if (w.PlacingScopes <= 0) return ScanForFreeSlot(w);
-    if (!FreeSlotsCurrent(w)) RescanFreeSlots(w);
-    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
-    const int last = w.SlotHandedLast;
-    if (last >= 1 && last <= top && !w.RobotTable[last].inuse) MarkFreed(w, last);
-    w.SlotHandedLast = 0;
+// The lowest slot whose bit is set and whose record is free, at most `top`; 0 when none.
+int LowestFreedSlot(World& w, int top) {
     for (size_t k = w.FreedSlotsFrom; k < w.FreedSlots.size(); ++k) {
         uint64_t& bits = w.FreedSlots[k];
         while (bits != 0) {
             const int s = static_cast<int>(k * 64) + std::countr_zero(bits);
-            // Past the highest robot every slot counts as free: the caller takes a new one.
             if (s > top) return 0;
             if (!w.RobotTable[s].inuse) return s;
             bits &= bits - 1; // in use again
@@ -111,6 +102,29 @@ int LowestFreeSlot(World& w) {
         if (k == w.FreedSlotsFrom) w.FreedSlotsFrom = k + 1;
     }
     return 0;
+}
+
+// The first free slot of 1..HighestRobot, 0 when all are in use: what ScanForFreeSlot finds.
+// Inside a scope each record is read at most once past the slots already scanned; below them
+// only the slots the bits and the last handed slot name.
+int LowestFreeSlot(World& w) {
+    if (w.PlacingScopes <= 0) return ScanForFreeSlot(w);
+    if (!FreeSlotsCurrent(w)) RestartFreeSlots(w);
+    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
+    const int last = w.SlotHandedLast;
+    if (last >= 1 && last <= top && !w.RobotTable[last].inuse) MarkFreed(w, last);
+    w.SlotHandedLast = 0;
+    const int freed = LowestFreedSlot(w, top);
+    // Slots not yet scanned below the freed one may be free too.
+    const int limit = freed != 0 ? freed - 1 : top;
+    for (int i = w.FreedSlotsScanned + 1; i <= limit; ++i) {
+        if (!w.RobotTable[i].inuse) {
+            w.FreedSlotsScanned = i;
+            return i;
+        }
+    }
+    w.FreedSlotsScanned = std::max(w.FreedSlotsScanned, limit);
+    return freed;
 }
 
 } // namespace
@@ -131,6 +145,8 @@ int AllocateRobotSlot(World& w) {
         if (w.HighestRobot >= 32767) return 0;
         slot = w.HighestRobot + 1;
         w.HighestRobot = static_cast<int16_t>(slot);
+        // Every slot below was found in use or is named by a bit.
+        if (w.FreedSlotsScanned == slot - 1) w.FreedSlotsScanned = slot;
     }
     if (w.RobotTableTop() < w.HighestRobot) w.RobotTable.resize(w.RobotTable.size() + 100);
     const size_t word = static_cast<size_t>(slot) / 64;

@@ -59,16 +59,17 @@ struct World {
     Robot& R(int n) { return RobotTable[n]; }
     const Robot& R(int n) const { return RobotTable[n]; }
     // What AllocateRobotSlot knows of the free slots inside a PlacingScope, so that it need not
-    // read every record: a bit by slot for each free slot found by the scan at the scope's
-    // first allocation or freed since (the bits may name slots in use again, never miss a free
-    // one), and the slot it handed out last, which its creator may give back by leaving it out
-    // of use. Only for the table of the size and the highest robot noted here.
+    // read every record again: a bit by slot for each free slot it has read or RemoveRobot has
+    // freed since (the bits may name slots in use again, never miss a free one), and the slot
+    // it handed out last, which its creator may give back by leaving it out of use. Only for
+    // the table of the size and the highest robot noted here.
     int PlacingScopes = 0;
     // DNA files read inside the placing scope, by stored path: the start places many robots of
     // one file and reads it once.
     std::vector<std::pair<std::string, std::string>> PlacingDnaTexts;
     std::vector<uint64_t> FreedSlots;
     size_t FreedSlotsFrom = 0; // no bit is set in the words below
+    int FreedSlotsScanned = 0; // slots 1..this were read: each free one then has its bit
     int16_t SlotHandedLast = 0;
     bool FreedSlotsKnown = false;
     int16_t FreedSlotsHighest = 0;
