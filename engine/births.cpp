@@ -120,6 +120,8 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
 
     cc.body = plan.bodyShare;
     cc.radius = RadiusFromBody(w, plan.bodyShare);
+    NoteSpawnRadius(w, parent);
+    NoteSpawnRadius(w, child);
     cc.waste = plan.wasteShare;
     cc.pwaste = plan.pwasteShare;
 

@@ -21,6 +21,7 @@ constexpr float kTwoPi = 6.2831855f;
 void MoveRobotTo(World& w, int n, Vector pos) {
     w.R(n).pos = pos;
     RefreshSpot(w, n);
+    NoteSpawnMove(w, n);
 }
 
 float RadiusFromBody(const World& w, float body) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/buckets.h"
 #include "engine/corpses.h"
@@ -41,14 +42,20 @@ void ResetRobotTable(World& w, int slots) {
 }
 
 PlacingScope::PlacingScope(World& w) : w_(w) {
-    // Slots may have been freed in any way since the last scope: scan at the first allocation.
-    if (w_.PlacingScopes++ == 0) w_.FreedSlotsKnown = false;
+    // Slots may have been freed and robots moved in any way since the last scope.
+    if (w_.PlacingScopes++ == 0) {
+        w_.FreedSlotsKnown = false;
+        w_.Spawn.tests = 0;
+        w_.Spawn.live = false;
+    }
 }
 
 PlacingScope::~PlacingScope() {
     if (--w_.PlacingScopes == 0) {
         w_.FreedSlotsKnown = false;
         w_.PlacingDnaTexts.clear();
+        w_.Spawn.live = false;
+        w_.Spawn.moved.clear();
     }
 }
 
@@ -203,15 +210,123 @@ void RemoveRobot(World& w, int& n) {
     if (tracked) NoteTable(w);
 }
 
-bool SpawnPointBlocked(const World& w, int32_t x, int32_t y, int n) {
+namespace {
+
+constexpr double kSpawnCell = 1000;
+// Past this many cells around the point, the index is no quicker than reading every record.
+constexpr int kSpawnCellsMost = 64;
+// The first tests of a scope read every record; a scope with more births builds the index.
+constexpr int kSpawnTestsBeforeIndex = 3;
+
+// Robot i blocks the point for a newborn of radius r: a square test, strict on both axes.
+bool RobotBlocks(const World& w, int i, int n, float x, float y, float r) {
+    if (i == n || i > w.HighestRobot || i > w.RobotTableTop() || !w.RobotTable[i].inuse) return false;
+    const Robot& o = w.RobotTable[i];
+    const float reach = o.radius + r;
+    return std::fabs(o.pos.x - x) < reach && std::fabs(o.pos.y - y) < reach;
+}
+
+bool AnyRobotBlocks(const World& w, int32_t x, int32_t y, int n) {
+    const float r = w.R(n).radius;
+    for (int i = 1; i <= w.HighestRobot; ++i)
+        if (RobotBlocks(w, i, n, float(x), float(y), r)) return true;
+    return false;
+}
+
+// The cell of a coordinate, held to the grid; a coordinate off the field lands in a border cell.
+int SpawnCell(double v, int count) {
+    const double c = std::floor(v / kSpawnCell);
+    if (!(c >= 0)) return 0;
+    if (c >= count - 1) return count - 1;
+    return static_cast<int>(c);
+}
+
+int32_t SpawnCellOf(const World& w, Vector p) {
+    return SpawnCell(p.x, w.Spawn.cols) + SpawnCell(p.y, w.Spawn.rows) * w.Spawn.cols;
+}
+
+void BuildSpawnIndex(World& w) {
+    World::SpawnIndex& s = w.Spawn;
+    s.cols = std::max(1, static_cast<int>(std::ceil(double(w.A().FieldWidth) / kSpawnCell)));
+    s.rows = std::max(1, static_cast<int>(std::ceil(double(w.A().FieldHeight) / kSpawnCell)));
+    s.radiusTop = -std::numeric_limits<float>::infinity();
+    s.moved.clear();
+    std::vector<std::pair<int32_t, int16_t>> filed;
+    const int top = std::min<int>(w.HighestRobot, w.RobotTableTop());
+    for (int i = 1; i <= top; ++i) {
+        const Robot& o = w.RobotTable[i];
+        if (!o.inuse) continue;
+        if (o.radius > s.radiusTop) s.radiusTop = o.radius; // a radius that is not a number never blocks
+        filed.emplace_back(SpawnCellOf(w, o.pos), static_cast<int16_t>(i));
+    }
+    const size_t cells = static_cast<size_t>(s.cols) * static_cast<size_t>(s.rows);
+    s.start.assign(cells + 1, 0);
+    for (const auto& f : filed)
+        ++s.start[static_cast<size_t>(f.first) + 1];
+    for (size_t c = 0; c < cells; ++c)
+        s.start[c + 1] += s.start[c];
+    s.robots.resize(filed.size());
+    std::vector<uint32_t> next(s.start.begin(), s.start.end() - 1);
+    for (const auto& f : filed)
+        s.robots[next[static_cast<size_t>(f.first)]++] = f.second;
+    s.live = true;
+}
+
+// The robot part of the spawn test through the index; false in `answered` when the reach is too
+// large for it.
+bool IndexedRobotBlocks(const World& w, int32_t x, int32_t y, int n, bool& answered) {
+    const World::SpawnIndex& s = w.Spawn;
+    const float r = w.R(n).radius;
+    const float fx = float(x), fy = float(y);
+    answered = true;
+    // Every reach o.radius + r rounds to at most this; past it no robot can block.
+    const float bound = s.radiusTop + r;
+    if (std::isnan(r) || !(bound > 0)) return false;
+    answered = std::isfinite(bound);
+    if (!answered) return false;
+    // A float difference below the bound leaves the true one below this.
+    const double d = double(bound) * (1 + 1e-6) + 1;
+    const int x0 = SpawnCell(fx - d, s.cols), x1 = SpawnCell(fx + d, s.cols);
+    const int y0 = SpawnCell(fy - d, s.rows), y1 = SpawnCell(fy + d, s.rows);
+    answered = (x1 - x0 + 1) * (y1 - y0 + 1) <= kSpawnCellsMost;
+    if (!answered) return false;
+    for (int cy = y0; cy <= y1; ++cy) {
+        for (int cx = x0; cx <= x1; ++cx) {
+            const size_t c = static_cast<size_t>(cx + cy * s.cols);
+            for (uint32_t k = s.start[c]; k < s.start[c + 1]; ++k)
+                if (RobotBlocks(w, s.robots[k], n, fx, fy, r)) return true;
+        }
+    }
+    for (const auto& [cell, i] : s.moved) {
+        const int cx = cell % s.cols, cy = cell / s.cols;
+        if (cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1 && RobotBlocks(w, i, n, fx, fy, r)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void NoteSpawnMove(World& w, int n) {
+    if (w.Spawn.live) w.Spawn.moved.emplace_back(SpawnCellOf(w, w.R(n).pos), static_cast<int16_t>(n));
+}
+
+void NoteSpawnRadius(World& w, int n) {
+    if (w.Spawn.live && w.R(n).radius > w.Spawn.radiusTop) w.Spawn.radiusTop = w.R(n).radius;
+}
+
+bool SpawnPointBlocked(World& w, int32_t x, int32_t y, int n) {
     const Robot& me = w.R(n);
     const float r = me.radius;
-    for (int i = 1; i <= w.HighestRobot; ++i) {
-        if (i == n || !w.RobotTable[i].inuse) continue;
-        const Robot& o = w.RobotTable[i];
-        const float reach = o.radius + r;
-        if (std::fabs(o.pos.x - float(x)) < reach && std::fabs(o.pos.y - float(y)) < reach) return true;
+    bool answered = false;
+    if (w.PlacingScopes > 0 && !w.Spawn.live && ++w.Spawn.tests > kSpawnTestsBeforeIndex &&
+        w.HighestRobot >= 64)
+        BuildSpawnIndex(w);
+    if (w.Spawn.live) {
+        const bool blocked = IndexedRobotBlocks(w, x, y, n, answered);
+        assert(!answered || blocked == AnyRobotBlocks(w, x, y, n));
+        if (answered && blocked) return true;
     }
+    if (!answered && AnyRobotBlocks(w, x, y, n)) return true;
     const float bx0 = std::min(me.pos.x, float(x)), bx1 = std::max(me.pos.x, float(x));
     const float by0 = std::min(me.pos.y, float(y)), by1 = std::max(me.pos.y, float(y));
     for (int k = 1; k <= w.ObstacleCount; ++k) {
