@@ -158,7 +158,9 @@ bool SpotsMatchRecords(const World& w) {
 }
 
 void DropSpots(World& w) {
-    assert(SpotsMatchRecords(w));
+    // A host that may move robots in a yield writes their positions itself (a drag in the
+    // field); the copies are taken anew after each such yield, so only then may they be stale.
+    assert(w.host->YieldMayMoveRobots() || SpotsMatchRecords(w));
     w.SpotsLive = false;
     w.RowsLive = false;
 }

@@ -23,7 +23,8 @@ struct World;
 void RefreshSpots(World& w);
 // Copies robot n's position again after a move, while the copies are on.
 void RefreshSpot(World& w, int n);
-// Turns the copies off. Builds without NDEBUG first check that they were still true.
+// Turns the copies off. Builds without NDEBUG first check that they were still true, unless the
+// host may move robots in its yields.
 void DropSpots(World& w);
 // While the copies are on: every robot in use has its copy equal to its record's position,
 // every box holds the copies of its bucket's members, and the laid-out rows hold the copies.
