@@ -1,5 +1,6 @@
 #include "engine/start.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -217,6 +218,11 @@ void startloaded(World& w) {
 void PlaceInitialRobots(World& w) {
     PlacingScope placing(w);
     const int count = ClampRange<int>(w.A().SpeciesCount, 0, kMaxSpeciesCount);
+    // Room for every robot at once, so the table is not moved again and again while it grows.
+    int total = w.HighestRobot;
+    for (int k = 0; k < count; ++k)
+        total += std::max<int>(w.A().Specie[k].Quantity, 0);
+    w.RobotTable.reserve(static_cast<size_t>(std::min(total, 32767)) + 101);
     for (int k = 0; k < count; ++k) {
         for (int j = 1; j <= w.A().Specie[k].Quantity; ++j) {
             std::string file = SpeciesFile(w, w.A().Specie[k]);
