@@ -4,6 +4,7 @@
 
 #include "engine/buckets.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "genome/cells.h"
 
@@ -12,6 +13,12 @@ namespace ostrel {
 namespace {
 using namespace cell;
 } // namespace
+
+void MoveRobotTo(World& w, int n, Vector pos) {
+    w.R(n).pos = pos;
+    RefreshSpot(w, n);
+    NoteSpawnMove(w, n);
+}
 
 float RadiusFromBody(const World& w, float body) {
     double b = body < 1 ? 1.0 : double(body);
@@ -95,7 +102,7 @@ void MoveRobot(World& w, int n) {
                 r.vel = VecScale(r.vel, s.MaxVelocity / speed);
                 speed = s.MaxVelocity;
             }
-            r.pos = VecAdd(r.pos, r.vel);
+            MoveRobotTo(w, n, VecAdd(r.pos, r.vel));
         } else {
             r.vel = Vector{};
         }

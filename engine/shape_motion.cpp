@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/senses.h"
 #include "engine/world.h"
@@ -27,7 +28,7 @@ int PushOutOfShape(World& w, int n, const Obstacle& o, int axis, float nearOverl
     const float start = axis == 0 ? o.pos.x : o.pos.y;
     const float end = start + (axis == 0 ? o.width : o.height);
     const float field = axis == 0 ? float(w.A().FieldWidth) : float(w.A().FieldHeight);
-    float& p = Along(r.pos, axis);
+    float p = Along(r.pos, axis);
     float& resist = Along(r.resistImpulse, axis);
     const float v = Along(r.vel, axis);
     // The far face when it is the shorter way out and lies inside the field, or when the near
@@ -54,6 +55,9 @@ int PushOutOfShape(World& w, int n, const Obstacle& o, int axis, float nearOverl
         resist -= 0.5f * farOverlap;
         p = end + rad;
     }
+    Vector moved = r.pos;
+    Along(moved, axis) = p;
+    MoveRobotTo(w, n, moved);
     if (touched) {
         if (axis == 0)
             TouchSense(w, n, float(RoundEven(touch)), float(RoundEven(r.pos.y)));
@@ -155,8 +159,7 @@ void RobotObstacleContact(World& w, int n) {
         if (count == 3) {
             // Caught between three shapes: jolt the robot out of the tangle.
             const int32_t c = w.A().TotalCycles;
-            r.pos.x += Sgn(c % 40 - 20) * 200;
-            r.pos.y += Sgn(c % 50 - 25) * 200;
+            MoveRobotTo(w, n, VecMake(r.pos.x + Sgn(c % 40 - 20) * 200, r.pos.y + Sgn(c % 50 - 25) * 200));
             return;
         }
         const float rad = r.radius;
