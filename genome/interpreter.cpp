@@ -383,7 +383,7 @@ void Undo(World& w, DnaPassScratch& sc, const DnaPassScratch::Trial& t) {
     const std::vector<MemUndo>& log = sc.chunks[static_cast<size_t>(t.chunk)].undo;
     for (uint32_t k = t.undoEnd; k > t.undoBegin; --k)
         r.mem[log[k - 1].cell] = log[k - 1].old;
-    r.mem[kThisGeneCell] = t.thisGene;
+    r.mem[cell::kThisGene] = t.thisGene;
     r.nrg = t.nrg;
     r.condCount = t.condCount;
 }
@@ -413,7 +413,7 @@ void RunRound(World& w, DnaPassScratch& sc) {
                 const Robot& r = w.R(t.robot);
                 t.nrg = r.nrg;
                 t.condCount = r.condCount;
-                t.thisGene = r.mem[kThisGeneCell];
+                t.thisGene = r.mem[cell::kThisGene];
                 t.chunk = c;
                 t.undoBegin = static_cast<uint32_t>(log.size());
                 t.from = rng.Draws();
