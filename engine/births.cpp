@@ -86,7 +86,7 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
     c.mem.fill(0);
     c.ties.fill(Tie{});
 
-    c.pos = VecMake(plan.x, plan.y);
+    MoveRobotTo(w, child, VecMake(plan.x, plan.y));
     c.inuse = kTrue;
     c.bucketPos = VecMake(-2, -2);
     RebucketRobot(w, child);
@@ -120,6 +120,8 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
 
     cc.body = plan.bodyShare;
     cc.radius = RadiusFromBody(w, plan.bodyShare);
+    NoteSpawnRadius(w, parent);
+    NoteSpawnRadius(w, child);
     cc.waste = plan.wasteShare;
     cc.pwaste = plan.pwasteShare;
 

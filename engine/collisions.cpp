@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/organism.h"
 #include "engine/senses.h"
@@ -45,8 +46,8 @@ void ApplyFieldEdges(World& w, int n) {
         } else {
             Robot& b = w.R(n);
             b.mem[kEdgeCell] = 1;
-            if (b.pos.x - r < 0) b.pos.x = r;
-            if (b.pos.x + r > fw) b.pos.x = fw - r;
+            if (b.pos.x - r < 0) MoveRobotTo(w, n, VecMake(r, b.pos.y));
+            if (b.pos.x + r > fw) MoveRobotTo(w, n, VecMake(fw - r, b.pos.y));
             b.resistImpulse.x = float(b.resistImpulse.x + kWallResistance * b.vel.x);
         }
     }
@@ -56,8 +57,8 @@ void ApplyFieldEdges(World& w, int n) {
         } else {
             Robot& b = w.R(n);
             b.mem[kEdgeCell] = 1;
-            if (b.pos.y - r < 0) b.pos.y = r;
-            if (b.pos.y + r > fh) b.pos.y = fh - r;
+            if (b.pos.y - r < 0) MoveRobotTo(w, n, VecMake(b.pos.x, r));
+            if (b.pos.y + r > fh) MoveRobotTo(w, n, VecMake(b.pos.x, fh - r));
             b.resistImpulse.y = float(b.resistImpulse.y + kWallResistance * b.vel.y);
         }
     }
@@ -75,12 +76,8 @@ void CollidePair(World& w, int a, int b) {
         const bool bothResting = VecLength(ra.vel, 0) < 0.0001f && VecLength(rb.vel, 0) < 0.0001f;
         if (bothResting || (ra.fixed && rb.fixed)) {
             const double ov = (double(ra.radius) + rb.radius - dist) / 2;
-            ra.pos.x = float(ra.pos.x - ux * ov);
-            ra.pos.y = float(ra.pos.y - uy * ov);
-            rb.pos.x = float(rb.pos.x + ux * ov);
-            rb.pos.y = float(rb.pos.y + uy * ov);
-            RefreshSpot(w, a);
-            RefreshSpot(w, b);
+            MoveRobotTo(w, a, VecMake(float(ra.pos.x - ux * ov), float(ra.pos.y - uy * ov)));
+            MoveRobotTo(w, b, VecMake(float(rb.pos.x + ux * ov), float(rb.pos.y + uy * ov)));
         }
         if (dx == 0 && dy == 0) return;
 

@@ -4,6 +4,7 @@
 
 #include "engine/buckets.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -16,6 +17,12 @@ constexpr int kVelUp = 200, kFixPos = 216, kSetBoy = 314, kRdBoy = 315;
 
 constexpr float kTwoPi = 6.2831855f;
 } // namespace
+
+void MoveRobotTo(World& w, int n, Vector pos) {
+    w.R(n).pos = pos;
+    RefreshSpot(w, n);
+    NoteSpawnMove(w, n);
+}
 
 float RadiusFromBody(const World& w, float body) {
     double b = body < 1 ? 1.0 : double(body);
@@ -100,7 +107,7 @@ void MoveRobot(World& w, int n) {
                 r.vel = VecScale(r.vel, s.MaxVelocity / speed);
                 speed = s.MaxVelocity;
             }
-            r.pos = VecAdd(r.pos, r.vel);
+            MoveRobotTo(w, n, VecAdd(r.pos, r.vel));
         } else {
             r.vel = Vector{};
         }

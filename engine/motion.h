@@ -4,9 +4,16 @@
 
 #include <cstdint>
 
+#include "engine/vector.h"
+
 namespace ostrel {
 
 struct World;
+
+// Puts robot n at `pos`. Every write of a robot's position goes through here, so whatever the
+// engine keeps beside the records (the position copies and the bucket boxes of engine/spots.h)
+// stays true to them. Filing in a new bucket stays with the callers that refile (RebucketRobot).
+void MoveRobotTo(World& w, int n, Vector pos);
 
 // The radius of a robot of `body`; 60 whatever the body when the radius is fixed.
 float RadiusFromBody(const World& w, float body);

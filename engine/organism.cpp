@@ -2,6 +2,7 @@
 #include "engine/organism.h"
 
 #include "engine/buckets.h"
+#include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/ties.h"
 #include "engine/world.h"
@@ -55,9 +56,8 @@ void MoveOrganism(World& w, int n, float x, float y) {
     dx -= (dx > 0) - (dx < 0);
     dy -= (dy > 0) - (dy < 0);
     for (int i = 0; i < kOrganismListTop && cells[i] > 0; ++i) {
-        Robot& r = w.R(cells[i]);
-        r.pos.x += dx;
-        r.pos.y += dy;
+        const Robot& r = w.R(cells[i]);
+        MoveRobotTo(w, cells[i], VecMake(r.pos.x + dx, r.pos.y + dy));
         RebucketRobot(w, cells[i]);
     }
 }

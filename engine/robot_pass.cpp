@@ -287,6 +287,7 @@ float BirthPercentage(World& w, int n) {
 void ProcessBirthsAndDeaths(World& w) {
     // Births first: a robot that died in this cycle still gives birth if it asked to. The
     // bound is re-read every time, since a birth or a yield may change the queues.
+    PlacingScope placing(w);
     for (int32_t e = 1; e < w.ReproQueueNext && static_cast<size_t>(e) < w.ReproQueue.size(); ++e) {
         const QueuedRobot q = w.ReproQueue[e];
         const int slot = q.slot < 0 ? -int(q.slot) : int(q.slot);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/senses.h"
 #include "engine/world.h"
@@ -21,7 +22,7 @@ int PushOutOfShape(World& w, int n, const Obstacle& o, int axis, float nearOverl
     const float start = axis == 0 ? o.pos.x : o.pos.y;
     const float end = start + (axis == 0 ? o.width : o.height);
     const float field = axis == 0 ? float(w.A().FieldWidth) : float(w.A().FieldHeight);
-    float& p = Along(r.pos, axis);
+    float p = Along(r.pos, axis);
     float& resist = Along(r.resistImpulse, axis);
     const float v = Along(r.vel, axis);
     // The far face when it is the shorter way out and lies inside the field, or when the near
@@ -48,6 +49,9 @@ int PushOutOfShape(World& w, int n, const Obstacle& o, int axis, float nearOverl
         resist -= 0.5f * farOverlap;
         p = end + rad;
     }
+    Vector moved = r.pos;
+    Along(moved, axis) = p;
+    MoveRobotTo(w, n, moved);
     if (touched) {
         if (axis == 0) TouchSense(w, n, float(RoundEven(touch)), float(RoundEven(r.pos.y)));
         else TouchSense(w, n, float(RoundEven(r.pos.x)), float(RoundEven(touch)));
@@ -147,8 +151,7 @@ void RobotObstacleContact(World& w, int n) {
         if (count == 3) {
             // Caught between three shapes: jolt the robot out of the tangle.
             const int32_t c = w.A().TotalCycles;
-            r.pos.x += Sgn(c % 40 - 20) * 200;
-            r.pos.y += Sgn(c % 50 - 25) * 200;
+            MoveRobotTo(w, n, VecMake(r.pos.x + Sgn(c % 40 - 20) * 200, r.pos.y + Sgn(c % 50 - 25) * 200));
             return;
         }
         const float rad = r.radius;
@@ -156,7 +159,8 @@ void RobotObstacleContact(World& w, int n) {
         const float R = o.pos.x + o.width - (r.pos.x - rad);
         const float T = r.pos.y + rad - o.pos.y;
         const float U = o.pos.y + o.height - (r.pos.y - rad);
-        const bool alongX = side == 3 || side == 4 || (std::min(L, R) < std::min(T, U) && side != 1 && side != 2);
+        const bool alongX =
+            side == 3 || side == 4 || (std::min(L, R) < std::min(T, U) && side != 1 && side != 2);
         side = alongX ? PushOutOfShape(w, n, o, 0, L, R) : PushOutOfShape(w, n, o, 1, T, U);
     }
 }
@@ -167,7 +171,8 @@ bool ShotObstacleContact(World& w, int32_t s) {
         const Obstacle& o = w.ObstacleTable[k];
         Shot& sh = w.ShotTable[s];
         if (!o.inuse) continue;
-        if (sh.pos.x < o.pos.x || sh.pos.x > o.pos.x + o.width || sh.pos.y < o.pos.y || sh.pos.y > o.pos.y + o.height)
+        if (sh.pos.x < o.pos.x || sh.pos.x > o.pos.x + o.width || sh.pos.y < o.pos.y ||
+            sh.pos.y > o.pos.y + o.height)
             continue;
         met = true;
         if (w.A().ShapesAbsorbShots) sh.inuse = 0;
@@ -180,7 +185,8 @@ bool ShotObstacleContact(World& w, int32_t s) {
 int WhichObstacleAt(const World& w, float x, float y) {
     for (int k = w.ObstacleCount; k >= 1; --k) {
         const Obstacle& o = w.ObstacleTable[k];
-        if (o.inuse && o.pos.x <= x && x <= o.pos.x + o.width && o.pos.y <= y && y <= o.pos.y + o.height) return k;
+        if (o.inuse && o.pos.x <= x && x <= o.pos.x + o.width && o.pos.y <= y && y <= o.pos.y + o.height)
+            return k;
     }
     return 0;
 }

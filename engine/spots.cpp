@@ -1,6 +1,7 @@
 #include "engine/spots.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -114,7 +115,53 @@ bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double
     return dx * dx + dy * dy > nearSq;
 }
 
+namespace {
+
+bool SameCopy(World::Spot s, Vector p) {
+    const auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    return same(s.x, p.x) && same(s.y, p.y);
+}
+
+bool BoxHolds(const World::SpotBox& b, World::Spot s) {
+    if (std::isnan(s.x) || std::isnan(s.y))
+        return b.minX == -kInf && b.minY == -kInf && b.maxX == kInf && b.maxY == kInf;
+    return b.minX <= s.x && s.x <= b.maxX && b.minY <= s.y && s.y <= b.maxY;
+}
+
+} // namespace
+
+bool SpotsMatchRecords(const World& w) {
+    if (!w.SpotsLive) return true;
+    const int top = std::min<int>(w.RobotTableTop(), static_cast<int>(w.Spots.size()) - 1);
+    for (int i = 1; i <= top; ++i)
+        if (w.RobotTable[i].inuse && !SameCopy(w.Spots[static_cast<size_t>(i)], w.RobotTable[i].pos))
+            return false;
+    if (w.SpotBoxes.size() == w.BucketGrid.size()) {
+        for (size_t cell = 0; cell < w.BucketGrid.size(); ++cell) {
+            const World::Bucket& b = w.BucketGrid[cell];
+            const int count = std::min<int>(b.count, static_cast<int>(b.members.size()) - 1);
+            for (int p = 1; p <= count; ++p) {
+                const int m = b.members[p];
+                if (m < 1 || static_cast<size_t>(m) >= w.Spots.size()) continue; // boxes keep strays whole
+                if (!BoxHolds(w.SpotBoxes[cell], w.Spots[static_cast<size_t>(m)])) return false;
+            }
+        }
+    }
+    if (w.RowsLive) {
+        for (size_t k = 0; k < w.RowRobot.size(); ++k) {
+            const int m = w.RowRobot[k];
+            if (m < 1 || static_cast<size_t>(m) >= w.Spots.size()) continue;
+            const World::Spot s = w.Spots[static_cast<size_t>(m)];
+            if (!SameCopy(s, VecMake(w.RowX[k], w.RowY[k]))) return false;
+        }
+    }
+    return true;
+}
+
 void DropSpots(World& w) {
+    // A host that may move robots in a yield writes their positions itself (a drag in the
+    // field); the copies are taken anew after each such yield, so only then may they be stale.
+    assert(w.host->YieldMayMoveRobots() || SpotsMatchRecords(w));
     w.SpotsLive = false;
     w.RowsLive = false;
 }

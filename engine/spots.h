@@ -9,7 +9,7 @@
 // the exact test could allow (RadiusCeiling stands for its radius) is skipped, and every other
 // one goes through the exact test on its record. They are live only inside a pass, copied
 // anew after any yield of a host that may move robots, and every move the pass makes is copied
-// at once (CollidePair, RebucketRobot): so a skipped robot is one the exact test drops.
+// at once (MoveRobotTo, RebucketRobot): so a skipped robot is one the exact test drops.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,13 @@ struct World;
 void RefreshSpots(World& w);
 // Copies robot n's position again after a move, while the copies are on.
 void RefreshSpot(World& w, int n);
-// Turns the copies off.
+// Turns the copies off. Builds without NDEBUG first check that they were still true, unless the
+// host may move robots in its yields.
 void DropSpots(World& w);
+// While the copies are on: every robot in use has its copy equal to its record's position,
+// every box holds the copies of its bucket's members, and the laid-out rows hold the copies.
+// Always true while they are off. A position written around MoveRobotTo breaks it.
+bool SpotsMatchRecords(const World& w);
 // Lays out the members of every bucket with their copies (World::RowStart ...), while the
 // copies are on; anything that files or moves a robot turns the rows off again.
 void LayOutSpotRows(World& w);

@@ -1,5 +1,6 @@
 #include "engine/start.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -215,7 +216,13 @@ void startloaded(World& w) {
 }
 
 void PlaceInitialRobots(World& w) {
+    PlacingScope placing(w);
     const int count = ClampRange<int>(w.A().SpeciesCount, 0, kMaxSpeciesCount);
+    // Room for every robot at once, so the table is not moved again and again while it grows.
+    int total = w.HighestRobot;
+    for (int k = 0; k < count; ++k)
+        total += std::max<int>(w.A().Specie[k].Quantity, 0);
+    w.RobotTable.reserve(static_cast<size_t>(std::min(total, 32767)) + 101);
     for (int k = 0; k < count; ++k) {
         for (int j = 1; j <= w.A().Specie[k].Quantity; ++j) {
             std::string file = SpeciesFile(w, w.A().Specie[k]);
@@ -235,7 +242,7 @@ void PlaceInitialRobots(World& w) {
                 const float fw = float(s.FieldWidth - 60), fh = float(s.FieldHeight - 60);
                 const double x = RandomInRange(w.rng, fw * sp.PlaceLeft, fw * sp.PlaceRight);
                 const double y = RandomInRange(w.rng, fh * sp.PlaceTop, fh * sp.PlaceBottom);
-                r.pos = VecMake(float(x), float(y));
+                MoveRobotTo(w, n, VecMake(float(x), float(y)));
             }
             RebucketRobot(w, n);
             Robot& r = w.R(n);
@@ -309,7 +316,7 @@ int AddRobotFromSpecies(World& w, int species, float x, float y) {
         SetHeadingCells(r);
         if (r.shape == 0) r.shape = static_cast<int16_t>(RandomInRange(w.rng, 3, 5));
         if (r.fixed) r.mem[kFixPos] = 1;
-        r.pos = VecMake(x, y);
+        MoveRobotTo(w, n, VecMake(x, y));
     }
     RebucketRobot(w, n);
     {

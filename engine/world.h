@@ -66,6 +66,35 @@ struct World {
     bool InUse(int n) const { return n >= 1 && n <= RobotTableTop() && RobotTable[n].inuse != 0; }
     Robot& R(int n) { return RobotTable[n]; }
     const Robot& R(int n) const { return RobotTable[n]; }
+    // What AllocateRobotSlot knows of the free slots inside a PlacingScope, so that it need not
+    // read every record again: a bit by slot for each free slot it has read or RemoveRobot has
+    // freed since (the bits may name slots in use again, never miss a free one), and the slot
+    // it handed out last, which its creator may give back by leaving it out of use. Only for
+    // the table of the size and the highest robot noted here.
+    int PlacingScopes = 0;
+    // DNA files read inside the placing scope, by stored path: the start places many robots of
+    // one file and reads it once.
+    std::vector<std::pair<std::string, std::string>> PlacingDnaTexts;
+    // The spawn test's robots by position inside a PlacingScope, built at its fourth test (see
+    // SpawnPointBlocked): cells of kSpawnCell twips, the robots of cell c in
+    // robots[start[c] .. start[c + 1]), and the robots moved (MoveRobotTo) since, by cell.
+    struct SpawnIndex {
+        int tests = 0;
+        bool live = false;
+        float radiusTop = 0; // no robot in use has a larger radius (NoteSpawnRadius)
+        int cols = 0, rows = 0;
+        std::vector<uint32_t> start;
+        std::vector<int16_t> robots;
+        std::vector<std::pair<int32_t, int16_t>> moved;
+    };
+    SpawnIndex Spawn;
+    std::vector<uint64_t> FreedSlots;
+    size_t FreedSlotsFrom = 0; // no bit is set in the words below
+    int FreedSlotsScanned = 0; // slots 1..this were read: each free one then has its bit
+    int16_t SlotHandedLast = 0;
+    bool FreedSlotsKnown = false;
+    int16_t FreedSlotsHighest = 0;
+    size_t FreedSlotsTableSize = 0;
 
     // --- shot table: slot 0 never used
     std::vector<Shot> ShotTable;
@@ -363,8 +392,30 @@ inline void RemoveRobot(World& w, int&& n) {
     int k = n;
     RemoveRobot(w, k);
 }
-bool SpawnPointBlocked(const World& w, int32_t x, int32_t y, int n);
+// Inside a PlacingScope, after a few tests, the robots near (x, y) are found by their positions
+// rather than by reading every record; the answer is the same.
+bool SpawnPointBlocked(World& w, int32_t x, int32_t y, int n);
+// While the spawn test's index is live: robot n has moved (MoveRobotTo calls it), or its radius
+// may have grown (the births call it for parent and child).
+void NoteSpawnMove(World& w, int n);
+void NoteSpawnRadius(World& w, int n);
 // Sizes an empty robot table to slots 0..slots.
 void ResetRobotTable(World& w, int slots);
+// While robots are placed in bulk (the start's species, a cycle's births), the robot table
+// changes only through AllocateRobotSlot, a creator leaving the slot it was just handed out of
+// use, and RemoveRobot; AllocateRobotSlot then reads only the records of slots it knows to be
+// free. Outside a scope a slot may be freed by any write of `inuse`, and it reads every record.
+// Inside a scope a DNA file is read once (LoadDnaText), as no file changes while robots are
+// placed, and positions and radii change only through MoveRobotTo and the births.
+class PlacingScope {
+  public:
+    explicit PlacingScope(World& w);
+    ~PlacingScope();
+    PlacingScope(const PlacingScope&) = delete;
+    PlacingScope& operator=(const PlacingScope&) = delete;
+
+  private:
+    World& w_;
+};
 
 } // namespace ostrel

@@ -251,6 +251,10 @@ bool LoadDnaText(World& w, std::string& path, int robot) {
             CloseDna(w.R(robot).dna);
             return false;
         }
+        if (w.PlacingScopes > 0) {
+            for (const auto& [stored, text] : w.PlacingDnaTexts)
+                if (stored == path) return LoadDnaText(w, std::string_view(text), path, robot);
+        }
         const std::string openable = OpenablePath(path, w.MainDir);
         std::error_code ec;
         if (fs::exists(openable, ec)) {
@@ -267,6 +271,7 @@ bool LoadDnaText(World& w, std::string& path, int robot) {
                 ReportBadRobot(w, kErrFileAccess, path);
                 return false;
             }
+            if (w.PlacingScopes > 0) w.PlacingDnaTexts.emplace_back(path, bytes);
             return LoadDnaText(w, std::string_view(bytes), path, robot);
         }
 

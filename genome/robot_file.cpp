@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/buckets.h"
+#include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/senses.h"
@@ -24,9 +25,10 @@ constexpr int kLengthSearchEnd = 32001;
 } // namespace
 
 void SetUpRobotFromFile(World& w, int n, const std::string& path) {
+    const float x = static_cast<float>(RandomInRange(w.rng, 50, w.ScaleWidth));
+    const float y = static_cast<float>(RandomInRange(w.rng, 50, w.ScaleHeight));
+    MoveRobotTo(w, n, VecMake(x, y));
     Robot& r = w.R(n);
-    r.pos.x = static_cast<float>(RandomInRange(w.rng, 50, w.ScaleWidth));
-    r.pos.y = static_cast<float>(RandomInRange(w.rng, 50, w.ScaleHeight));
     r.aim = static_cast<float>(RandomInRange(w.rng, 0, 628) / 100);
     r.aimVector = VecMake(std::cos(r.aim), std::sin(r.aim));
     r.inuse = kTrue;

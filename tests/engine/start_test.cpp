@@ -234,6 +234,30 @@ TEST_F(StartTest, PlacementInsideTheRectangle) {
     EXPECT_FLOAT_EQ(w.R(1).pos.y, first.y);
 }
 
+// A start reads a species' file once for all its robots, and the next start reads it anew.
+TEST_F(StartTest, EachStartReadsTheSpeciesFilesAnew) {
+    AddSpecies("bot.txt", "def food 7\nshp 4\ncond start 5 .up store stop\n", 30);
+    AddSpecies("veg.txt", "cond start 1 .dn store stop\n", 20);
+    StartSimul(w);
+    ASSERT_EQ(w.HighestRobot, 50);
+    for (int n = 1; n <= 50; ++n) {
+        const Robot& r = w.R(n);
+        ASSERT_EQ(r.dnalen, 7) << n;
+        if (n <= 30) {
+            EXPECT_EQ(r.shape, 4) << n;
+        }
+        EXPECT_EQ(r.nextDef, n <= 30 ? 2 : 1) << n;
+        EXPECT_TRUE(r.dna == w.R(n <= 30 ? 1 : 31).dna) << n;
+    }
+    EXPECT_TRUE(w.PlacingDnaTexts.empty());
+    std::ofstream(dir.path() + "/bot.txt") << "cond start 5 .up store 6 .dn store stop\n";
+    StartSimul(w);
+    ASSERT_EQ(w.HighestRobot, 50);
+    for (int n = 1; n <= 30; ++n)
+        EXPECT_EQ(w.R(n).dnalen, 10) << n;
+    EXPECT_EQ(w.R(31).dnalen, 7);
+}
+
 TEST_F(StartTest, AddRobotFromSpeciesPicksANativeVegetable) {
     AddSpecies("animal.txt", "cond start 5 .up store stop\n", 1).Native = -1;
     SpeciesEntry& veg = AddSpecies("veg.txt", "cond start 5 .up store stop\n", 1);
