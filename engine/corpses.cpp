@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/shots.h"
 #include "engine/world.h"
+#include "engine/spots.h"
 
 namespace ostrel {
 
@@ -42,6 +43,7 @@ void DecayCorpse(World& w, int n) {
     Robot& r = w.R(n);
     r.body -= st.DecaySize / 10;
     r.radius = RadiusFromBody(w, r.body);
+    RefreshSpotBody(w, r);
 }
 
 void ExpelWaste(World& w, int n) {

@@ -21,6 +21,7 @@
 #include "net/contest.h"
 #include "storage/database.h"
 #include "storage/paths.h"
+#include "engine/spots.h"
 
 namespace ostrel {
 
@@ -249,6 +250,7 @@ void PlaceInitialRobots(World& w) {
             r.nrg = sp.StartEnergy;
             r.body = 1000;
             r.radius = RadiusFromBody(w, 1000);
+            RefreshSpotBody(w, r);
             SetHeadingCells(r);
             r.dead = kFalse;
             if (r.shape == 0) r.shape = static_cast<int16_t>(RandomInRange(w.rng, 3, 5));
@@ -310,6 +312,7 @@ int AddRobotFromSpecies(World& w, int species, float x, float y) {
         r.dead = kFalse;
         r.body = 1000;
         r.radius = RadiusFromBody(w, r.body);
+        RefreshSpotBody(w, r);
         r.mutations = r.newMutations = r.generation = r.offspring = 0;
         r.parentId = 0;
         r.mem.fill(0);

@@ -6,6 +6,7 @@
 #include "engine/numeric.h"
 #include "engine/robot_pass.h"
 #include "engine/world.h"
+#include "engine/spots.h"
 
 namespace ostrel {
 
@@ -82,6 +83,7 @@ void EnergyDropRule(World& w, int n) {
         r.nrg = 0;
         if (r.body > 32000) r.body = 32000;
         r.radius = RadiusFromBody(w, r.body);
+        RefreshSpotBody(w, r);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "genome/genes.h"
 #include "genome/sysvars.h"
 #include "storage/paths.h"
+#include "engine/spots.h"
 
 namespace ostrel {
 
@@ -32,6 +33,7 @@ void SetUpRobotFromFile(World& w, int n, const std::string& path) {
     r.aim = static_cast<float>(RandomInRange(w.rng, 0, 628) / 100);
     r.aimVector = VecMake(std::cos(r.aim), std::sin(r.aim));
     r.inuse = kTrue;
+    RefreshSpotBody(w, r);
     r.bucketPos = VecMake(-2, -2); // not yet filed
     RebucketRobot(w, n);
     Robot& s = w.R(n);
@@ -90,6 +92,7 @@ int CreateRobotFromDnaFile(World& w, std::string& path) {
     SetUpRobotFromFile(w, n, path);
     if (!LoadDnaText(w, path, n)) {
         w.R(n).inuse = kFalse;
+        RefreshSpotBody(w, w.R(n));
         RebucketRobot(w, n);
         return -1;
     }

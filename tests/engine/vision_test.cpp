@@ -343,7 +343,11 @@ TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
         {"the focus eye moves", [](World& w) { w.R(1).mem[511] = 1; }},
         {"the viewer grows", [](World& w) { w.R(1).radius = 400; }},
         {"the viewer shrinks", [](World& w) { w.R(1).radius = 20; }},
-        {"a neighbour grows", [](World& w) { w.R(4).radius = 300; }},
+        {"a neighbour grows",
+         [](World& w) {
+             w.R(4).radius = 300;
+             RefreshSpotBody(w, w.R(4)); // as every writer of a radius does
+         }},
     };
     auto build = [](World& w) {
         test::UseDefaults(w);
