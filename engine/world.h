@@ -66,12 +66,8 @@ struct World {
     bool InUse(int n) const { return n >= 1 && n <= RobotTableTop() && RobotTable[n].inuse != 0; }
     Robot& R(int n) { return RobotTable[n]; }
     const Robot& R(int n) const { return RobotTable[n]; }
-    // What AllocateRobotSlot knows of the free slots inside a PlacingScope, so that it need not
-    // read every record again: a bit by slot for each free slot it has read or RemoveRobot has
-    // freed since (the bits may name slots in use again, never miss a free one), and the slot
-    // it handed out last, which its creator may give back by leaving it out of use. Only for
-    // the table of the size and the highest robot noted here.
-    int PlacingScopes = 0;
+    // --- while robots are placed in bulk (PlacingScope, below)
+    int PlacingScopes = 0; // open scopes
     // DNA files read inside the placing scope, by stored path: the start places many robots of
     // one file and reads it once.
     std::vector<std::pair<std::string, std::string>> PlacingDnaTexts;
@@ -88,6 +84,11 @@ struct World {
         std::vector<std::pair<int32_t, int16_t>> moved;
     };
     SpawnIndex Spawn;
+    // What AllocateRobotSlot knows of the free slots inside a scope, so that it need not read
+    // every record again: a bit by slot for each free slot it has read or RemoveRobot has freed
+    // since (the bits may name slots in use again, never miss a free one), and the slot it
+    // handed out last, which its creator may give back by leaving it out of use. Only for the
+    // table of the size and the highest robot noted here.
     std::vector<uint64_t> FreedSlots;
     size_t FreedSlotsFrom = 0; // no bit is set in the words below
     int FreedSlotsScanned = 0; // slots 1..this were read: each free one then has its bit
