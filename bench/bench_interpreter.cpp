@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/thread_pool.h"
 #include "engine/world.h"
 #include "genome/dna_commands.h"
 #include "genome/dna_text.h"
@@ -229,6 +230,20 @@ void BM_ExecuteAllRobots(benchmark::State& state) {
     state.SetLabel(p.label);
 }
 BENCHMARK(BM_ExecuteAllRobots)->Arg(500)->Arg(2000);
+
+// The same pass on a pool: robots, threads. Wall time, since the work is on other threads.
+void BM_ExecuteAllRobotsOnThreads(benchmark::State& state) {
+    Population p;
+    Populate(p, static_cast<int>(state.range(0)));
+    ThreadPool pool(static_cast<int>(state.range(1)));
+    p.w.pool = &pool;
+    for (auto _ : state)
+        ExecuteAllRobots(p.w);
+    state.counters["tokens/s"] =
+        benchmark::Counter(double(p.tokensPerPass) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(p.label);
+}
+BENCHMARK(BM_ExecuteAllRobotsOnThreads)->ArgsProduct({{500, 4000, 32000}, {1, 2, 4, 8}})->UseRealTime();
 
 void BM_InterpretOneRobot(benchmark::State& state) {
     Population p;

@@ -1,8 +1,8 @@
 // Whole-world benchmarks on one core, each ending with the digest of the world's state, so a
 // faster build is seen to compute the same world. Timings are printed, never checked.
 //
-//   run_world [--smoke] [--cycles N] [--robots N] [--steps] [--threads N] [default] [scaling] [shots]
-//   [memory]
+//   run_world [--smoke] [--cycles N] [--robots N] [--steps] [--threads N]
+//             [default] [scaling] [shots] [memory]
 //
 //   default  the default field, 16000 x 12000 twips, 500 robots: Sprout (a vegetable) and
 //            Grazer, half each; cycles per second.

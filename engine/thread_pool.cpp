@@ -15,8 +15,9 @@ thread_local bool tInsideWorker = false;
 // A few chunks per thread, so that a thread given slow indices does not hold up the rest.
 constexpr int kChunksPerThread = 4;
 // How long an idle thread watches for the next job before it sleeps: the passes hand out jobs
-// in quick succession, and waking a sleeping thread costs more than a short wait.
-constexpr int kSpinRounds = 4000;
+// in quick succession, and waking a sleeping thread costs more than a short wait. Some 20 us
+// here; longer only takes cores from other work when the machine is busy.
+constexpr int kSpinRounds = 256;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -8,17 +8,17 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <functional>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/host.h"
-#include "engine/huge_pages.h"
 #include "engine/random.h"
 #include "engine/records.h"
+#include "engine/huge_pages.h"
 #include "engine/robot.h"
 #include "storage/settings.h"
 
@@ -146,7 +146,7 @@ struct World {
     int32_t MutCyc = 0;
     int16_t RestartPending = 0;
     int16_t GeneTrace = 0;
-    int16_t nopoff = 0; // no death burst
+    int16_t nopoff = 0;  // no death burst
     int16_t CycleRunning = 0;
     // Main window switches read by the run loop (truth values).
     int16_t visualize = 0;
@@ -255,8 +255,8 @@ struct World {
     struct Bucket {
         // Robot indices from place 1, packed at the front; free places hold -1.
         std::vector<int16_t> members = std::vector<int16_t>(1, -1);
-        int16_t slots = 0;                       // places, not robots
-        int16_t count = 0;                       // robots filed: the first -1 lies at count + 1
+        int16_t slots = 0; // places, not robots
+        int16_t count = 0; // robots filed: the first -1 lies at count + 1
         std::array<BucketCoord, 9> neighbours{}; // entries 1..8
     };
     int16_t BucketsX = 0;
@@ -272,8 +272,8 @@ struct World {
         float buoyancy = 0;
         float brownian = 0;
     };
-    int32_t EGridCols = 0;         // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
-    int32_t EGridRows = 0;         // the last column and row of the grid keep zeros
+    int32_t EGridCols = 0; // cells with values: columns 0..EGridCols-1, rows 0..EGridRows-1;
+    int32_t EGridRows = 0; // the last column and row of the grid keep zeros
     std::vector<EnvCell> EnvCells; // cell (i, j) at i + j * (EGridCols + 1)
 
     // --- vision and senses

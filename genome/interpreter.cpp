@@ -42,10 +42,11 @@ inline int16_t ReduceForStore(int32_t v) {
 // class and code, as fast interpreters do, so each dispatch is predicted on its own. The stack
 // tops live in locals and are written back around the out-of-line commands.
 // Cross-jumping would merge the handlers' dispatch jumps back into one.
-// `rnd` draws from `rng`; with kUndo every store-family write is first noted in `undo`.
+// On trial (kUndo) `rnd` draws from `trialRng` and every store-family write is first noted in
+// `undo`; otherwise `rnd` draws from the world's generator.
 template <bool kUndo>
-__attribute__((optimize("no-crossjumping", "no-gcse"))) void RunTokens(World& w, int n, DnaStacks& st,
-                                                                       Rng& rng, std::vector<MemUndo>* undo) {
+__attribute__((optimize("no-crossjumping", "no-gcse"))) void
+RunTokens(World& w, int n, DnaStacks& st, Rng* trialRng, std::vector<MemUndo>* undo) {
     Robot& r = w.R(n);
     const SimSettings& set = w.A();
     // The products are the same every time they are charged, so they are formed once.
@@ -190,7 +191,7 @@ opMult:
     NEXT();
 opBasic:
     sync();
-    BasicCommand(r, rng, st, t.code);
+    BasicCommand(r, kUndo ? *trialRng : w.rng, st, t.code);
     reload();
     NEXT();
 opAdvanced:
@@ -303,7 +304,7 @@ done:
 } // namespace
 
 void RunDna(World& w, int n, DnaStacks& st) {
-    RunTokens<false>(w, n, st, w.rng, nullptr);
+    RunTokens<false>(w, n, st, nullptr, nullptr);
 }
 
 void InterpretDna(World& w, int n) {
@@ -327,7 +328,6 @@ struct DnaPassScratch {
     std::vector<uint16_t> drawsBySlot;
     struct Trial {
         int16_t robot;
-        bool pending;   // still to run, or taken back to run again
         uint64_t from;  // where its first draw lay (the generator's draw count)
         uint64_t draws; // draws it took
         float nrg;      // its record before the run
@@ -338,8 +338,13 @@ struct DnaPassScratch {
     };
     std::vector<Trial> trials;
     std::vector<int> job; // trials of one round, in robot order
-    std::vector<Rng> chunkRng;
-    std::vector<std::vector<MemUndo>> chunkUndo;
+    // One chunk's generator and log of memory writes, a cache line of their own each: they
+    // change at every draw and store, and threads sharing a line would wait on one another.
+    struct alignas(64) ChunkWork {
+        Rng rng;
+        std::vector<MemUndo> undo;
+    };
+    std::vector<ChunkWork> chunks;
     Rng cursor;
 };
 
@@ -376,7 +381,7 @@ void Advance(Rng& rng, uint64_t to) {
 
 void Undo(World& w, DnaPassScratch& sc, const DnaPassScratch::Trial& t) {
     Robot& r = w.R(t.robot);
-    const std::vector<MemUndo>& log = sc.chunkUndo[static_cast<size_t>(t.chunk)];
+    const std::vector<MemUndo>& log = sc.chunks[static_cast<size_t>(t.chunk)].undo;
     for (uint32_t k = t.undoEnd; k > t.undoBegin; --k)
         r.mem[log[k - 1].cell] = log[k - 1].old;
     r.mem[kThisGeneCell] = t.thisGene;
@@ -390,21 +395,18 @@ void RunRound(World& w, DnaPassScratch& sc) {
     const int count = static_cast<int>(sc.job.size());
     const std::vector<int> bounds = w.pool->Split(0, count, kRobotsPerChunk);
     const int chunks = static_cast<int>(bounds.size()) - 1;
-    if (static_cast<int>(sc.chunkRng.size()) < chunks) {
-        sc.chunkRng.resize(static_cast<size_t>(chunks));
-        sc.chunkUndo.resize(static_cast<size_t>(chunks));
-    }
+    if (static_cast<int>(sc.chunks.size()) < chunks) sc.chunks.resize(static_cast<size_t>(chunks));
     Rng& cursor = sc.cursor;
     cursor = w.rng;
     for (int c = 0; c < chunks; ++c) {
         Advance(cursor, sc.trials[static_cast<size_t>(sc.job[static_cast<size_t>(bounds[c])])].from);
-        sc.chunkRng[static_cast<size_t>(c)] = cursor;
+        sc.chunks[static_cast<size_t>(c)].rng = cursor;
     }
     w.pool->ParallelFor(
         0, chunks,
         [&](int c) {
-            Rng& rng = sc.chunkRng[static_cast<size_t>(c)];
-            std::vector<MemUndo>& log = sc.chunkUndo[static_cast<size_t>(c)];
+            Rng& rng = sc.chunks[static_cast<size_t>(c)].rng;
+            std::vector<MemUndo>& log = sc.chunks[static_cast<size_t>(c)].undo;
             log.clear();
             DnaStacks st;
             for (int j = bounds[c]; j < bounds[c + 1]; ++j) {
@@ -417,7 +419,7 @@ void RunRound(World& w, DnaPassScratch& sc) {
                 t.undoBegin = static_cast<uint32_t>(log.size());
                 t.from = rng.Draws();
                 st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
-                RunTokens<true>(w, t.robot, st, rng, &log);
+                RunTokens<true>(w, t.robot, st, &rng, &log);
                 t.draws = rng.Draws() - t.from;
                 t.undoEnd = static_cast<uint32_t>(log.size());
             }
@@ -434,18 +436,13 @@ uint64_t CheckRound(World& w, DnaPassScratch& sc, uint64_t at) {
     size_t kept = 0;
     for (int k : sc.job) {
         DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(k)];
-        if (t.draws == 0) {
-            t.pending = false;
-            continue;
-        }
+        if (t.draws == 0) continue;
         if (!wrong && t.from == at) {
-            t.pending = false;
             at += t.draws;
             continue;
         }
         wrong = true;
         Undo(w, sc, t);
-        t.pending = true;
         t.from = at;
         at += t.draws;
         sc.job[kept++] = k;
@@ -468,7 +465,6 @@ void RunBlockOnPool(World& w, int first, int last) {
         if (!ShouldRun(w, n)) continue;
         DnaPassScratch::Trial t{};
         t.robot = static_cast<int16_t>(n);
-        t.pending = true;
         t.from = guess;
         guess += sc.drawsBySlot[static_cast<size_t>(n)];
         sc.job.push_back(static_cast<int>(sc.trials.size()));
@@ -489,9 +485,8 @@ void RunBlockOnPool(World& w, int first, int last) {
             DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(k)];
             t.from = w.rng.Draws();
             st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
-            RunTokens<false>(w, t.robot, st, w.rng, nullptr);
+            RunTokens<false>(w, t.robot, st, nullptr, nullptr);
             t.draws = w.rng.Draws() - t.from;
-            t.pending = false;
         }
         at = w.rng.Draws();
     }
