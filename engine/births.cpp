@@ -10,13 +10,13 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/senses.h"
+#include "engine/spots.h"
 #include "engine/tie_cells.h"
 #include "engine/ties.h"
 #include "engine/world.h"
 #include "genome/genes.h"
 #include "genome/mutation.h"
 #include "genome/robot_file.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 

@@ -6,8 +6,8 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/shots.h"
-#include "engine/world.h"
 #include "engine/spots.h"
+#include "engine/world.h"
 
 namespace ostrel {
 

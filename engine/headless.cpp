@@ -10,10 +10,10 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "storage/code_page.h"
 #include "storage/paths.h"
-#include "engine/spots.h"
 
 namespace fs = std::filesystem;
 

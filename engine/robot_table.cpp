@@ -7,11 +7,11 @@
 
 #include "engine/buckets.h"
 #include "engine/corpses.h"
+#include "engine/spots.h"
 #include "engine/ties.h"
 #include "engine/virus.h"
 #include "engine/world.h"
 #include "storage/database.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 

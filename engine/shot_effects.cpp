@@ -7,9 +7,9 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/shots.h"
+#include "engine/spots.h"
 #include "engine/virus.h"
 #include "engine/world.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 

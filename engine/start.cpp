@@ -14,6 +14,7 @@
 #include "engine/senses.h"
 #include "engine/shapes.h"
 #include "engine/shots.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "genome/genes.h"
 #include "genome/robot_file.h"
@@ -21,7 +22,6 @@
 #include "net/contest.h"
 #include "storage/database.h"
 #include "storage/paths.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 

@@ -5,9 +5,9 @@
 #include "engine/corpses.h"
 #include "engine/motion.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/vegetables.h"
 #include "engine/world.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 

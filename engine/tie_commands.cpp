@@ -5,10 +5,10 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
+#include "engine/spots.h"
 #include "engine/tie_cells.h"
 #include "engine/ties.h"
 #include "engine/world.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 

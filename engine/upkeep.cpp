@@ -5,8 +5,8 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/robot_pass.h"
-#include "engine/world.h"
 #include "engine/spots.h"
+#include "engine/world.h"
 
 namespace ostrel {
 

@@ -4,9 +4,9 @@
 
 #include "engine/motion.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/start.h"
 #include "engine/world.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 

@@ -9,12 +9,12 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/senses.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "genome/dna_text.h"
 #include "genome/genes.h"
 #include "genome/sysvars.h"
 #include "storage/paths.h"
-#include "engine/spots.h"
 
 namespace ostrel {
 
