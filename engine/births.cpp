@@ -10,6 +10,7 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/senses.h"
+#include "engine/spots.h"
 #include "engine/tie_cells.h"
 #include "engine/ties.h"
 #include "engine/world.h"
@@ -88,6 +89,7 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
 
     MoveRobotTo(w, child, VecMake(plan.x, plan.y));
     c.inuse = kTrue;
+    RefreshSpotBody(w, c);
     c.bucketPos = VecMake(-2, -2);
     RebucketRobot(w, child);
 
@@ -117,9 +119,11 @@ void InheritFromParent(World& w, int parent, int child, const BirthPlan& plan) {
     pp.pwaste -= plan.pwasteShare;
     pp.body -= plan.bodyShare;
     pp.radius = RadiusFromBody(w, pp.body);
+    RefreshSpotBody(w, pp);
 
     cc.body = plan.bodyShare;
     cc.radius = RadiusFromBody(w, plan.bodyShare);
+    RefreshSpotBody(w, cc);
     NoteSpawnRadius(w, parent);
     NoteSpawnRadius(w, child);
     cc.waste = plan.wasteShare;

@@ -1,6 +1,7 @@
 #include "engine/buckets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/collisions.h"
@@ -140,11 +141,12 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
     // With the copies on, a member farther than this robot's radius and the largest radius
     // is no contact; its record is not read. A response moves this robot: read it anew then.
     const bool spots = w.SpotsLive;
-    double ax = 0, ay = 0, nearSq = 0;
+    double ax = 0, ay = 0, ar = 0, nearSq = 0;
     auto readSelf = [&] {
         const Robot& a = w.R(n);
         ax = a.pos.x;
         ay = a.pos.y;
+        ar = a.radius;
         const double reach = std::fabs(double(a.radius)) + w.RadiusCeiling;
         nearSq = reach * reach * (1 + 1e-9) + 1;
     };
@@ -155,7 +157,14 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
     for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
         const int m = w.BucketGrid[cell].members[p];
         if (m <= n) continue;
-        if (spots && static_cast<size_t>(m) < w.Spots.size()) {
+        if (const World::Spot* s = SpotOf(w, m)) {
+            // The copy holds the record's position and radius: the contact test below, on the
+            // same numbers, without reading the record.
+            assert(SpotMatchesRecord(w, m));
+            const double dx = double(s->x) - ax, dy = double(s->y) - ay;
+            const double reach = ar + s->radius;
+            if (!(dx * dx + dy * dy < reach * reach)) continue;
+        } else if (spots && static_cast<size_t>(m) < w.Spots.size()) {
             const World::Spot s = w.Spots[static_cast<size_t>(m)];
             const double dx = double(s.x) - ax, dy = double(s.y) - ay;
             if (dx * dx + dy * dy > nearSq) continue;

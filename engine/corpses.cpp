@@ -6,6 +6,7 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/shots.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 
 namespace ostrel {
@@ -41,6 +42,7 @@ void DecayCorpse(World& w, int n) {
     Robot& r = w.R(n);
     r.body -= st.DecaySize / 10;
     r.radius = RadiusFromBody(w, r.body);
+    RefreshSpotBody(w, r);
 }
 
 void ExpelWaste(World& w, int n) {

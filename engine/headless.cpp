@@ -10,6 +10,7 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "storage/code_page.h"
 #include "storage/paths.h"
@@ -70,6 +71,7 @@ void PlaceBlankRobots(World& w, int count) {
         if (n == 0) return;
         Robot& r = w.R(n);
         r.inuse = kTrue;
+        RefreshSpotBody(w, r);
         r.pos = VecMake(float(RandomInRange(w.rng, 100, s.FieldWidth - 100)),
                         float(RandomInRange(w.rng, 100, s.FieldHeight - 100)));
         r.aim = float(RandomInRange(w.rng, 0, 628)) / 100.0f;
@@ -79,6 +81,7 @@ void PlaceBlankRobots(World& w, int count) {
         r.body = 1000;
         r.mass = 1;
         r.radius = RadiusFromBody(w, r.body);
+        RefreshSpotBody(w, r);
         r.veg = Truth(k % 3 == 0);
         r.dna = {DnaToken{}, kEndToken};
         r.dnalen = 1;

@@ -7,6 +7,7 @@
 
 #include "engine/buckets.h"
 #include "engine/corpses.h"
+#include "engine/spots.h"
 #include "engine/ties.h"
 #include "engine/virus.h"
 #include "engine/world.h"
@@ -161,6 +162,7 @@ int AllocateRobotSlot(World& w) {
     w.SlotHandedLast = static_cast<int16_t>(slot);
     NoteTable(w);
     w.RobotTable[slot] = Robot{};
+    RefreshSpotBody(w, w.RobotTable[slot]);
     AssignRobotId(w, slot);
     return slot;
 }
@@ -186,6 +188,7 @@ void RemoveRobot(World& w, int& n) {
     RemoveAllTies(w, n);
     const bool tracked = FreeSlotsCurrent(w);
     w.R(n).inuse = 0;
+    RefreshSpotBody(w, w.R(n));
     if (tracked) MarkFreed(w, n);
     RebucketRobot(w, n);
     if (!w.nopoff) DeathBurst(w, n);

@@ -7,6 +7,7 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/shots.h"
+#include "engine/spots.h"
 #include "engine/virus.h"
 #include "engine/world.h"
 #include "genome/cells.h"
@@ -133,6 +134,7 @@ void TakeEnergyHit(World& w, int target, int32_t s) {
             t.body -= 0.01f * a;
         ReplyShot(w, target, s, kShotEnergy, a, kWhite);
         t.radius = RadiusFromBody(w, t.body);
+        RefreshSpotBody(w, t);
     }
     DeathByShot(w, target, s);
 }
@@ -183,6 +185,7 @@ void TakeBodyHit(World& w, int target, int32_t s) {
         }
     }
     t.radius = RadiusFromBody(w, t.body);
+    RefreshSpotBody(w, t);
     DeathByShot(w, target, s);
     ReplyShot(w, target, s, kShotEnergy, taken, kWhite);
 }
@@ -201,6 +204,7 @@ void EnergyHit(World& w, int target, int32_t s) {
     t.body = std::min(t.body + 0.004f * a + 0.1f * over, 32000.0f);
     t.waste += 0.01f * a;
     t.radius = RadiusFromBody(w, t.body);
+    RefreshSpotBody(w, t);
 }
 
 void VenomHit(World& w, int target, int32_t s) {

@@ -1,8 +1,10 @@
 #include "engine/spots.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/buckets.h"
@@ -45,7 +47,7 @@ void RefreshSpots(World& w) {
     bool odd = false;
     for (size_t i = 1; i < slots; ++i) {
         const Robot& r = w.RobotTable[i];
-        w.Spots[i] = World::Spot{r.pos.x, r.pos.y};
+        w.Spots[i] = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};
         if (!r.inuse) continue;
         odd = odd || std::isnan(r.radius) || std::isnan(r.body);
         if (!odd)
@@ -67,9 +69,27 @@ void RefreshSpots(World& w) {
 void RefreshSpot(World& w, int n) {
     if (!w.SpotsLive || n < 1 || static_cast<size_t>(n) >= w.Spots.size() || n > w.RobotTableTop()) return;
     const Robot& r = w.R(n);
-    w.Spots[static_cast<size_t>(n)] = World::Spot{r.pos.x, r.pos.y};
+    w.Spots[static_cast<size_t>(n)] = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};
     w.RowsLive = false;
     ExpandSpotBox(w, FiledCoord(r.bucketPos.x), FiledCoord(r.bucketPos.y), n);
+}
+
+void RefreshSpotBody(World& w, const Robot& r) {
+    if (!w.SpotsLive || w.RobotTable.empty()) return;
+    const auto at = reinterpret_cast<uintptr_t>(&r);
+    const auto first = reinterpret_cast<uintptr_t>(w.RobotTable.data());
+    if (at < first) return;
+    const size_t n = (at - first) / sizeof(Robot);
+    if (n >= w.RobotTable.size() || n >= w.Spots.size() || &w.RobotTable[n] != &r) return;
+    w.Spots[n].radius = r.radius;
+    w.Spots[n].inuse = r.inuse;
+}
+
+const World::Spot* SpotOf(const World& w, int n) {
+    if (!w.SpotsLive || w.Spots.size() != w.RobotTable.size() || n < 1 ||
+        static_cast<size_t>(n) >= w.Spots.size())
+        return nullptr;
+    return &w.Spots[static_cast<size_t>(n)];
 }
 
 void LayOutSpotRows(World& w) {
@@ -105,8 +125,7 @@ void ExpandSpotBox(World& w, int bx, int by, int n) {
 }
 
 bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq) {
-    if (!w.SpotsLive || w.SpotBoxes.size() != w.BucketGrid.size() || cell >= w.SpotBoxes.size())
-        return false;
+    if (!w.SpotsLive || w.SpotBoxes.size() != w.BucketGrid.size() || cell >= w.SpotBoxes.size()) return false;
     const World::SpotBox& b = w.SpotBoxes[cell];
     // An empty box is out of reach of everything; a viewer that is not a number never is.
     if (b.minX > b.maxX) return true;
@@ -130,12 +149,26 @@ bool BoxHolds(const World::SpotBox& b, World::Spot s) {
 
 } // namespace
 
+bool SpotMatchesRecord(const World& w, int n) {
+    const World::Spot* s = SpotOf(w, n);
+    if (!s) return true;
+    const Robot& r = w.R(n);
+    if (s->inuse != r.inuse) return false;
+    return !r.inuse ||
+           (SameCopy(*s, r.pos) && std::bit_cast<uint32_t>(s->radius) == std::bit_cast<uint32_t>(r.radius));
+}
+
 bool SpotsMatchRecords(const World& w) {
     if (!w.SpotsLive) return true;
     const int top = std::min<int>(w.RobotTableTop(), static_cast<int>(w.Spots.size()) - 1);
-    for (int i = 1; i <= top; ++i)
-        if (w.RobotTable[i].inuse && !SameCopy(w.Spots[static_cast<size_t>(i)], w.RobotTable[i].pos))
+    for (int i = 1; i <= top; ++i) {
+        const Robot& r = w.RobotTable[i];
+        const World::Spot& s = w.Spots[static_cast<size_t>(i)];
+        if (s.inuse != r.inuse) return false;
+        if (r.inuse &&
+            (!SameCopy(s, r.pos) || std::bit_cast<uint32_t>(s.radius) != std::bit_cast<uint32_t>(r.radius)))
             return false;
+    }
     if (w.SpotBoxes.size() == w.BucketGrid.size()) {
         for (size_t cell = 0; cell < w.BucketGrid.size(); ++cell) {
             const World::Bucket& b = w.BucketGrid[cell];

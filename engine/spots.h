@@ -14,15 +14,24 @@
 
 #include <cstddef>
 
-namespace ostrel {
+#include "engine/world.h"
 
-struct World;
+namespace ostrel {
 
 // Copies every slot's position and works out the radius ceiling; turns the copies on unless
 // w.UseSpots is off.
 void RefreshSpots(World& w);
 // Copies robot n's position again after a move, while the copies are on.
 void RefreshSpot(World& w, int n);
+// Copies robot r's radius and presence again after a write of either, while the copies are on;
+// a record outside w's table is left alone.
+void RefreshSpotBody(World& w, const Robot& r);
+// The copy of robot n while the copies are on and cover the whole table, else null. Its radius
+// and presence are those of the record; its position too, in a pass that moves nothing.
+const World::Spot* SpotOf(const World& w, int n);
+// Whether robot n's copy, where SpotOf gives one, holds its record's presence and radius, and
+// its position unless the pass may move it (for the debug checks at each read).
+bool SpotMatchesRecord(const World& w, int n);
 // Turns the copies off. Builds without NDEBUG first check that they were still true, unless the
 // host may move robots in its yields.
 void DropSpots(World& w);

@@ -14,6 +14,7 @@
 #include "engine/senses.h"
 #include "engine/shapes.h"
 #include "engine/shots.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "genome/cells.h"
 #include "genome/genes.h"
@@ -240,6 +241,7 @@ void PlaceInitialRobots(World& w) {
             r.nrg = sp.StartEnergy;
             r.body = 1000;
             r.radius = RadiusFromBody(w, 1000);
+            RefreshSpotBody(w, r);
             SetHeadingCells(r);
             r.dead = kFalse;
             if (r.shape == 0) r.shape = static_cast<int16_t>(RandomInRange(w.rng, 3, 5));
@@ -301,6 +303,7 @@ int AddRobotFromSpecies(World& w, int species, float x, float y) {
         r.dead = kFalse;
         r.body = 1000;
         r.radius = RadiusFromBody(w, r.body);
+        RefreshSpotBody(w, r);
         r.mutations = r.newMutations = r.generation = r.offspring = 0;
         r.parentId = 0;
         r.mem.fill(0);

@@ -5,6 +5,7 @@
 #include "engine/corpses.h"
 #include "engine/motion.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/vegetables.h"
 #include "engine/world.h"
 #include "genome/cells.h"
@@ -99,6 +100,7 @@ void StoreBody(World& w, int n) {
     r.body += r.mem[kStrBody] / 10.0f;
     if (r.body > 32000) r.body = 32000;
     r.radius = RadiusFromBody(w, r.body);
+    RefreshSpotBody(w, r);
     r.mem[kStrBody] = 0;
 }
 
@@ -109,6 +111,7 @@ void FeedBody(World& w, int n) {
     if (r.nrg > 32000) r.nrg = 32000;
     r.body -= r.mem[kFdBody] / 10.0f;
     r.radius = RadiusFromBody(w, r.body);
+    RefreshSpotBody(w, r);
     r.mem[kFdBody] = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
+#include "engine/spots.h"
 #include "engine/tie_cells.h"
 #include "engine/ties.h"
 #include "engine/world.h"
@@ -78,6 +79,7 @@ void EnergyCommand(World& w, int n, int d) {
             other.body = CapTop(other.body + 0.029f * v);
             other.waste += 0.01f * v;
             other.radius = RadiusFromBody(w, other.body);
+            RefreshSpotBody(w, other);
             me.nrg -= v;
         } else if (v < 0) {
             if (std::fabs(v) > me.body / 10) v = -std::fabs(me.body) / 10;
@@ -93,6 +95,7 @@ void EnergyCommand(World& w, int n, int d) {
             me.nrg = CapTop(me.nrg + 0.7f * a);
             me.body = CapTop(me.body + 0.029f * a);
             me.radius = RadiusFromBody(w, me.body);
+            RefreshSpotBody(w, me);
             me.waste += a / 100;
         }
         FlashTransfer(w, n, k);
@@ -186,6 +189,7 @@ void BodyCommand(World& w, int n, int d) {
             other.body = CapTop(other.body + 0.89f * v);
             other.waste += 0.001f * v;
             other.radius = RadiusFromBody(w, other.body);
+            RefreshSpotBody(w, other);
             me.body -= v;
         } else if (v < 0) {
             // A take acts only when it asks for more than a tenth of our body, and takes a tenth.
@@ -201,6 +205,7 @@ void BodyCommand(World& w, int n, int d) {
             me.body = CapTop(me.body + 0.89f * a);
             me.waste += 0.001f * a;
             me.radius = RadiusFromBody(w, me.body);
+            RefreshSpotBody(w, me);
         }
         FlashTransfer(w, n, k);
     });

@@ -5,6 +5,7 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/robot_pass.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "genome/cells.h"
 
@@ -82,6 +83,7 @@ void EnergyDropRule(World& w, int n) {
         r.nrg = 0;
         if (r.body > 32000) r.body = 32000;
         r.radius = RadiusFromBody(w, r.body);
+        RefreshSpotBody(w, r);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/motion.h"
 #include "engine/numeric.h"
+#include "engine/spots.h"
 #include "engine/start.h"
 #include "engine/world.h"
 
@@ -97,6 +98,7 @@ void FeedVegetables(World& w, int32_t allotment) {
         r.body += bodyGain;
         if (r.body > 32000) r.body = 32000;
         r.radius = RadiusFromBody(w, r.body);
+        RefreshSpotBody(w, r);
     }
 }
 

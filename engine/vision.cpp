@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -531,10 +532,21 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
                   std::vector<World::VisionCandidate>& candidates) {
     candidates.clear();
     for (const int m : near) {
-        if (m == v.n || !w.InUse(m)) continue;
-        const Robot& o = w.R(m);
-        double dx = static_cast<double>(o.pos.x) - v.px;
-        double dy = static_cast<double>(o.pos.y) - v.py;
+        if (m == v.n) continue;
+        // In the eyes' pass the copies stand for the records, which lie kilobytes apart.
+        const World::Spot* spot = SpotOf(w, m);
+        World::Spot o;
+        if (spot) {
+            assert(SpotMatchesRecord(w, m));
+            if (!spot->inuse) continue;
+            o = *spot;
+        } else {
+            if (!w.InUse(m)) continue;
+            const Robot& r = w.R(m);
+            o = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};
+        }
+        double dx = static_cast<double>(o.x) - v.px;
+        double dy = static_cast<double>(o.y) - v.py;
         double dsq = dx * dx + dy * dy;
         // A slightly generous bound so that rounding never drops a robot the exact test keeps.
         double reach = v.maxRange + v.radius + o.radius;
@@ -544,7 +556,8 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
         double gap = dist - v.radius - o.radius;
         if (gap > v.maxRange) continue;
         if (!MayBeInCone(v, dx, dy, dist, o.radius)) continue;
-        candidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), dx, dy, dist, gap});
+        candidates.push_back(
+            World::VisionCandidate{static_cast<int16_t>(m), o.x, o.y, o.radius, dx, dy, dist, gap});
     }
 }
 
@@ -567,7 +580,7 @@ void GatherBlockingShapes(const World& w, const Viewer& v,
 }
 
 // The per-eye work of one candidate that passed the distance and line-of-sight tests.
-void EyesOnCandidate(const World& w, const Viewer& v, const World::VisionCandidate& c, Sighting& out) {
+void EyesOnCandidate(const World& /*w*/, const Viewer& v, const World::VisionCandidate& c, Sighting& out) {
     // An eye changes only where this robot would raise it, whatever the angles say: without
     // such an eye they need not be worked out.
     bool wanted = false;
@@ -575,7 +588,7 @@ void EyesOnCandidate(const World& w, const Viewer& v, const World::VisionCandida
         wanted = !(c.gap > v.range[k]) && !(out.eye[k - 1] >= RobotEyeValue(v.range[k], c.gap));
     if (!wanted) return;
     const int m = c.robot;
-    const double rm = w.R(m).radius;
+    const double rm = c.radius;
     double a1 = 0, a2 = 0;
     bool everywhere = false;
     if (c.dist == 0) {
@@ -615,9 +628,8 @@ void EyesOnCandidate(const World& w, const Viewer& v, const World::VisionCandida
 
 bool BlockedByListedShapes(const World& w, const Viewer& v, const World::VisionCandidate& c,
                            const std::vector<int16_t>& shapes) {
-    const Robot& o = w.R(c.robot);
     for (int16_t k : shapes)
-        if (SightCrossesRect(v.px, v.py, o.pos.x, o.pos.y, w.ObstacleTable[k])) return true;
+        if (SightCrossesRect(v.px, v.py, c.x, c.y, w.ObstacleTable[k])) return true;
     return false;
 }
 
@@ -871,8 +883,11 @@ bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
         return false;
     for (size_t i = 0; i < a.near.size(); ++i) {
         const int m = a.near[i];
-        const bool used = w.InUse(m);
-        if (used != (a.inUse[i] != 0) || (used && Bits(w.R(m).radius) != a.radii[i])) return false;
+        const World::Spot* spot = SpotOf(w, m);
+        assert(!spot || SpotMatchesRecord(w, m));
+        const bool used = spot ? spot->inuse != 0 : w.InUse(m);
+        if (used != (a.inUse[i] != 0) || (used && Bits(spot ? spot->radius : w.R(m).radius) != a.radii[i]))
+            return false;
     }
     return true;
 }

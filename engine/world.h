@@ -285,6 +285,7 @@ struct World {
     // Scratch of one viewer's pass, kept to spare the allocations.
     struct VisionCandidate {
         int16_t robot;
+        float x, y, radius; // its position and radius when gathered
         double dx, dy, dist, gap;
     };
     std::vector<VisionCandidate> VisionCandidates;
@@ -294,8 +295,12 @@ struct World {
 
     // --- compact copies for the passes over neighbours (spots)
     // Positions by robot slot, live only inside pass B and pass D (see engine/spots.h).
+    // With each slot's radius and presence, exact while the copies are on: the eyes read a
+    // neighbour's copy in place of its record.
     struct Spot {
         float x = 0, y = 0;
+        float radius = 0;
+        int32_t inuse = 0;
     };
     std::vector<Spot> Spots;
     // By bucket cell while the copies are live: a box holding the copied position of every

@@ -9,6 +9,7 @@
 #include "engine/numeric.h"
 #include "engine/random.h"
 #include "engine/senses.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "genome/cells.h"
 #include "genome/dna_text.h"
@@ -31,6 +32,7 @@ void SetUpRobotFromFile(World& w, int n, const std::string& path) {
     r.aim = static_cast<float>(RandomInRange(w.rng, 0, 628) / 100);
     r.aimVector = VecMake(std::cos(r.aim), std::sin(r.aim));
     r.inuse = kTrue;
+    RefreshSpotBody(w, r);
     r.bucketPos = VecMake(-2, -2); // not yet filed
     RebucketRobot(w, n);
     Robot& s = w.R(n);
@@ -96,6 +98,7 @@ int CreateRobotFromDnaFile(World& w, std::string& path) {
     SetUpRobotFromFile(w, n, path);
     if (!LoadDnaText(w, path, n)) {
         w.R(n).inuse = kFalse;
+        RefreshSpotBody(w, w.R(n));
         RebucketRobot(w, n);
         return -1;
     }

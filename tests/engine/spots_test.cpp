@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/buckets.h"
+#include "engine/corpses.h"
 #include "engine/cycle.h"
 #include "engine/digest.h"
 #include "engine/headless.h"
@@ -15,6 +16,7 @@
 #include "engine/shapes.h"
 #include "engine/spots.h"
 #include "engine/start.h"
+#include "engine/stores.h"
 #include "engine/vision.h"
 #include "engine/world.h"
 #include "support/test_support.h"
@@ -195,6 +197,66 @@ TEST(Spots, EyesSeeTheSameThroughTheCopies) {
     const std::vector<int> plain = look(false);
     EXPECT_EQ(look(true), plain);
     EXPECT_FALSE(w.SpotsLive);
+}
+
+// The eyes read a neighbour's radius and presence from its copy, so every routine that writes
+// either while the copies are on copies it again: after each, the copy equals the record and a
+// viewer sees the neighbour as it now is.
+TEST(Spots, CopiesFollowEveryChangeOfRadiusOrPresence) {
+    constexpr int kStoreBodyCell = 313, kFeedBodyCell = 312;
+    struct WriterCase {
+        const char* name;
+        void (*change)(World& w, int n);
+    };
+    const WriterCase cases[] = {
+        {"body stored", [](World& w, int n) { w.R(n).mem[kStoreBodyCell] = 100, StoreBody(w, n); }},
+        {"body fed", [](World& w, int n) { w.R(n).mem[kFeedBodyCell] = 100, FeedBody(w, n); }},
+        {"corpse decayed",
+         [](World& w, int n) {
+             w.R(n).corpse = -1;
+             w.A().DecayPeriod = 1;
+             w.A().DecaySize = 400;
+             DecayCorpse(w, n);
+         }},
+        {"robot removed", [](World& w, int n) { RemoveRobot(w, n); }},
+    };
+    for (const WriterCase& c : cases) {
+        auto run = [&](bool spots) {
+            World w;
+            test::UseDefaults(w);
+            w.A().FieldWidth = 16000;
+            w.A().FieldHeight = 12000;
+            ResetRobotTable(w, 2);
+            for (int n = 1; n <= 2; ++n) {
+                Robot& r = w.R(n);
+                r.inuse = -1;
+                r.nrg = 5000;
+                r.body = 3000;
+                r.radius = RadiusFromBody(w, r.body);
+                r.mass = 1;
+                r.aim = 0; // 1 looks along +x at 2
+                r.pos = VecMake(n == 1 ? 5000.0f : 5000.0f + 2 * r.radius + 40,
+                                5000); // close: eyes tell fine gaps apart
+            }
+            w.HighestRobot = 2;
+            BuildBucketGrid(w);
+            w.UseSpots = spots;
+            SpotsScope scope(w);
+            ComputeVision(w, 1);
+            const float before = w.R(2).radius;
+            c.change(w, 2);
+            EXPECT_TRUE(!w.InUse(2) || w.R(2).radius != before) << c.name << ": nothing changed";
+            EXPECT_TRUE(SpotsMatchRecords(w)) << c.name;
+            EXPECT_TRUE(SpotMatchesRecord(w, 2)) << c.name;
+            ComputeVision(w, 1);
+            std::vector<int> eyes;
+            for (int k = 0; k < 9; ++k)
+                eyes.push_back(w.R(1).mem[visioncell::kEye1 + k]);
+            return eyes;
+        };
+        const std::vector<int> plain = run(false);
+        EXPECT_EQ(run(true), plain) << c.name;
+    }
 }
 
 // A push in one collision moves a robot that a later robot then meets: the copy follows the

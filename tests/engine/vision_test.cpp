@@ -341,9 +341,21 @@ TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
         {"an eye turns", [](World& w) { w.R(1).mem[525] = 157; }},
         {"an eye narrows and sees further", [](World& w) { w.R(1).mem[535] = -34; }},
         {"the focus eye moves", [](World& w) { w.R(1).mem[511] = 1; }},
-        {"the viewer grows", [](World& w) { w.R(1).radius = 400; }},
-        {"the viewer shrinks", [](World& w) { w.R(1).radius = 20; }},
-        {"a neighbour grows", [](World& w) { w.R(4).radius = 300; }},
+        {"the viewer grows",
+         [](World& w) {
+             w.R(1).radius = 400;
+             RefreshSpotBody(w, w.R(1));
+         }},
+        {"the viewer shrinks",
+         [](World& w) {
+             w.R(1).radius = 20;
+             RefreshSpotBody(w, w.R(1));
+         }},
+        {"a neighbour grows",
+         [](World& w) {
+             w.R(4).radius = 300;
+             RefreshSpotBody(w, w.R(4)); // as every writer of a radius does
+         }},
     };
     auto build = [](World& w) {
         test::UseDefaults(w);
