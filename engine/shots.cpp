@@ -269,37 +269,33 @@ int16_t ShotHitTest(World& w, int32_t s) {
     return ShotHitTestWith(w, s, w.UseShotGrid);
 }
 
+namespace {
+// A shot past a side of the field comes in at the other side when the field wraps that way, or
+// stops at the side and turns back.
+inline void WrapOrBounce(float& pos, float& vel, float side, bool wrap) {
+    if (wrap) {
+        if (pos > side) pos -= side;
+        if (pos < 0) pos += side;
+        return;
+    }
+    if (pos > side) {
+        pos = side;
+        vel = -std::fabs(vel);
+    }
+    if (pos < 0) {
+        pos = 0;
+        vel = std::fabs(vel);
+    }
+}
+} // namespace
+
 int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
     Shot& sh = w.ShotTable[s];
     const SimSettings& st = w.A();
 
     const float height = float(st.FieldHeight), width = float(st.FieldWidth);
-    if (st.WrapTopDown) {
-        if (sh.pos.y > height) sh.pos.y -= height;
-        if (sh.pos.y < 0) sh.pos.y += height;
-    } else {
-        if (sh.pos.y > height) {
-            sh.pos.y = height;
-            sh.vel.y = -std::fabs(sh.vel.y);
-        }
-        if (sh.pos.y < 0) {
-            sh.pos.y = 0;
-            sh.vel.y = std::fabs(sh.vel.y);
-        }
-    }
-    if (st.WrapLeftRight) {
-        if (sh.pos.x > width) sh.pos.x -= width;
-        if (sh.pos.x < 0) sh.pos.x += width;
-    } else {
-        if (sh.pos.x > width) {
-            sh.pos.x = width;
-            sh.vel.x = -std::fabs(sh.vel.x);
-        }
-        if (sh.pos.x < 0) {
-            sh.pos.x = 0;
-            sh.vel.x = std::fabs(sh.vel.x);
-        }
-    }
+    WrapOrBounce(sh.pos.y, sh.vel.y, height, st.WrapTopDown);
+    WrapOrBounce(sh.pos.x, sh.vel.x, width, st.WrapLeftRight);
 
     const Vector P = sh.pos, V = sh.vel, last = sh.lastPos;
     const float range = w.ShotHitRange;
