@@ -64,6 +64,22 @@ template <class Settings, class Visitor> void VisitEdgeAndRepopFields(Settings& 
     v.Truth(s.ZeroMomentum);
 }
 
+// The indexes 0 .. count - 1, for a file that keeps its species in table order.
+struct FirstSpecies {
+    int count;
+    struct Index {
+        int i;
+        int operator*() const { return i; }
+        Index& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Index& o) const { return i != o.i; }
+    };
+    Index begin() const { return {0}; }
+    Index end() const { return {count > 0 ? count : 0}; }
+};
+
 // The physics, then per species its mutation means and its placement, with the costs between.
 // `species` lists the indexes of the species the file holds, in file order.
 template <class Settings, class Species, class Visitor>

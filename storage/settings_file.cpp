@@ -1,7 +1,6 @@
 #include "storage/settings_file.h"
 
 #include <filesystem>
-#include <ranges>
 #include <system_error>
 
 #include "engine/world.h"
@@ -275,7 +274,7 @@ bool ReadSettFromFile(World& w, ListReader& in, SimSettings& s,
     }
     // A file that ends before the vegetables' body fraction gives 0.1.
     s.VegBodyFraction = 0.1f;
-    VisitPhysicsAndSpeciesFields(s, std::views::iota(0, n), get);
+    VisitPhysicsAndSpeciesFields(s, FirstSpecies{n}, get);
     get.Single(s.MaxVelocity);
     get.Int16(s.WasteThreshold, -1);
     get.Int16(s.ChartInterval, 200);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <ranges>
 
 #include "engine/numeric.h"
 #include "engine/world.h"
@@ -133,7 +132,7 @@ void WriteSettingsAndTables(const World& w, BinaryWriter& out) {
         out.I16(e.StartEnergy);
         out.I16(e.IsVeg);
     }
-    VisitPhysicsAndSpeciesFields(s, std::views::iota(0, species), put);
+    VisitPhysicsAndSpeciesFields(s, FirstSpecies{species}, put);
     out.I16(s.WasteThreshold);
     out.I16(s.ChartInterval);
     out.F32(s.Elasticity);
@@ -283,7 +282,7 @@ bool ReadSettingsAndTables(const World& w, BinaryReader& in, SimImage& img) {
         get.Int16(e.StartEnergy);
         get.Int16(e.IsVeg);
     }
-    VisitPhysicsAndSpeciesFields(s, std::views::iota(0, species), get);
+    VisitPhysicsAndSpeciesFields(s, FirstSpecies{species}, get);
     get.Int16(s.WasteThreshold);
     if (s.WasteThreshold == 0) s.WasteThreshold = 400;
     get.Int16(s.ChartInterval);
