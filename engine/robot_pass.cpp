@@ -80,10 +80,8 @@ void PassB(World& w) {
         if (live()) TieSprings(w, i);
         if (acts()) TieAngles(w, i);
         if (live() && !w.R(i).fixed) ApplyForces(w, i);
-        if (live()) {
-            RefreshSpot(w, i); // its own steps above may have moved it
-            BucketCollisions(w, i);
-        }
+        // Every step above that moves the robot or changes its radius keeps its copy true.
+        if (live()) BucketCollisions(w, i);
         if (live()) ApplyStaticFriction(w, i);
         if (live()) {
             Robot& r = w.R(i);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/numeric.h"
+
 namespace ostrel {
 
 namespace {
@@ -55,11 +57,19 @@ void Clip(double c, double inv, double k, double lo, double hi, double& a, doubl
 
 } // namespace
 
-const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
-    // Larger rings are few in a frame (a close view shows few robots): drawn row by row.
-    if (r8 < 0 || r8 > 64 * 8 || lineWidth > 16) return nullptr;
+// The key of a ring kept by its size in eighths of a pixel and its pen, or false for a ring that
+// is not kept: larger rings are few in a frame (a close view shows few robots) and are drawn row
+// by row.
+bool RingCache::KeyOf(int r8, int& lineWidth, uint32_t& key) {
+    if (r8 < 0 || r8 > 64 * 8 || lineWidth > 16) return false;
     lineWidth = std::max(1, lineWidth);
-    const uint32_t key = uint32_t(r8) << 8 | uint32_t(lineWidth);
+    key = uint32_t(r8) << 8 | uint32_t(lineWidth);
+    return true;
+}
+
+const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
+    uint32_t key = 0;
+    if (!KeyOf(r8, lineWidth, key)) return nullptr;
     auto it = rings_.find(key);
     if (it != rings_.end()) return &it->second;
     if (rings_.size() > 4096) rings_.clear();
@@ -72,8 +82,8 @@ const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
             const double x = i + 0.5, y = j + 0.5, d2 = x * x + y * y;
             if (d2 > ro * ro || (ri > 0 && d2 < ri * ri)) continue;
             double a = std::atan2(-y, x);
-            if (a < 0) a += 2 * 3.14159265358979323846;
-            const auto angle = uint16_t(std::min(65535.0, a / (2 * 3.14159265358979323846) * 65536.0));
+            if (a < 0) a += kTwoPi;
+            const auto angle = uint16_t(std::min(65535.0, a / (kTwoPi)*65536.0));
             px.push_back({int16_t(i), int16_t(j), angle});
         }
     }
@@ -82,9 +92,8 @@ const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
 }
 
 const std::vector<RingCache::Row>* RingCache::Rows(int r8, int lineWidth) {
-    if (r8 < 0 || r8 > 64 * 8 || lineWidth > 16) return nullptr;
-    lineWidth = std::max(1, lineWidth);
-    const uint32_t key = uint32_t(r8) << 8 | uint32_t(lineWidth);
+    uint32_t key = 0;
+    if (!KeyOf(r8, lineWidth, key)) return nullptr;
     auto it = rows_.find(key);
     if (it != rows_.end()) return &it->second;
     if (rows_.size() > 4096) rows_.clear();
@@ -198,7 +207,7 @@ void FieldRaster::Arc(double cx, double cy, double r, int lineWidth, uint32_t rg
             : nullptr;
     if (ring) {
         // The ring's pixels in angle order: the arc is the first of them up to the sweep.
-        const double end = std::min(sweep / (2 * 3.14159265358979323846), 1.0) * 65536.0;
+        const double end = std::min(sweep / (kTwoPi), 1.0) * 65536.0;
         const int x0 = int(cx), y0 = int(cy);
         for (const RingCache::Pixel& q : *ring) {
             if (q.angle > end) break;
@@ -211,7 +220,7 @@ void FieldRaster::Arc(double cx, double cy, double r, int lineWidth, uint32_t rg
     // Directions of the two ends, y upward.
     const double sx = std::cos(from), sy = std::sin(from);
     const double ex = std::cos(from + sweep), ey = std::sin(from + sweep);
-    const bool wide = sweep > 3.14159265358979323846;
+    const bool wide = sweep > kPi;
     const auto inside = [&](double px, double py) {
         if (!wide) return Cross(sx, sy, px, py) >= 0 && Cross(px, py, ex, ey) >= 0;
         // More than half a turn: everything but the narrow gap from the end back to the start.

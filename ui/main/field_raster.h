@@ -29,6 +29,7 @@ class RingCache {
     const std::vector<Row>* Rows(int r8, int lineWidth);
 
   private:
+    static bool KeyOf(int r8, int& lineWidth, uint32_t& key);
     std::unordered_map<uint32_t, std::vector<Pixel>> rings_;
     std::unordered_map<uint32_t, std::vector<Row>> rows_;
 };
