@@ -140,8 +140,8 @@ RunTokens(World& w, int n, DnaStacks& st, Rng* trialRng, std::vector<MemUndo>* u
         FLOW_AND_END_ROWS,
     };
     static void* const kClear[12 * 16] = {
-        ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip),
-        ROW16(opSkip), ROW16(opSkip), ROW16(opSkip), ROW16(opSkip),
+        ROW16(opClearSkip), ROW16(opClearSkip), ROW16(opClearSkip), ROW16(opClearSkip),
+        ROW16(opClearSkip), ROW16(opClearSkip), ROW16(opClearSkip), ROW16(opClearSkip),
         FLOW_AND_END_ROWS,
     };
 #undef FLOW_AND_END_ROWS
@@ -166,6 +166,10 @@ RunTokens(World& w, int n, DnaStacks& st, Rng* trialRng, std::vector<MemUndo>* u
     NEXT();
 
 opSkip:
+    NEXT();
+opClearSkip: // outside a gene part only flow and end tokens act: run past the rest
+    while (tp != stop && static_cast<uint16_t>(tp->kind - kTokFlow) > 1u)
+        ++tp;
     NEXT();
 opNumber:
     pushN(t.code);
