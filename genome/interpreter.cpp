@@ -42,10 +42,12 @@ inline int16_t ReduceForStore(int32_t v) {
 // tops live in locals and are written back around the out-of-line commands.
 // Cross-jumping would merge the handlers' dispatch jumps back into one.
 // On trial (kUndo) `rnd` draws from `trialRng` and every store-family write is first noted in
-// `undo`; otherwise `rnd` draws from the world's generator.
+// `undo`; otherwise `rnd` draws from the world's generator. When `memLines` is given, it
+// receives which 64-byte lines of the memory array the run read or wrote (bit k: the k-th line
+// from the one holding cell 0), for the pass to fetch ahead of the robot's next run.
 template <bool kUndo>
 __attribute__((optimize("no-crossjumping", "no-gcse"))) void
-RunTokens(World& w, int n, DnaStacks& st, Rng* trialRng, std::vector<MemUndo>* undo) {
+RunTokens(World& w, int n, DnaStacks& st, Rng* trialRng, std::vector<MemUndo>* undo, uint64_t* memLines) {
     Robot& r = w.R(n);
     const SimSettings& set = w.A();
     // The products are the same every time they are charged, so they are formed once.
@@ -59,6 +61,9 @@ RunTokens(World& w, int n, DnaStacks& st, Rng* trialRng, std::vector<MemUndo>* u
     int16_t* const geneActive = watched ? r.geneActive.data() : nullptr;
 
     int16_t* const mem = r.mem.data();
+    const unsigned memOffset = static_cast<unsigned>(reinterpret_cast<uintptr_t>(mem) & 63u);
+    uint64_t lines = 0;
+    auto touch = [&](int i) { lines |= uint64_t{1} << ((memOffset + 2u * static_cast<unsigned>(i)) >> 6); };
     // A DNA without its end token stops at the end of its array.
     const int last = std::min<int>(static_cast<int>(r.dna.size()) - 1, kMaxDnaPositions);
     const DnaToken* tp = r.dna.data() + 1;
@@ -175,7 +180,9 @@ opNumber:
     pushN(t.code);
     NEXT();
 opRead:
-    pushN(mem[MemAddress(t.code)]);
+    a = MemAddress(t.code);
+    touch(a);
+    pushN(mem[a]);
     NEXT();
 opAdd:
     a = popN();
@@ -244,6 +251,7 @@ opDec:
     a = popN();
     if (a != 0) {
         int i = MemAddress(a);
+        touch(i);
         if constexpr (kUndo) undo->push_back({static_cast<int16_t>(i), mem[i]});
         if (t.code == kStore) {
             mem[i] = ReduceForStore(popN());
@@ -302,12 +310,13 @@ done:
     sync();
     r.nrg = nrg;
     r.condCount = static_cast<int16_t>(std::min(condCount, 32767));
+    if (memLines) *memLines = lines;
 }
 
 } // namespace
 
 void RunDna(World& w, int n, DnaStacks& st) {
-    RunTokens<false>(w, n, st, nullptr, nullptr);
+    RunTokens<false>(w, n, st, nullptr, nullptr, nullptr);
 }
 
 void InterpretDna(World& w, int n) {
@@ -327,6 +336,8 @@ void InterpretDna(World& w, int n) {
 // taken back and run again from the places the check found, until every place is right.
 
 struct DnaPassScratch {
+    // The memory lines each robot slot used in its last run (RunTokens' memLines).
+    std::vector<uint64_t> memLinesBySlot;
     // Draws each robot slot took in its last run: the guess for its next one.
     std::vector<uint16_t> drawsBySlot;
     struct Trial {
@@ -357,6 +368,41 @@ namespace {
 constexpr int kTrialRounds = 3;
 // The fewest robots worth handing to a thread of their own.
 constexpr int kRobotsPerChunk = 4;
+// A run is short next to a miss in memory, so the pass fetches ahead: the record of the robot
+// this many places on, and the tokens and memory lines of the one this many places on.
+constexpr int kFetchRecordAhead = 4;
+constexpr int kFetchRunAhead = 2;
+// The fetching routines are inlined always: a call of its own to a routine of nothing but
+// prefetches counts as free of effects, and the compiler drops it.
+
+inline void FetchLine(const void* p) {
+    __builtin_prefetch(p, 0, 3);
+}
+
+// The fields of a record the pass reads around a run.
+__attribute__((always_inline)) inline void FetchRecord(const World& w, int n) {
+    const Robot& r = w.R(n);
+    FetchLine(&r.inuse);
+    FetchLine(&r.nrg);
+    FetchLine(&r.genes);
+    FetchLine(&r.condCount);
+    FetchLine(&r.console);
+    FetchLine(&r.dna);
+    __builtin_prefetch(&r.mem[cell::kThisGene], 1, 3);
+}
+
+// The first tokens of a robot (the hardware follows a longer DNA by itself) and the memory
+// lines its last run used.
+__attribute__((always_inline)) inline void FetchRun(const Robot& r, uint64_t memLines) {
+    const char* d = reinterpret_cast<const char*>(r.dna.data());
+    const size_t bytes = std::min<size_t>(r.dna.size() * sizeof(DnaToken), 1024);
+    for (size_t b = 0; b < bytes; b += 64)
+        FetchLine(d + b);
+    const char* line0 =
+        reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(r.mem.data()) & ~uintptr_t{63});
+    for (; memLines; memLines &= memLines - 1)
+        FetchLine(line0 + 64 * __builtin_ctzll(memLines));
+}
 
 void TraceAndShow(World& w, int n) {
     const Robot& r = w.R(n);
@@ -392,6 +438,18 @@ void Undo(World& w, DnaPassScratch& sc, const DnaPassScratch::Trial& t) {
     r.condCount = t.condCount;
 }
 
+// FetchRecord and FetchRun ahead of the j-th trial of sc.job, for trials before `end`.
+__attribute__((always_inline)) inline void FetchAhead(const World& w, const DnaPassScratch& sc, int j,
+                                                      int end) {
+    if (j + kFetchRecordAhead < end)
+        FetchRecord(w,
+                    sc.trials[static_cast<size_t>(sc.job[static_cast<size_t>(j + kFetchRecordAhead)])].robot);
+    if (j + kFetchRunAhead < end) {
+        const int m = sc.trials[static_cast<size_t>(sc.job[static_cast<size_t>(j + kFetchRunAhead)])].robot;
+        FetchRun(w.R(m), sc.memLinesBySlot[static_cast<size_t>(m)]);
+    }
+}
+
 // Runs the pending trials of sc.job on the pool: each chunk starts where its first trial was
 // guessed to draw and goes on from there.
 void RunRound(World& w, DnaPassScratch& sc) {
@@ -413,6 +471,7 @@ void RunRound(World& w, DnaPassScratch& sc) {
             log.clear();
             DnaStacks st;
             for (int j = bounds[c]; j < bounds[c + 1]; ++j) {
+                FetchAhead(w, sc, j, bounds[c + 1]);
                 DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(sc.job[static_cast<size_t>(j)])];
                 const Robot& r = w.R(t.robot);
                 t.nrg = r.nrg;
@@ -422,7 +481,7 @@ void RunRound(World& w, DnaPassScratch& sc) {
                 t.undoBegin = static_cast<uint32_t>(log.size());
                 t.from = rng.Draws();
                 st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
-                RunTokens<true>(w, t.robot, st, &rng, &log);
+                RunTokens<true>(w, t.robot, st, &rng, &log, &sc.memLinesBySlot[static_cast<size_t>(t.robot)]);
                 t.draws = rng.Draws() - t.from;
                 t.undoEnd = static_cast<uint32_t>(log.size());
             }
@@ -484,11 +543,13 @@ void RunBlockOnPool(World& w, int first, int last) {
     if (!sc.job.empty()) {
         Advance(w.rng, sc.trials[static_cast<size_t>(sc.job.front())].from);
         DnaStacks st;
-        for (int k : sc.job) {
-            DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(k)];
+        for (size_t j = 0; j < sc.job.size(); ++j) {
+            FetchAhead(w, sc, static_cast<int>(j), static_cast<int>(sc.job.size()));
+            DnaPassScratch::Trial& t = sc.trials[static_cast<size_t>(sc.job[j])];
             t.from = w.rng.Draws();
             st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
-            RunTokens<false>(w, t.robot, st, nullptr, nullptr);
+            RunTokens<false>(w, t.robot, st, nullptr, nullptr,
+                             &sc.memLinesBySlot[static_cast<size_t>(t.robot)]);
             t.draws = w.rng.Draws() - t.from;
         }
         at = w.rng.Draws();
@@ -503,9 +564,15 @@ void RunBlockOnPool(World& w, int first, int last) {
 }
 
 void RunBlockInOrder(World& w, int first, int last) {
+    uint64_t* const lines = w.DnaPass->memLinesBySlot.data();
+    DnaStacks st;
     for (int n = first; n <= last; ++n) {
+        if (n + kFetchRecordAhead <= last) FetchRecord(w, n + kFetchRecordAhead);
+        const int m = n + kFetchRunAhead;
+        if (m <= last && ShouldRun(w, m)) FetchRun(w.R(m), lines[m]);
         if (!ShouldRun(w, n)) continue;
-        InterpretDna(w, n);
+        st.numTop = st.flagTop = st.numBase = st.flagBase = 0;
+        RunTokens<false>(w, n, st, nullptr, nullptr, &lines[n]);
         TraceAndShow(w, n);
     }
 }
@@ -515,6 +582,9 @@ void RunBlockInOrder(World& w, int first, int last) {
 void ExecuteAllRobots(World& w) {
     const bool threads = w.pool && w.pool->Threads() > 1;
     int bound = w.HighestRobot;
+    if (!w.DnaPass) w.DnaPass = std::make_shared<DnaPassScratch>();
+    if (w.DnaPass->memLinesBySlot.size() < static_cast<size_t>(bound) + 1)
+        w.DnaPass->memLinesBySlot.resize(static_cast<size_t>(bound) + 1, 0);
     for (int n = 1; n <= bound;) {
         if (n % 250 == 0) {
             // The host may remove robots (and shrink the table) while it runs.
