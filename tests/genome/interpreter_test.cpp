@@ -228,6 +228,35 @@ TEST_F(Interpreter, SkipsTokensOutsideTheClasses) {
     EXPECT_EQ(R().mem[1], 4);
 }
 
+// Between genes only flow and end tokens act; whatever stands between them is passed over,
+// and the run still stops at the end token, at position 32000 and at the end of the array.
+TEST_F(Interpreter, OutsideAGeneOnlyFlowAndEndTokensAct) {
+    Run({Num(5),   Num(1),  kStoreTok, DnaToken{8, 3}, kBlankToken, DnaToken{42, 1}, DnaToken{kTokEnd, 2},
+         Flow(7),  Read(3), Cnd(1),    kStartTok,      Num(4),      Num(2),          kStoreTok,
+         kStopTok, Num(6),  Num(1),    kStoreTok,      Flow(9),     kEndToken,       kStartTok,
+         Num(9),   Num(3),  kStoreTok});
+    EXPECT_EQ(R().mem[1], 0);
+    EXPECT_EQ(R().mem[2], 4);
+    EXPECT_EQ(R().mem[3], 0);
+    EXPECT_EQ(R().condCount, 2);
+    EXPECT_EQ(R().mem[kThisGene], 1);
+
+    std::vector<DnaToken> dna(32004, DnaToken{kTokNumber, 1});
+    dna[0] = DnaToken{};
+    dna[32001] = kStartTok; // past the last position run
+    dna[32002] = Num(7);
+    dna[32003] = Num(5);
+    R().dna = dna;
+    R().dna.push_back(kStoreTok);
+    InterpretDna(w, n);
+    EXPECT_EQ(R().mem[5], 0);
+
+    R().dna = {DnaToken{}, Num(1), Num(8), Num(6), kStoreTok, Flow(7)}; // no end token
+    InterpretDna(w, n);
+    EXPECT_EQ(R().mem[6], 0);
+    EXPECT_EQ(R().condCount, 1);
+}
+
 TEST_F(Interpreter, StopsAtTheEndTokenAndAfterPosition32000) {
     SetDna(w, n, {kStartTok});
     R().dna.push_back(Num(1));
