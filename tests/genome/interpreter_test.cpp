@@ -233,7 +233,7 @@ TEST_F(Interpreter, SkipsTokensOutsideTheClasses) {
 TEST_F(Interpreter, OutsideAGeneOnlyFlowAndEndTokensAct) {
     Run({Num(5),   Num(1),  kStoreTok, DnaToken{8, 3}, kBlankToken, DnaToken{42, 1}, DnaToken{kTokEnd, 2},
          Flow(7),  Read(3), Cnd(1),    kStartTok,      Num(4),      Num(2),          kStoreTok,
-         kStopTok, Num(6),  Num(1),    kStoreTok,      Flow(9),     kEndToken,       kStartTok,
+         kStopTok, Flow(9), Num(6),    Num(1),         kStoreTok,   kEndToken,       kStartTok,
          Num(9),   Num(3),  kStoreTok});
     EXPECT_EQ(R().mem[1], 0);
     EXPECT_EQ(R().mem[2], 4);
