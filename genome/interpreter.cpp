@@ -366,6 +366,9 @@ namespace {
 
 // A round of trials rarely needs a second one; past this many the rest run one by one.
 constexpr int kTrialRounds = 3;
+// Fewer robots than this run one after another, in a block or left to run again after a
+// round: a handful of runs costs less than handing them out to the pool and waiting for it.
+constexpr int kFewestForPool = 64;
 // The fewest robots worth handing to a thread of their own.
 constexpr int kRobotsPerChunk = 4;
 // A run is short next to a miss in memory, so the pass fetches ahead: the record of the robot
@@ -535,6 +538,7 @@ void RunBlockOnPool(World& w, int first, int last) {
 
     uint64_t at = w.rng.Draws();
     for (int round = 0; round < kTrialRounds && !sc.job.empty(); ++round) {
+        if (round > 0 && sc.job.size() < static_cast<size_t>(kFewestForPool)) break;
         const uint64_t start = sc.trials[static_cast<size_t>(sc.job.front())].from;
         RunRound(w, sc);
         at = CheckRound(w, sc, start);
@@ -593,7 +597,7 @@ void ExecuteAllRobots(World& w) {
             if (n > bound) break;
         }
         const int last = std::min(bound, (n / 250 + 1) * 250 - 1);
-        if (threads && last - n + 1 >= 2 * kRobotsPerChunk)
+        if (threads && last - n + 1 >= kFewestForPool)
             RunBlockOnPool(w, n, last);
         else
             RunBlockInOrder(w, n, last);
