@@ -452,7 +452,7 @@ struct PassLog : EngineHost {
 };
 
 // Robots whose draws change from pass to pass and hang on the numbers drawn, some watched.
-void DrawingWorld(World& w, PassLog& log) {
+void DrawingWorld(World& w, PassLog& log, int robots) {
     UseDefaults(w, 5);
     w.A().Costs[CostMultiplier] = 1;
     w.A().Costs[CostCondition] = 0.5f;
@@ -469,7 +469,7 @@ void DrawingWorld(World& w, PassLog& log) {
                                        kCondTok, Read(61), Num(2), Basic(kMod), Num(1), Cnd(kEqual),
                                        kStartTok, Num(7), Basic(kRnd), Num(52), kStoreTok, kStopTok,
                                        kStartTok, Num(60), Store(kInc), kStopTok};
-    for (int k = 1; k <= 640; ++k) {
+    for (int k = 1; k <= robots; ++k) {
         const int n = AddRobot(w);
         SetDna(w, n, dna);
         w.R(n).nrg = 1000;
@@ -482,12 +482,16 @@ void DrawingWorld(World& w, PassLog& log) {
 }
 
 // On worker threads the pass leaves every record, the random generator and what the host is
-// told as they are when the robots run one after another.
-TEST(InterpreterPass, OnThreadsEveryRobotGetsWhatItGetsInOrder) {
+// told as they are when the robots run one after another; with 260 robots the block after the
+// yield is a short one.
+class InterpreterPass : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterpreterPass, OnThreadsEveryRobotGetsWhatItGetsInOrder) {
+    const int robots = GetParam();
     PassLog inOrderLog, threadsLog;
     World inOrder, threaded;
-    DrawingWorld(inOrder, inOrderLog);
-    DrawingWorld(threaded, threadsLog);
+    DrawingWorld(inOrder, inOrderLog, robots);
+    DrawingWorld(threaded, threadsLog, robots);
     ThreadPool pool(4);
     threaded.pool = &pool;
     for (int pass = 0; pass < 6; ++pass) {
@@ -504,11 +508,12 @@ TEST(InterpreterPass, OnThreadsEveryRobotGetsWhatItGetsInOrder) {
             ASSERT_EQ(a.geneActive, b.geneActive) << "robot " << n;
         }
     }
-    EXPECT_GT(inOrder.rng.Draws(), 6u * 640u / 3);
+    EXPECT_GT(inOrder.rng.Draws(), 6u * static_cast<unsigned>(robots) / 3);
     EXPECT_EQ(threadsLog.events, inOrderLog.events);
-    EXPECT_EQ(std::count(threadsLog.events.begin(), threadsLog.events.end(), "yield"), 6 * 2);
+    EXPECT_EQ(std::count(threadsLog.events.begin(), threadsLog.events.end(), "yield"), 6 * (robots / 250));
     EXPECT_FALSE(threadsLog.elsewhere) << "the host is called from the calling thread only";
 }
+INSTANTIATE_TEST_SUITE_P(Robots, InterpreterPass, ::testing::Values(640, 260));
 
 } // namespace
 } // namespace ostrel
