@@ -5,8 +5,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace ostrel {
@@ -28,10 +29,17 @@ class RingCache {
     };
     const std::vector<Row>* Rows(int r8, int lineWidth);
 
+    // How far from the corner, in whole pixels, a kept ring's pixels may lie at most.
+    static int Reach(int r8, int lineWidth) { return (r8 + 4 * std::max(1, lineWidth) + 7) / 8 + 3; }
+
   private:
-    static bool KeyOf(int r8, int& lineWidth, uint32_t& key);
-    std::unordered_map<uint32_t, std::vector<Pixel>> rings_;
-    std::unordered_map<uint32_t, std::vector<Row>> rows_;
+    // The slot of a ring kept by its size in eighths of a pixel and its pen, or -1.
+    static int SlotOf(int r8, int lineWidth);
+    // A frame looks up seven gauges for each of a thousand robots: the kept rings are found by
+    // index, not by hashing.
+    std::vector<std::unique_ptr<std::vector<Pixel>>> rings_;
+    std::vector<std::unique_ptr<std::vector<Row>>> rows_;
+    int ringCount_ = 0, rowCount_ = 0;
 };
 
 class FieldRaster {
@@ -56,6 +64,8 @@ class FieldRaster {
   private:
     void Span(int y, int x0, int x1, uint32_t argb);
     void ThinLine(double x1, double y1, double x2, double y2, int width, uint32_t argb);
+    template <int Width>
+    static void Walk(uint32_t* p, qsizetype step, qsizetype dx, qsizetype dy, int ex, int ey, uint32_t argb);
     void Plot(int x, int y, uint32_t argb) {
         if (x >= 0 && y >= 0 && x < w_ && y < h_) row(y)[x] = argb;
     }
