@@ -75,7 +75,7 @@ int RingCache::SlotOf(int r8, int lineWidth) {
     return r8 * kMaxKeptPen + std::max(1, lineWidth) - 1;
 }
 
-const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
+const RingCache::Outline* RingCache::Ring(int r8, int lineWidth) {
     const int slot = SlotOf(r8, lineWidth);
     if (slot < 0) return nullptr;
     if (rings_.empty()) rings_.resize(kSlots);
@@ -88,7 +88,8 @@ const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
     lineWidth = std::max(1, lineWidth);
     const double r = r8 / 8.0, half = lineWidth / 2.0;
     const double ro = r + half, ri = std::max(0.0, r - half);
-    auto px = std::make_unique<std::vector<Pixel>>();
+    auto kept = std::make_unique<Outline>();
+    std::vector<Pixel>* px = &kept->pixels;
     const int n = int(std::ceil(ro)) + 1;
     for (int j = -n; j <= n; ++j) {
         for (int i = -n; i <= n; ++i) {
@@ -101,8 +102,14 @@ const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
         }
     }
     std::sort(px->begin(), px->end(), [](const Pixel& a, const Pixel& b) { return a.angle < b.angle; });
+    size_t k = 0;
+    for (uint32_t b = 0; b <= 256; ++b) {
+        while (k < px->size() && (*px)[k].angle < b * 256)
+            ++k;
+        kept->start[b] = uint32_t(k);
+    }
     ++ringCount_;
-    return (rings_[slot] = std::move(px)).get();
+    return (rings_[slot] = std::move(kept)).get();
 }
 
 const std::vector<RingCache::Row>* RingCache::Rows(int r8, int lineWidth) {
@@ -237,24 +244,24 @@ void FieldRaster::Arc(double cx, double cy, double r, int lineWidth, uint32_t rg
     cx = RoundHalfUp(cx);
     cy = RoundHalfUp(cy);
     const int r8 = r < 1e4 ? FloorInt(r * 8 + 0.5) : -1;
-    const std::vector<RingCache::Pixel>* ring =
-        from == 0 && rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6 ? rings_->Ring(r8, lineWidth)
-                                                                        : nullptr;
+    const RingCache::Outline* ring = from == 0 && rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6
+                                         ? rings_->Ring(r8, lineWidth)
+                                         : nullptr;
     if (ring) {
         // The ring's pixels in angle order: the arc is the first of them up to the sweep.
         const double end = std::min(sweep / (kTwoPi), 1.0) * 65536.0;
-        const auto stop = std::partition_point(ring->begin(), ring->end(),
-                                               [end](const RingCache::Pixel& q) { return q.angle <= end; });
+        const auto first = ring->pixels.begin();
+        const auto stop = first + ptrdiff_t(ring->Through(uint32_t(end)));
         const int x0 = int(cx), y0 = int(cy);
         const int reach = RingCache::Reach(r8, lineWidth);
         if (x0 >= reach && y0 >= reach && x0 + reach < w_ && y0 + reach < h_) {
             uint32_t* centre = row(y0) + x0;
             const qsizetype step = stride_ / qsizetype(sizeof(uint32_t));
-            for (auto q = ring->begin(); q != stop; ++q)
+            for (auto q = first; q != stop; ++q)
                 centre[q->dy * step + q->dx] = c;
             return;
         }
-        for (auto q = ring->begin(); q != stop; ++q)
+        for (auto q = first; q != stop; ++q)
             Plot(x0 + q->dx, y0 + q->dy, c);
         return;
     }

@@ -19,9 +19,24 @@ class RingCache {
         int16_t dx, dy;
         uint16_t angle; // counter-clockwise from +x, in 65536ths of a turn
     };
-    // The outline of a circle of radius r8 / 8 pixels about a pixel corner, sorted by angle;
-    // null for rings too large to keep.
-    const std::vector<Pixel>* Ring(int r8, int lineWidth);
+    // The outline of a circle of radius r8 / 8 pixels about a pixel corner, sorted by angle,
+    // and where each 256th of a turn begins in it, so that an arc from angle 0 is found
+    // without a search.
+    struct Outline {
+        std::vector<Pixel> pixels;
+        // The index of the first pixel at or past angle 256 b, for b up to a whole turn.
+        uint32_t start[257];
+        // The pixels of the arc from angle 0 through `end` (65536ths of a turn) included.
+        size_t Through(uint32_t end) const {
+            if (end >= 65535) return pixels.size();
+            size_t k = start[end >> 8];
+            while (k < pixels.size() && pixels[k].angle <= end)
+                ++k;
+            return k;
+        }
+    };
+    // Null for rings too large to keep.
+    const Outline* Ring(int r8, int lineWidth);
     // The rows of the same circle: the outline's outer span and, inside it, the span left
     // inside the outline (empty when last < first), in pixels from the corner.
     struct Row {
@@ -37,7 +52,7 @@ class RingCache {
     static int SlotOf(int r8, int lineWidth);
     // A frame looks up seven gauges for each of a thousand robots: the kept rings are found by
     // index, not by hashing.
-    std::vector<std::unique_ptr<std::vector<Pixel>>> rings_;
+    std::vector<std::unique_ptr<Outline>> rings_;
     std::vector<std::unique_ptr<std::vector<Row>>> rows_;
     int ringCount_ = 0, rowCount_ = 0;
 };
