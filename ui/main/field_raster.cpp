@@ -39,12 +39,6 @@ int Last(double hi, int bound) {
     return Index(std::floor(hi - 0.5), -1, bound);
 }
 
-// Pixels a to b of a row, both included; short runs are most of a frame.
-inline void Fill(uint32_t* p, int a, int b, uint32_t c) {
-    for (int i = a; i <= b; ++i)
-        p[i] = c;
-}
-
 double Cross(double ax, double ay, double bx, double by) {
     return ax * by - ay * bx;
 }
@@ -149,14 +143,6 @@ FieldRaster::FieldRaster(QImage& image, RingCache* rings)
     : rings_(rings), bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()),
       h_(image.height()) {}
 
-void FieldRaster::Span(int y, int x0, int x1, uint32_t argb) {
-    if (y < 0 || y >= h_) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, w_ - 1);
-    if (x0 > x1) return;
-    Fill(row(y), x0, x1, argb);
-}
-
 void FieldRaster::Disc(double cx, double cy, double r, uint32_t rgb) {
     if (!std::isfinite(cx) || !std::isfinite(cy) || !(r >= 0)) return;
     cx += kHalf;
@@ -192,12 +178,12 @@ void FieldRaster::Circle(double cx, double cy, double r, int lineWidth, uint32_t
             for (const RingCache::Row& q : *rows) {
                 uint32_t* p = row(y0 + q.dy) + x0;
                 if (q.inFirst > q.inLast) {
-                    Fill(p, q.outFirst, q.outLast, c);
+                    FillRun(p, q.outFirst, q.outLast, c);
                     continue;
                 }
-                Fill(p, q.outFirst, q.inFirst - 1, c);
-                Fill(p, q.inLast + 1, q.outLast, c);
-                if (filled) Fill(p, q.inFirst, q.inLast, f);
+                FillRun(p, q.outFirst, q.inFirst - 1, c);
+                FillRun(p, q.inLast + 1, q.outLast, c);
+                if (filled) FillRun(p, q.inFirst, q.inLast, f);
             }
             return;
         }

@@ -77,7 +77,18 @@ class FieldRaster {
     void Dot(double x, double y, int lineWidth, uint32_t rgb);
 
   private:
-    void Span(int y, int x0, int x1, uint32_t argb);
+    // Pixels a to b of a row, both included; short runs are most of a frame.
+    static void FillRun(uint32_t* p, int a, int b, uint32_t argb) {
+        for (int i = a; i <= b; ++i)
+            p[i] = argb;
+    }
+    // Pixels x0 to x1 of row y, clipped to the image.
+    void Span(int y, int x0, int x1, uint32_t argb) {
+        if (y < 0 || y >= h_) return;
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, w_ - 1);
+        if (x0 <= x1) FillRun(row(y), x0, x1, argb);
+    }
     void ThinLine(double x1, double y1, double x2, double y2, int width, uint32_t argb);
     template <int Width>
     static void Walk(uint32_t* p, qsizetype step, qsizetype dx, qsizetype dy, int ex, int ey, uint32_t argb);
