@@ -70,12 +70,12 @@ void FieldPainter::Prepare(int32_t color) {
 
 // Radii are in horizontal world units, so a circle stays round on the screen.
 void FieldPainter::Circle(double x, double y, double r, int32_t color) {
-    raster_->Circle(view_.PixelX(x), view_.PixelY(y), r * view_.GetTwipWidth(), st_.lineWidth, Rgb(color),
-                    st_.fillSolid, Rgb(st_.fillColor));
+    raster_->Circle(view_.PixelX(x), view_.PixelY(y), r * twip_, st_.lineWidth, Rgb(color), st_.fillSolid,
+                    Rgb(st_.fillColor));
 }
 
 void FieldPainter::Arc(double x, double y, double r, int32_t color, double from, double to) {
-    const double rp = r * view_.GetTwipWidth();
+    const double rp = r * twip_;
     if (!st_.notMergePen) {
         raster_->Arc(view_.PixelX(x), view_.PixelY(y), rp, st_.lineWidth, Rgb(color), from, Sweep(from, to));
         return;
@@ -92,7 +92,7 @@ void FieldPainter::Pie(double x, double y, double r, int32_t color, double from,
     Prepare(color);
     QPainter& p = Qp();
     p.setBrush(st_.fillSolid ? QBrush(ToQColor(st_.fillColor)) : QBrush(Qt::NoBrush));
-    const double rp = r * view_.GetTwipWidth();
+    const double rp = r * twip_;
     const QRectF box(view_.PixelX(x) - rp, view_.PixelY(y) - rp, 2 * rp, 2 * rp);
     p.drawPie(box, int(std::lround(from * kDeg16)), int(std::lround(Sweep(from, to) * kDeg16)));
 }
@@ -165,6 +165,7 @@ void FieldPainter::DrawLayers(World& w, const FieldView& view, DisplaySwitches& 
     view_ = view;
     sw_ = &sw;
     target_ = &image;
+    twip_ = view_.GetTwipWidth();
     raster_.emplace(image, &rings_);
 
     if (w.ObstacleCount > 0) DrawObstacles();
@@ -265,9 +266,14 @@ void FieldPainter::DrawRobFull(int n) {
         {r.nrg, 0.95, kWhite}, {r.body, 0.9, kMagenta}, {r.waste, 0.85, kGreen},   {r.venom, 0.8, kBlue},
         {r.shell, 0.75, kRed}, {r.slime, 0.7, kBlack},  {r.poison, 0.65, kYellow},
     };
+    // The gauges share the body's centre: its pixel is worked out once for all of them.
+    const double px = view_.PixelX(x), py = view_.PixelY(y);
+    const auto gauge = [&](double radius, int32_t color, double to) {
+        raster_->Arc(px, py, radius * twip_, st_.lineWidth, Rgb(color), 0, Sweep(0, to));
+    };
     for (const Gauge& g : gauges)
-        if (g.value > 0.5) Arc(x, y, rad * g.scale, g.color, 0, GaugeFraction(g.value, 32000) * kTwoPi);
-    if (r.vtimer >= 1) Arc(x, y, rad * 0.6, kCyan, 0, std::min(r.vtimer / 100.0, 0.99) * kTwoPi);
+        if (g.value > 0.5) gauge(rad * g.scale, g.color, GaugeFraction(g.value, 32000) * kTwoPi);
+    if (r.vtimer >= 1) gauge(rad * 0.6, kCyan, std::min(r.vtimer / 100.0, 0.99) * kTwoPi);
 }
 
 void FieldPainter::DrawRobSimple(int n) {

@@ -97,6 +97,7 @@ class FieldPainter {
 
     World* w_ = nullptr;
     FieldView view_;
+    float twip_ = 0; // the view's pixels per world unit, for this frame
     DisplaySwitches* sw_ = nullptr;
     QImage* target_ = nullptr;
     std::optional<FieldRaster> raster_;

@@ -57,25 +57,33 @@ void Clip(double c, double inv, double k, double lo, double hi, double& a, doubl
 
 } // namespace
 
-// The key of a ring kept by its size in eighths of a pixel and its pen, or false for a ring that
-// is not kept: larger rings are few in a frame (a close view shows few robots) and are drawn row
-// by row.
-bool RingCache::KeyOf(int r8, int& lineWidth, uint32_t& key) {
-    if (r8 < 0 || r8 > 64 * 8 || lineWidth > 16) return false;
-    lineWidth = std::max(1, lineWidth);
-    key = uint32_t(r8) << 8 | uint32_t(lineWidth);
-    return true;
+// Larger rings are few in a frame (a close view shows few robots) and are drawn row by row.
+constexpr int kMaxKeptR8 = 64 * 8, kMaxKeptPen = 16;
+constexpr int kSlots = (kMaxKeptR8 + 1) * kMaxKeptPen;
+// Kept rings are let go all at once past this many, as a zoom through every size would
+// otherwise keep them all.
+constexpr int kMaxKept = 4096;
+
+int RingCache::SlotOf(int r8, int lineWidth) {
+    if (r8 < 0 || r8 > kMaxKeptR8 || lineWidth > kMaxKeptPen) return -1;
+    return r8 * kMaxKeptPen + std::max(1, lineWidth) - 1;
 }
 
-const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
-    uint32_t key = 0;
-    if (!KeyOf(r8, lineWidth, key)) return nullptr;
-    auto it = rings_.find(key);
-    if (it != rings_.end()) return &it->second;
-    if (rings_.size() > 4096) rings_.clear();
+const RingCache::Outline* RingCache::Ring(int r8, int lineWidth) {
+    const int slot = SlotOf(r8, lineWidth);
+    if (slot < 0) return nullptr;
+    if (rings_.empty()) rings_.resize(kSlots);
+    if (rings_[slot]) return rings_[slot].get();
+    if (ringCount_ > kMaxKept) {
+        for (auto& k : rings_)
+            k.reset();
+        ringCount_ = 0;
+    }
+    lineWidth = std::max(1, lineWidth);
     const double r = r8 / 8.0, half = lineWidth / 2.0;
     const double ro = r + half, ri = std::max(0.0, r - half);
-    std::vector<Pixel> px;
+    auto kept = std::make_unique<Outline>();
+    std::vector<Pixel>* px = &kept->pixels;
     const int n = int(std::ceil(ro)) + 1;
     for (int j = -n; j <= n; ++j) {
         for (int i = -n; i <= n; ++i) {
@@ -84,22 +92,34 @@ const std::vector<RingCache::Pixel>* RingCache::Ring(int r8, int lineWidth) {
             double a = std::atan2(-y, x);
             if (a < 0) a += kTwoPi;
             const auto angle = uint16_t(std::min(65535.0, a / (kTwoPi)*65536.0));
-            px.push_back({int16_t(i), int16_t(j), angle});
+            px->push_back({int16_t(i), int16_t(j), angle});
         }
     }
-    std::sort(px.begin(), px.end(), [](const Pixel& a, const Pixel& b) { return a.angle < b.angle; });
-    return &rings_.emplace(key, std::move(px)).first->second;
+    std::sort(px->begin(), px->end(), [](const Pixel& a, const Pixel& b) { return a.angle < b.angle; });
+    size_t k = 0;
+    for (uint32_t b = 0; b <= 256; ++b) {
+        while (k < px->size() && (*px)[k].angle < b * 256)
+            ++k;
+        kept->start[b] = uint32_t(k);
+    }
+    ++ringCount_;
+    return (rings_[slot] = std::move(kept)).get();
 }
 
 const std::vector<RingCache::Row>* RingCache::Rows(int r8, int lineWidth) {
-    uint32_t key = 0;
-    if (!KeyOf(r8, lineWidth, key)) return nullptr;
-    auto it = rows_.find(key);
-    if (it != rows_.end()) return &it->second;
-    if (rows_.size() > 4096) rows_.clear();
+    const int slot = SlotOf(r8, lineWidth);
+    if (slot < 0) return nullptr;
+    if (rows_.empty()) rows_.resize(kSlots);
+    if (rows_[slot]) return rows_[slot].get();
+    if (rowCount_ > kMaxKept) {
+        for (auto& k : rows_)
+            k.reset();
+        rowCount_ = 0;
+    }
+    lineWidth = std::max(1, lineWidth);
     const double r = r8 / 8.0, half = lineWidth / 2.0;
     const double ro = r + half, ri = r - half;
-    std::vector<Row> rows;
+    auto rows = std::make_unique<std::vector<Row>>();
     const int n = int(std::ceil(ro)) + 1;
     for (int j = -n; j <= n; ++j) {
         const double dy = j + 0.5;
@@ -113,22 +133,15 @@ const std::vector<RingCache::Row>* RingCache::Rows(int r8, int lineWidth) {
             row.inFirst = int16_t(std::ceil(-hi - 0.5));
             row.inLast = int16_t(std::floor(hi - 0.5));
         }
-        rows.push_back(row);
+        rows->push_back(row);
     }
-    return &rows_.emplace(key, std::move(rows)).first->second;
+    ++rowCount_;
+    return (rows_[slot] = std::move(rows)).get();
 }
 
 FieldRaster::FieldRaster(QImage& image, RingCache* rings)
     : rings_(rings), bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()),
       h_(image.height()) {}
-
-void FieldRaster::Span(int y, int x0, int x1, uint32_t argb) {
-    if (y < 0 || y >= h_) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, w_ - 1);
-    if (x0 > x1) return;
-    std::fill(row(y) + x0, row(y) + x1 + 1, argb);
-}
 
 void FieldRaster::Disc(double cx, double cy, double r, uint32_t rgb) {
     if (!std::isfinite(cx) || !std::isfinite(cy) || !(r >= 0)) return;
@@ -155,10 +168,25 @@ void FieldRaster::Circle(double cx, double cy, double r, int lineWidth, uint32_t
     cx = RoundHalfUp(cx);
     cy = RoundHalfUp(cy);
     const uint32_t c = kOpaque | rgb, f = kOpaque | fill;
-    if (const auto* rows = rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6
-                               ? rings_->Rows(r < 1e4 ? FloorInt(r * 8 + 0.5) : -1, lineWidth)
-                               : nullptr) {
+    const int r8 = r < 1e4 ? FloorInt(r * 8 + 0.5) : -1;
+    if (const auto* rows =
+            rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6 ? rings_->Rows(r8, lineWidth) : nullptr) {
         const int x0 = int(cx), y0 = int(cy);
+        const int reach = RingCache::Reach(r8, lineWidth);
+        if (x0 >= reach && y0 >= reach && x0 + reach < w_ && y0 + reach < h_) {
+            // Wholly inside the image: the rows need no clipping.
+            for (const RingCache::Row& q : *rows) {
+                uint32_t* p = row(y0 + q.dy) + x0;
+                if (q.inFirst > q.inLast) {
+                    FillRun(p, q.outFirst, q.outLast, c);
+                    continue;
+                }
+                FillRun(p, q.outFirst, q.inFirst - 1, c);
+                FillRun(p, q.inLast + 1, q.outLast, c);
+                if (filled) FillRun(p, q.inFirst, q.inLast, f);
+            }
+            return;
+        }
         for (const RingCache::Row& q : *rows) {
             const int y = y0 + q.dy;
             if (q.inFirst > q.inLast) {
@@ -201,18 +229,26 @@ void FieldRaster::Arc(double cx, double cy, double r, int lineWidth, uint32_t rg
     const uint32_t c = kOpaque | rgb;
     cx = RoundHalfUp(cx);
     cy = RoundHalfUp(cy);
-    const std::vector<RingCache::Pixel>* ring =
-        from == 0 && rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6
-            ? rings_->Ring(r < 1e4 ? FloorInt(r * 8 + 0.5) : -1, lineWidth)
-            : nullptr;
+    const int r8 = r < 1e4 ? FloorInt(r * 8 + 0.5) : -1;
+    const RingCache::Outline* ring = from == 0 && rings_ && std::abs(cx) < 1e6 && std::abs(cy) < 1e6
+                                         ? rings_->Ring(r8, lineWidth)
+                                         : nullptr;
     if (ring) {
         // The ring's pixels in angle order: the arc is the first of them up to the sweep.
         const double end = std::min(sweep / (kTwoPi), 1.0) * 65536.0;
+        const auto first = ring->pixels.begin();
+        const auto stop = first + ptrdiff_t(ring->Through(uint32_t(end)));
         const int x0 = int(cx), y0 = int(cy);
-        for (const RingCache::Pixel& q : *ring) {
-            if (q.angle > end) break;
-            Plot(x0 + q.dx, y0 + q.dy, c);
+        const int reach = RingCache::Reach(r8, lineWidth);
+        if (x0 >= reach && y0 >= reach && x0 + reach < w_ && y0 + reach < h_) {
+            uint32_t* centre = row(y0) + x0;
+            const qsizetype step = stride_ / qsizetype(sizeof(uint32_t));
+            for (auto q = first; q != stop; ++q)
+                centre[q->dy * step + q->dx] = c;
+            return;
         }
+        for (auto q = first; q != stop; ++q)
+            Plot(x0 + q->dx, y0 + q->dy, c);
         return;
     }
     const double half = std::max(1, lineWidth) / 2.0;
@@ -292,6 +328,31 @@ void FieldRaster::Line(double x1, double y1, double x2, double y2, int lineWidth
     }
 }
 
+// The steps of a line from its first pixel `p` by whole pixels, `dx` across and `dy` down in
+// the image's memory (the signs of the steps), a square of the pen's width at each; the line
+// lies wholly inside the image.
+template <int Width>
+void FieldRaster::Walk(uint32_t* p, qsizetype step, qsizetype dx, qsizetype dy, int ex, int ey,
+                       uint32_t argb) {
+    constexpr int lo = -(Width / 2), hi = Width - 1 - Width / 2;
+    int err = ex + ey;
+    for (int steps = std::max(ex, -ey);; --steps) {
+        for (int v = lo; v <= hi; ++v)
+            for (int u = lo; u <= hi; ++u)
+                p[v * step + u] = argb;
+        if (steps == 0) break;
+        const int e2 = 2 * err;
+        if (e2 >= ey) {
+            err += ey;
+            p += dx;
+        }
+        if (e2 <= ex) {
+            err += ex;
+            p += dy;
+        }
+    }
+}
+
 // A square of the pen's width a step along the longer axis (for pens this thin the round
 // ends differ from it by a pixel at most), the segment first cut to the image.
 void FieldRaster::ThinLine(double x1, double y1, double x2, double y2, int width, uint32_t argb) {
@@ -321,15 +382,21 @@ void FieldRaster::ThinLine(double x1, double y1, double x2, double y2, int width
     const int bx = FloorInt(x1 + t1 * dx), by = FloorInt(y1 + t1 * dy);
     const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
+    if (inside) {
+        const qsizetype step = stride_ / qsizetype(sizeof(uint32_t));
+        uint32_t* p = row(ay) + ax;
+        switch (width) {
+        case 1:
+            return Walk<1>(p, step, sx, sy * step, ex, ey, argb);
+        case 2:
+            return Walk<2>(p, step, sx, sy * step, ex, ey, argb);
+        default:
+            return Walk<3>(p, step, sx, sy * step, ex, ey, argb);
+        }
+    }
     int err = ex + ey;
     for (;;) {
-        if (inside) {
-            for (int v = lo; v <= hi; ++v) {
-                uint32_t* p = row(ay + v) + ax;
-                for (int u = lo; u <= hi; ++u)
-                    p[u] = argb;
-            }
-        } else if (width == 1) {
+        if (width == 1) {
             Plot(ax, ay, argb);
         } else {
             for (int v = lo; v <= hi; ++v)
