@@ -433,11 +433,51 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
     const double limit = sides.on ? sides.limit : std::numeric_limits<double>::infinity();
     // Few of the tests below go the same way twice running: they are worked out without
     // branches, and a place is kept by moving the end of the list past it.
+    // Each inner row of cells is walked only over the columns where the disc of reach and the
+    // two sides can hold a kept place, widened by a slack far above the rounding of the tests.
+    // A border row or column also holds the places beyond the field, so it is never cut.
+    const double slack = 1 + 1e-9 * reach;
+    auto columns = [&](int cy, int& lo, int& hi) {
+        lo = x0;
+        hi = x1;
+        if (cy == 0 || cy == s.ny - 1) return;
+        const double ylo = double(cy) * s.cell - v.py, yhi = double(cy + 1) * s.cell - v.py;
+        const double dy = ylo > 0 ? ylo : yhi < 0 ? -yhi : 0;
+        const double room = nearSq - dy * dy;
+        if (room < 0) {
+            hi = lo - 1;
+            return;
+        }
+        double xl = -std::sqrt(room), xh = -xl;
+        auto side = [&](double ax, double ay) {
+            if (std::fabs(ax) < 1e-3) return;
+            const double most = limit - std::min(ylo * ay, yhi * ay) + slack;
+            if (ax > 0)
+                xh = std::min(xh, most / ax);
+            else
+                xl = std::max(xl, most / ax);
+        };
+        if (sides.on) {
+            side(sides.ax, sides.ay);
+            side(sides.bx, sides.by);
+        }
+        if (xl > xh + slack) {
+            hi = lo - 1;
+            return;
+        }
+        lo = std::max(lo, static_cast<int>(
+                              std::clamp(std::floor((v.px + xl - slack) / s.cell), 0.0, double(s.nx - 1))));
+        hi = std::min(hi, static_cast<int>(
+                              std::clamp(std::floor((v.px + xh + slack) / s.cell), 0.0, double(s.nx - 1))));
+    };
     size_t count = 0;
     for (int cy = y0; cy <= y1; ++cy) {
+        int lo, hi;
+        columns(cy, lo, hi);
+        if (lo > hi) continue;
         const size_t rowCell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
-        const uint32_t first = s.start[rowCell + static_cast<size_t>(x0)];
-        const uint32_t end = s.start[rowCell + static_cast<size_t>(x1) + 1];
+        const uint32_t first = s.start[rowCell + static_cast<size_t>(lo)];
+        const uint32_t end = s.start[rowCell + static_cast<size_t>(hi) + 1];
         if (keys.size() < count + (end - first)) keys.resize(count + (end - first));
         uint64_t* kept = keys.data();
         for (uint32_t e = first; e < end; ++e) {
@@ -531,15 +571,21 @@ void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint
 void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& near,
                   std::vector<World::VisionCandidate>& candidates) {
     candidates.clear();
+    // In the eyes' pass the copies stand for the records, which lie kilobytes apart.
+    const bool spots = w.SpotsLive && w.Spots.size() == w.RobotTable.size();
+    const World::Spot* spot = w.Spots.data();
+    const size_t spotCount = spots ? w.Spots.size() : 0;
+    // The cone's sides, moved out by each robot's own radius, drop whatever the cone test
+    // would (see SidesOf) at the cost of two products; what else they keep lies beside every
+    // eye's arc, and the angles then find it unseen.
+    const ConeSides sides = SidesOf(v, 0);
     for (const int m : near) {
         if (m == v.n) continue;
-        // In the eyes' pass the copies stand for the records, which lie kilobytes apart.
-        const World::Spot* spot = SpotOf(w, m);
         World::Spot o;
-        if (spot) {
+        if (m >= 1 && static_cast<size_t>(m) < spotCount) {
             assert(SpotMatchesRecord(w, m));
-            if (!spot->inuse) continue;
-            o = *spot;
+            o = spot[m];
+            if (!o.inuse) continue;
         } else {
             if (!w.InUse(m)) continue;
             const Robot& r = w.R(m);
@@ -552,10 +598,13 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
         double reach = v.maxRange + v.radius + o.radius;
         double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
         if (reach >= 0 && dsq > bound * bound) continue;
+        if (sides.on && o.radius >= 0) {
+            const double limit = o.radius * (1 + 1e-6) + 1;
+            if (dx * sides.ax + dy * sides.ay > limit || dx * sides.bx + dy * sides.by > limit) continue;
+        }
         double dist = std::sqrt(dsq);
         double gap = dist - v.radius - o.radius;
         if (gap > v.maxRange) continue;
-        if (!MayBeInCone(v, dx, dy, dist, o.radius)) continue;
         candidates.push_back(
             World::VisionCandidate{static_cast<int16_t>(m), o.x, o.y, o.radius, dx, dy, dist, gap});
     }
