@@ -108,7 +108,7 @@ struct Viewer {
     int focus = 5;
     double range[10] = {};
     double dir[10] = {};
-    EyeArc arc[10];
+    double edgeV[9] = {}, edgeU[9] = {}; // each eye's arc against robots, as in EyeArc
     double maxRange = 0;
     bool seeThrough = false;
     // A cone in the up-pointing frame that holds every eye's arc: its axis and the cosine and
@@ -230,7 +230,9 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
             v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
             v.dir[k] = EyeDirection(w, n, k);
             half[k] = RobotEyeHalfWidth(wk);
-            v.arc[k] = RobotEyeArc(v.dir[k], half[k]);
+            const EyeArc arc = RobotEyeArc(v.dir[k], half[k]);
+            v.edgeV[k - 1] = arc.v;
+            v.edgeU[k - 1] = arc.u;
             v.maxRange = std::max(v.maxRange, v.range[k]);
         }
         MakeCone(v, half);
@@ -638,30 +640,21 @@ void EyesOnCandidate(const World& /*w*/, const Viewer& v, const World::VisionCan
     if (!wanted) return;
     const int m = c.robot;
     const double rm = c.radius;
-    double a1 = 0, a2 = 0;
-    bool everywhere = false;
+    unsigned tested = 0;
+    for (int k = 1; k <= 9; ++k)
+        tested |= unsigned(!(c.gap > v.range[k])) << k;
+    unsigned met;
     if (c.dist == 0) {
         // Two robots on the same spot: the other fills every eye.
-        everywhere = true;
+        met = tested;
     } else {
         double ux = c.dx / c.dist, uy = c.dy / c.dist;
         double p1x = c.dx + rm * uy, p1y = c.dy + rm * -ux;
         double p2x = c.dx + rm * -uy, p2y = c.dy + rm * ux;
-        a1 = AngleUp(p1x, -p1y);
-        a2 = AngleUp(p2x, -p2y);
+        met = ArcsMetAt(v.edgeV, v.edgeU, tested, p1x, -p1y, p2x, -p2y);
     }
-    const bool robotWrap = a2 > a1;
     for (int k = 1; k <= 9; ++k) {
-        if (c.gap > v.range[k]) continue;
-        const EyeArc& e = v.arc[k];
-        bool sees = everywhere || InArc(a1, e) || InArc(a2, e);
-        if (!sees) {
-            if (!e.wrap)
-                sees = (!robotWrap && a2 <= e.v && e.u <= a1) || (robotWrap && (e.u <= a1 || a2 <= e.v));
-            else
-                sees = robotWrap && a2 <= e.v && e.u <= a1;
-        }
-        if (!sees) continue;
+        if (!(met >> k & 1)) continue;
         double value = RobotEyeValue(v.range[k], c.gap);
         int16_t& cell = out.eye[k - 1];
         if (cell >= value) continue;
@@ -856,6 +849,73 @@ double EyeDirection(const World& w, int n, int k) {
 
 int FocusEyeNumber(int16_t focusCell) {
     return std::abs(static_cast<int>(focusCell) + 4) % 9 + 1;
+}
+
+namespace {
+
+// The arctangent of r in 0..1 as a polynomial in r * r, within 1.2e-8 of the true value.
+double AtanUnit(double r) {
+    const double s = r * r;
+    double p = 0.0028340642954844952;
+    p = p * s - 0.016005030488997818;
+    p = p * s + 0.042587607440765396;
+    p = p * s - 0.0749544544113423;
+    p = p * s + 0.10636754097030332;
+    p = p * s - 0.14202570511397783;
+    p = p * s + 0.199924835784581;
+    p = p * s - 0.33333066780688714;
+    p = p * s + 0.9999999842426355;
+    return r * p;
+}
+
+} // namespace
+
+double AngleUpNear(double x, double y) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (!(ax > 0) || !(ax < std::numeric_limits<double>::infinity()) ||
+        !(ay < std::numeric_limits<double>::infinity()))
+        return std::numeric_limits<double>::quiet_NaN();
+    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant.
+    const double q = ay <= ax ? AtanUnit(ay / ax) : kPi / 2 - AtanUnit(ax / ay);
+    double a;
+    if (x > 0)
+        a = y >= 0 ? q : kTwoPi - q;
+    else
+        a = y >= 0 ? kPi - q : kPi + q;
+    return a > kAngleSlack && a < kTwoPi - kAngleSlack ? a : std::numeric_limits<double>::quiet_NaN();
+}
+
+unsigned ArcsMet(const double v[9], const double u[9], unsigned tested, double a1, double a2) {
+    const bool robotWrap = a2 > a1;
+    unsigned met = 0;
+    for (int k = 1; k <= 9; ++k) {
+        if (!(tested >> k & 1)) continue;
+        const double ev = v[k - 1], eu = u[k - 1];
+        bool sees;
+        if (ev > eu) // the arc wraps past 0
+            sees = a1 >= ev || a1 <= eu || a2 >= ev || a2 <= eu || (robotWrap && a2 <= ev && eu <= a1);
+        else
+            sees = (ev <= a1 && a1 <= eu) || (ev <= a2 && a2 <= eu) || (!robotWrap && a2 <= ev && eu <= a1) ||
+                   (robotWrap && (eu <= a1 || a2 <= ev));
+        met |= unsigned(sees) << k;
+    }
+    return met;
+}
+
+unsigned ArcsMetAt(const double v[9], const double u[9], unsigned tested, double x1, double y1, double x2,
+                   double y2) {
+    // Every test on the angles compares them with each other or with an edge. Where the cheap
+    // angles stay clear of both by more than their error, each test goes as it would on the
+    // exact angles; otherwise those decide.
+    const double n1 = AngleUpNear(x1, y1), n2 = AngleUpNear(x2, y2);
+    double clear = std::isnan(n1) || std::isnan(n2) ? 0 : std::fabs(n1 - n2) / 2;
+    for (int k = 0; k < 9; ++k) {
+        const double d = std::min(std::min(std::fabs(n1 - v[k]), std::fabs(n1 - u[k])),
+                                  std::min(std::fabs(n2 - v[k]), std::fabs(n2 - u[k])));
+        clear = clear < d ? clear : d;
+    }
+    if (clear > kAngleSlack) return ArcsMet(v, u, tested, n1, n2);
+    return ArcsMet(v, u, tested, FieldVectorAngle(x1, -y1), FieldVectorAngle(x2, -y2));
 }
 
 double FieldVectorAngle(double x, double y) {
