@@ -41,6 +41,71 @@ double AngleUp(double x, double y) {
     return a;
 }
 
+// The arctangent of r in 0..1 as a polynomial in r * r, within 1.2e-8 of the true value.
+double AtanUnit(double r) {
+    const double s = r * r;
+    double p = 0.0028340642954844952;
+    p = p * s - 0.016005030488997818;
+    p = p * s + 0.042587607440765396;
+    p = p * s - 0.0749544544113423;
+    p = p * s + 0.10636754097030332;
+    p = p * s - 0.14202570511397783;
+    p = p * s + 0.199924835784581;
+    p = p * s - 0.33333066780688714;
+    p = p * s + 0.9999999842426355;
+    return r * p;
+}
+
+// AngleUpNear, here where every candidate of every look asks it.
+[[gnu::always_inline]] inline double CheapAngleUp(double x, double y) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (!(ax > 0) || !(ax < std::numeric_limits<double>::infinity()) ||
+        !(ay < std::numeric_limits<double>::infinity()))
+        return std::numeric_limits<double>::quiet_NaN();
+    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant.
+    const double q = ay <= ax ? AtanUnit(ay / ax) : kPi / 2 - AtanUnit(ax / ay);
+    double a;
+    if (x > 0)
+        a = y >= 0 ? q : kTwoPi - q;
+    else
+        a = y >= 0 ? kPi - q : kPi + q;
+    return a > kAngleSlack && a < kTwoPi - kAngleSlack ? a : std::numeric_limits<double>::quiet_NaN();
+}
+
+// ArcsMet. The tests are those of InArc and of an arc lying inside the robot's, joined without
+// branches since few go the same way twice running.
+[[gnu::always_inline]] inline unsigned EyesMet(const double v[9], const double u[9], unsigned tested,
+                                               double a1, double a2) {
+    const bool robotWrap = a2 > a1;
+    unsigned met = 0;
+    for (int k = 0; k < 9; ++k) {
+        const double ev = v[k], eu = u[k];
+        const bool c1v = ev <= a1, c1u = a1 <= eu, c2v = ev <= a2, c2u = a2 <= eu;
+        const bool e1u = eu <= a1, e2v = a2 <= ev;
+        const bool wraps = (c1v | c1u) | (c2v | c2u) | (robotWrap & e2v & e1u);
+        const bool plain = (c1v & c1u) | (c2v & c2u) | (!robotWrap & e2v & e1u) | (robotWrap & (e1u | e2v));
+        // An arc wraps past 0 where its clockwise edge lies beyond the other.
+        met |= unsigned(ev > eu ? wraps : plain) << (k + 1);
+    }
+    return met & tested;
+}
+
+// ArcsMetAt: every test on the angles compares them with each other or with an edge. Where
+// the cheap angles stay clear of both by more than their error, each test goes as it would
+// on the exact angles; otherwise those decide.
+[[gnu::always_inline]] inline unsigned EyesMetAt(const double v[9], const double u[9], unsigned tested,
+                                                 double x1, double y1, double x2, double y2) {
+    const double n1 = CheapAngleUp(x1, y1), n2 = CheapAngleUp(x2, y2);
+    double clear = std::isnan(n1) || std::isnan(n2) ? 0 : std::fabs(n1 - n2) / 2;
+    for (int k = 0; k < 9; ++k) {
+        const double d = std::min(std::min(std::fabs(n1 - v[k]), std::fabs(n1 - u[k])),
+                                  std::min(std::fabs(n2 - v[k]), std::fabs(n2 - u[k])));
+        clear = clear < d ? clear : d;
+    }
+    if (clear > kAngleSlack) return EyesMet(v, u, tested, n1, n2);
+    return EyesMet(v, u, tested, AngleUp(x1, y1), AngleUp(x2, y2));
+}
+
 // Into 0..2pi by whole turns. A non-finite aim looks along 0 rather than looping forever.
 double NormaliseDirection(double c) {
     if (!std::isfinite(c)) return 0;
@@ -150,6 +215,17 @@ void MakeCone(Viewer& v, const double half[10]) {
     v.coneSin = std::sin(spread);
 }
 
+// The cone turned to a new aim under the same eye cells: the eyes keep their places around
+// the middle one, up to a rounding that the cone's margin dwarfs, so only the axis is new.
+void TurnCone(Viewer& v, const Viewer& before) {
+    v.cone = before.cone;
+    if (!v.cone) return;
+    v.axisX = std::cos(v.dir[5]);
+    v.axisY = std::sin(v.dir[5]);
+    v.coneCos = before.coneCos;
+    v.coneSin = before.coneSin;
+}
+
 // False only for a candidate that lies outside the viewer's cone by more than its angular
 // half-width atan(radius / distance) plus a margin: such a robot can be in no eye's arc.
 bool MayBeInCone(const Viewer& v, double dx, double dy, double dist, double radius) {
@@ -196,6 +272,8 @@ struct KeptEyes {
     uint32_t version = 0;            // counts the times it was worked out anew
     uint32_t aim = 0;                // the bits of the aim
     std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
+    double half[10] = {};            // each eye's half-width against robots
+    bool smallAim = false;           // the cone's spread was worked out at an aim near 0
     Viewer v;
 };
 
@@ -219,28 +297,46 @@ void FillViewer(const World& w, int n, Viewer& v) {
 Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
     const Robot& r = w.R(n);
     Viewer v;
-    const bool same = kept && kept->known && kept->aim == Bits(r.aim) &&
-                      std::equal(kept->cells.begin(), kept->cells.end(), &r.mem[visioncell::kEye1Dir]);
-    if (same) {
+    const bool sameCells = kept && kept->known &&
+                           std::equal(kept->cells.begin(), kept->cells.end(), &r.mem[visioncell::kEye1Dir]);
+    if (sameCells && kept->aim == Bits(r.aim)) {
         v = kept->v;
     } else {
-        double half[10] = {};
+        // Most viewers turn every cycle while their eye cells stay: the widths, ranges and the
+        // cone's spread are then as they were.
+        if (sameCells) {
+            std::copy_n(kept->v.range, 10, v.range);
+            v.maxRange = kept->v.maxRange;
+        }
+        double fresh[10] = {};
+        double* half = sameCells ? kept->half : fresh;
         for (int k = 1; k <= 9; ++k) {
-            int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
-            v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
+            if (!sameCells) {
+                int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
+                v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
+                half[k] = RobotEyeHalfWidth(wk);
+                v.maxRange = std::max(v.maxRange, v.range[k]);
+            }
             v.dir[k] = EyeDirection(w, n, k);
-            half[k] = RobotEyeHalfWidth(wk);
             const EyeArc arc = RobotEyeArc(v.dir[k], half[k]);
             v.edgeV[k - 1] = arc.v;
             v.edgeU[k - 1] = arc.u;
-            v.maxRange = std::max(v.maxRange, v.range[k]);
         }
-        MakeCone(v, half);
+        // Far from 0 the aim's rounding would no longer be small beside the cone's margin.
+        const bool small = std::fabs(r.aim) < 100;
+        if (sameCells && small && kept->smallAim)
+            TurnCone(v, kept->v);
+        else
+            MakeCone(v, half);
         if (kept) {
             kept->known = true;
             ++kept->version;
             kept->aim = Bits(r.aim);
-            std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
+            kept->smallAim = small;
+            if (!sameCells) {
+                std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
+                std::copy_n(fresh, 10, kept->half);
+            }
             kept->v = v;
         }
     }
@@ -651,7 +747,7 @@ void EyesOnCandidate(const World& /*w*/, const Viewer& v, const World::VisionCan
         double ux = c.dx / c.dist, uy = c.dy / c.dist;
         double p1x = c.dx + rm * uy, p1y = c.dy + rm * -ux;
         double p2x = c.dx + rm * -uy, p2y = c.dy + rm * ux;
-        met = ArcsMetAt(v.edgeV, v.edgeU, tested, p1x, -p1y, p2x, -p2y);
+        met = EyesMetAt(v.edgeV, v.edgeU, tested, p1x, -p1y, p2x, -p2y);
     }
     for (int k = 1; k <= 9; ++k) {
         if (!(met >> k & 1)) continue;
@@ -851,71 +947,17 @@ int FocusEyeNumber(int16_t focusCell) {
     return std::abs(static_cast<int>(focusCell) + 4) % 9 + 1;
 }
 
-namespace {
-
-// The arctangent of r in 0..1 as a polynomial in r * r, within 1.2e-8 of the true value.
-double AtanUnit(double r) {
-    const double s = r * r;
-    double p = 0.0028340642954844952;
-    p = p * s - 0.016005030488997818;
-    p = p * s + 0.042587607440765396;
-    p = p * s - 0.0749544544113423;
-    p = p * s + 0.10636754097030332;
-    p = p * s - 0.14202570511397783;
-    p = p * s + 0.199924835784581;
-    p = p * s - 0.33333066780688714;
-    p = p * s + 0.9999999842426355;
-    return r * p;
-}
-
-} // namespace
-
 double AngleUpNear(double x, double y) {
-    const double ax = std::fabs(x), ay = std::fabs(y);
-    if (!(ax > 0) || !(ax < std::numeric_limits<double>::infinity()) ||
-        !(ay < std::numeric_limits<double>::infinity()))
-        return std::numeric_limits<double>::quiet_NaN();
-    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant.
-    const double q = ay <= ax ? AtanUnit(ay / ax) : kPi / 2 - AtanUnit(ax / ay);
-    double a;
-    if (x > 0)
-        a = y >= 0 ? q : kTwoPi - q;
-    else
-        a = y >= 0 ? kPi - q : kPi + q;
-    return a > kAngleSlack && a < kTwoPi - kAngleSlack ? a : std::numeric_limits<double>::quiet_NaN();
+    return CheapAngleUp(x, y);
 }
 
 unsigned ArcsMet(const double v[9], const double u[9], unsigned tested, double a1, double a2) {
-    const bool robotWrap = a2 > a1;
-    unsigned met = 0;
-    for (int k = 1; k <= 9; ++k) {
-        if (!(tested >> k & 1)) continue;
-        const double ev = v[k - 1], eu = u[k - 1];
-        bool sees;
-        if (ev > eu) // the arc wraps past 0
-            sees = a1 >= ev || a1 <= eu || a2 >= ev || a2 <= eu || (robotWrap && a2 <= ev && eu <= a1);
-        else
-            sees = (ev <= a1 && a1 <= eu) || (ev <= a2 && a2 <= eu) || (!robotWrap && a2 <= ev && eu <= a1) ||
-                   (robotWrap && (eu <= a1 || a2 <= ev));
-        met |= unsigned(sees) << k;
-    }
-    return met;
+    return EyesMet(v, u, tested, a1, a2);
 }
 
 unsigned ArcsMetAt(const double v[9], const double u[9], unsigned tested, double x1, double y1, double x2,
                    double y2) {
-    // Every test on the angles compares them with each other or with an edge. Where the cheap
-    // angles stay clear of both by more than their error, each test goes as it would on the
-    // exact angles; otherwise those decide.
-    const double n1 = AngleUpNear(x1, y1), n2 = AngleUpNear(x2, y2);
-    double clear = std::isnan(n1) || std::isnan(n2) ? 0 : std::fabs(n1 - n2) / 2;
-    for (int k = 0; k < 9; ++k) {
-        const double d = std::min(std::min(std::fabs(n1 - v[k]), std::fabs(n1 - u[k])),
-                                  std::min(std::fabs(n2 - v[k]), std::fabs(n2 - u[k])));
-        clear = clear < d ? clear : d;
-    }
-    if (clear > kAngleSlack) return ArcsMet(v, u, tested, n1, n2);
-    return ArcsMet(v, u, tested, FieldVectorAngle(x1, -y1), FieldVectorAngle(x2, -y2));
+    return EyesMetAt(v, u, tested, x1, y1, x2, y2);
 }
 
 double FieldVectorAngle(double x, double y) {
