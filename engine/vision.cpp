@@ -277,6 +277,20 @@ struct KeptEyes {
     Viewer v;
 };
 
+// Whether a viewer's 19 eye cells match those kept, compared a word at a time.
+bool SameEyeCells(const std::array<int16_t, 19>& kept, const int16_t* cells) {
+    uint64_t a[4], b[4];
+    uint32_t c, d;
+    uint16_t e, f;
+    std::memcpy(a, kept.data(), sizeof a);
+    std::memcpy(b, cells, sizeof b);
+    std::memcpy(&c, kept.data() + 16, sizeof c);
+    std::memcpy(&d, cells + 16, sizeof d);
+    std::memcpy(&e, kept.data() + 18, sizeof e);
+    std::memcpy(&f, cells + 18, sizeof f);
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (c ^ d) | uint16_t(e ^ f)) == 0;
+}
+
 uint32_t Bits(float f) {
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
@@ -297,8 +311,7 @@ void FillViewer(const World& w, int n, Viewer& v) {
 Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
     const Robot& r = w.R(n);
     Viewer v;
-    const bool sameCells = kept && kept->known &&
-                           std::equal(kept->cells.begin(), kept->cells.end(), &r.mem[visioncell::kEye1Dir]);
+    const bool sameCells = kept && kept->known && SameEyeCells(kept->cells, &r.mem[visioncell::kEye1Dir]);
     if (sameCells && kept->aim == Bits(r.aim)) {
         v = kept->v;
     } else {
@@ -995,8 +1008,7 @@ const std::vector<int16_t>* AheadFor(const World& w, int n) {
         return nullptr;
     if (static_cast<size_t>(n) >= s.kept.size() || s.kept[static_cast<size_t>(n)].version != a.kept)
         return nullptr;
-    for (int k = 0; k < 19; ++k)
-        if (a.cells[static_cast<size_t>(k)] != r.mem[visioncell::kEye1Dir + k]) return nullptr;
+    if (!SameEyeCells(a.cells, &r.mem[visioncell::kEye1Dir])) return nullptr;
     return &a.near;
 }
 
@@ -1051,13 +1063,15 @@ void PrepareSight(World& w, int from, int to) {
     if (s.layout != w.RowsLayout) BuildSightGrid(w, s);
     ++s.pass;
     s.aheadLayout = w.RowsLayout;
+    // On one thread each viewer gathers when it looks, through the grid just laid, into scratch
+    // that stays in cache: what is kept for it is then read once instead of written and read.
+    if (!w.pool || w.pool->Threads() <= 1) return;
     from = std::max(from, 1);
     to = std::min(to, w.RobotTableTop());
     if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
-    // On worker threads the whole look is taken ahead too; on one thread it would only be
-    // checked and taken again.
-    const bool look = w.pool && w.pool->Threads() > 1 && w.ObstacleCount == 0;
+    // On worker threads the whole look is taken ahead too.
+    const bool look = w.ObstacleCount == 0;
     const World& cw = w;
     auto gather = [&cw, &s, look](int n) {
         const Robot& r = cw.R(n);
