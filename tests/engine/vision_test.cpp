@@ -339,6 +339,9 @@ TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
     } cases[] = {
         {"nothing changes", [](World&) {}},
         {"the viewer turns to face up", [](World& w) { w.R(1).aim = static_cast<float>(kPi / 2); }},
+        {"the viewer turns a little, away from the robot ahead",
+         [](World& w) { w.R(1).aim = static_cast<float>(kPi / 2 - 0.3); }},
+        {"the viewer turns by many whole turns", [](World& w) { w.R(1).aim = 12345.678f; }},
         {"an eye turns", [](World& w) { w.R(1).mem[525] = 157; }},
         {"an eye narrows and sees further", [](World& w) { w.R(1).mem[535] = -34; }},
         {"the focus eye moves", [](World& w) { w.R(1).mem[511] = 1; }},
