@@ -217,13 +217,13 @@ void MakeCone(Viewer& v, const double half[10]) {
 
 // The cone turned to a new aim under the same eye cells: the eyes keep their places around
 // the middle one, up to a rounding that the cone's margin dwarfs, so only the axis is new.
-void TurnCone(Viewer& v, const Viewer& before) {
-    v.cone = before.cone;
+void TurnCone(Viewer& v, bool cone, double coneCos, double coneSin) {
+    v.cone = cone;
     if (!v.cone) return;
     v.axisX = std::cos(v.dir[5]);
     v.axisY = std::sin(v.dir[5]);
-    v.coneCos = before.coneCos;
-    v.coneSin = before.coneSin;
+    v.coneCos = coneCos;
+    v.coneSin = coneSin;
 }
 
 // False only for a candidate that lies outside the viewer's cone by more than its angular
@@ -265,16 +265,18 @@ ConeSides SidesOf(const Viewer& v, double radius) {
     return c;
 }
 
-// What of a viewer only its aim and eye cells decide, kept from one look to the next while
-// they stay as they were.
+// What of a viewer only its eye cells decide, kept from one look to the next while they stay
+// as they were; small, since most viewers turn between looks and only this carries over.
 struct KeptEyes {
     bool known = false;
-    uint32_t version = 0;            // counts the times it was worked out anew
-    uint32_t aim = 0;                // the bits of the aim
-    std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
-    double half[10] = {};            // each eye's half-width against robots
     bool smallAim = false;           // the cone's spread was worked out at an aim near 0
-    Viewer v;
+    bool cone = false;               // as in Viewer
+    uint32_t version = 0;            // counts the times the viewer was worked out
+    std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
+    double coneCos = 0, coneSin = 0; // as in Viewer
+    double maxRange = 0;
+    double range[10] = {};
+    double half[10] = {}; // each eye's half-width against robots
 };
 
 // Whether a viewer's 19 eye cells match those kept, compared a word at a time.
@@ -312,14 +314,12 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
     const Robot& r = w.R(n);
     Viewer v;
     const bool sameCells = kept && kept->known && SameEyeCells(kept->cells, &r.mem[visioncell::kEye1Dir]);
-    if (sameCells && kept->aim == Bits(r.aim)) {
-        v = kept->v;
-    } else {
+    {
         // Most viewers turn every cycle while their eye cells stay: the widths, ranges and the
         // cone's spread are then as they were.
         if (sameCells) {
-            std::copy_n(kept->v.range, 10, v.range);
-            v.maxRange = kept->v.maxRange;
+            std::copy_n(kept->range, 10, v.range);
+            v.maxRange = kept->maxRange;
         }
         double fresh[10] = {};
         double* half = sameCells ? kept->half : fresh;
@@ -338,19 +338,22 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
         // Far from 0 the aim's rounding would no longer be small beside the cone's margin.
         const bool small = std::fabs(r.aim) < 100;
         if (sameCells && small && kept->smallAim)
-            TurnCone(v, kept->v);
+            TurnCone(v, kept->cone, kept->coneCos, kept->coneSin);
         else
             MakeCone(v, half);
         if (kept) {
             kept->known = true;
             ++kept->version;
-            kept->aim = Bits(r.aim);
             kept->smallAim = small;
+            kept->cone = v.cone;
+            kept->coneCos = v.coneCos;
+            kept->coneSin = v.coneSin;
             if (!sameCells) {
                 std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
                 std::copy_n(fresh, 10, kept->half);
+                std::copy_n(v.range, 10, kept->range);
+                kept->maxRange = v.maxRange;
             }
-            kept->v = v;
         }
     }
     FillViewer(w, n, v);
@@ -1120,13 +1123,9 @@ int16_t ComputeVision(World& w, int n) {
         Apply(w, n, s.ahead[static_cast<size_t>(n)].sight);
         return Wrap16(w.R(n).lastSeen);
     }
-    Viewer v;
-    if (near) {
-        // The gathering ahead checked the aim and eye cells the kept geometry was made for.
-        v = kept.v;
-        FillViewer(w, n, v);
-    } else {
-        v = MakeViewer(w, n, &kept);
+    // The gathering ahead, if it stands, checked the aim and eye cells it was made for.
+    const Viewer v = MakeViewer(w, n, &kept);
+    if (!near) {
         if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
         GatherNear(w, v, w.R(n).bucketPos, s.keys, s.near);
         near = &s.near;
