@@ -400,11 +400,15 @@ struct SightState {
     double cell = 1000;  // side of a grid cell, twips
     int nx = 0, ny = 0;
     // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
-    // within the cell), its copied position and its bucket.
+    // within the cell), its copied position and its bucket, side by side so that a look reads
+    // one stream of them.
     std::vector<uint32_t> start;
-    std::vector<float> x, y;
-    std::vector<uint32_t> row;
-    std::vector<int16_t> bx, by;
+    struct Entry {
+        float x, y;
+        uint32_t row;
+        int16_t bx, by;
+    };
+    std::vector<Entry> entry;
     // Places whose copies are not numbers: no distance test drops them.
     std::vector<uint32_t> odd;
     std::vector<int16_t> oddBx, oddBy;
@@ -463,11 +467,7 @@ void BuildSightGrid(const World& w, SightState& s) {
     const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
     const size_t rows = w.RowRobot.size();
     s.start.assign(cells + 1, 0);
-    s.x.resize(rows);
-    s.y.resize(rows);
-    s.row.resize(rows);
-    s.bx.resize(rows);
-    s.by.resize(rows);
+    s.entry.resize(rows);
     s.odd.clear();
     s.oddBx.clear();
     s.oddBy.clear();
@@ -499,11 +499,7 @@ void BuildSightGrid(const World& w, SightState& s) {
                 continue;
             }
             const uint32_t at = fill[cellOf[j]]++;
-            s.x[at] = w.RowX[j];
-            s.y[at] = w.RowY[j];
-            s.row[at] = j;
-            s.bx[at] = bx;
-            s.by[at] = by;
+            s.entry[at] = SightState::Entry{w.RowX[j], w.RowY[j], j, bx, by};
         }
     }
     s.layout = w.RowsLayout;
@@ -595,15 +591,16 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
         if (keys.size() < count + (end - first)) keys.resize(count + (end - first));
         uint64_t* kept = keys.data();
         for (uint32_t e = first; e < end; ++e) {
-            const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
+            const SightState::Entry& en = s.entry[e];
+            const double sx = double(en.x) - v.px, sy = double(en.y) - v.py;
             const double sq = sx * sx + sy * sy;
-            const unsigned ux = static_cast<unsigned>(s.bx[e] - ox + 1),
-                           uy = static_cast<unsigned>(s.by[e] - oy + 1);
+            const unsigned ux = static_cast<unsigned>(en.bx - ox + 1),
+                           uy = static_cast<unsigned>(en.by - oy + 1);
             const bool around = (ux < 3) & (uy < 3);
             const int k = rank[around ? uy * 3 + ux : 4];
             const bool keep = !(sq > nearSq) & !(sx * sides.ax + sy * sides.ay > limit) &
                               !(sx * sides.bx + sy * sides.by > limit) & around & (k >= 0);
-            kept[count] = uint64_t(static_cast<uint32_t>(k)) << 32 | s.row[e];
+            kept[count] = uint64_t(static_cast<uint32_t>(k)) << 32 | en.row;
             count += keep;
         }
     }
