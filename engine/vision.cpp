@@ -421,7 +421,7 @@ struct SightState {
         float x = 0, y = 0, aim = 0, radius = 0;
         std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
         std::vector<int16_t> near;
-        std::vector<uint64_t> keys; // scratch of the gathering
+        std::vector<uint64_t> keys; // the place in the walk of each of `near`, if out of order
         // The whole look taken ahead as well, on worker threads, with what it read of the
         // viewer and of each gathered robot: it stands while they read the same.
         bool looked = false;
@@ -437,7 +437,7 @@ struct SightState {
     uint32_t aheadLayout = 0;   // the row layout they were made on
     std::vector<Ahead> ahead;   // by robot slot
     std::vector<KeptEyes> kept; // by robot slot
-    // Scratch of a viewer gathered on the spot.
+    // Scratch of a viewer gathered on the spot, as in Ahead.
     std::vector<int16_t> near;
     std::vector<uint64_t> keys;
 };
@@ -609,10 +609,10 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
         const int k = rankOf(s.oddBx[i], s.oddBy[i]);
         if (k >= 0) keys.push_back(uint64_t(k) << 32 | s.odd[i]);
     }
-    std::sort(keys.begin(), keys.end());
-    out.clear();
-    for (uint64_t key : keys)
-        out.push_back(w.RowRobot[static_cast<uint32_t>(key)]);
+    // Left in the grid's order: the look puts the few that pass its tests in the walk's.
+    out.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        out[i] = w.RowRobot[static_cast<uint32_t>(keys[i])];
     return true;
 }
 
@@ -657,6 +657,7 @@ void GatherFromBucket(const World& w, const World::Bucket& b, size_t cell, doubl
 void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint64_t>& keys,
                 std::vector<int16_t>& out) {
     out.clear();
+    keys.clear();
     const World::Bucket* own = BucketAtCell(w, bucket);
     if (!own) return;
     const size_t ownCell = static_cast<size_t>(own - w.BucketGrid.data());
@@ -680,8 +681,9 @@ void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint
 
 // The exact test on each gathered robot's record: the candidates of the look.
 void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& near,
-                  std::vector<World::VisionCandidate>& candidates) {
+                  const std::vector<uint64_t>& keys, std::vector<World::VisionCandidate>& candidates) {
     candidates.clear();
+    const bool keyed = !keys.empty();
     // In the eyes' pass the copies stand for the records, which lie kilobytes apart.
     const bool spots = w.SpotsLive && w.Spots.size() == w.RobotTable.size();
     const World::Spot* spot = w.Spots.data();
@@ -690,7 +692,8 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
     // would (see SidesOf) at the cost of two products; what else they keep lies beside every
     // eye's arc, and the angles then find it unseen.
     const ConeSides sides = SidesOf(v, 0);
-    for (const int m : near) {
+    for (size_t i = 0; i < near.size(); ++i) {
+        const int m = near[i];
         if (m == v.n) continue;
         World::Spot o;
         if (m >= 1 && static_cast<size_t>(m) < spotCount) {
@@ -716,8 +719,19 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
         double dist = std::sqrt(dsq);
         double gap = dist - v.radius - o.radius;
         if (gap > v.maxRange) continue;
-        candidates.push_back(
-            World::VisionCandidate{static_cast<int16_t>(m), o.x, o.y, o.radius, dx, dy, dist, gap});
+        candidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), o.x, o.y, o.radius, dx, dy, dist,
+                                                    gap, keyed ? keys[i] : i});
+    }
+    // Gathered out of the walk's order, each with its place in it: the few that pass are put
+    // back in that order here.
+    if (!keyed) return;
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        if (!(candidates[i].order < candidates[i - 1].order)) continue;
+        const World::VisionCandidate c = candidates[i];
+        size_t j = i;
+        for (; j > 0 && c.order < candidates[j - 1].order; --j)
+            candidates[j] = candidates[j - 1];
+        candidates[j] = c;
     }
 }
 
@@ -997,7 +1011,7 @@ namespace {
 // The neighbours gathered ahead for viewer n, while they still stand for what a gathering now
 // would find: the same layout of the rows, the same place, aim and eye cells, and a radius no
 // larger (a smaller one only narrows the reach). Null otherwise.
-const std::vector<int16_t>* AheadFor(const World& w, int n) {
+const SightState::Ahead* AheadFor(const World& w, int n) {
     if (!w.Sight || !w.RowsLive || w.Sight->aheadLayout != w.RowsLayout) return nullptr;
     const SightState& s = *w.Sight;
     if (static_cast<size_t>(n) >= s.ahead.size()) return nullptr;
@@ -1009,14 +1023,15 @@ const std::vector<int16_t>* AheadFor(const World& w, int n) {
     if (static_cast<size_t>(n) >= s.kept.size() || s.kept[static_cast<size_t>(n)].version != a.kept)
         return nullptr;
     if (!SameEyeCells(a.cells, &r.mem[visioncell::kEye1Dir])) return nullptr;
-    return &a.near;
+    return &a;
 }
 
 // The look of viewer v over the gathered robots.
 void Look(const World& w, const Viewer& v, const std::vector<int16_t>& near,
-          std::vector<World::VisionCandidate>& candidates, std::vector<int16_t>& shapes, Sighting& out) {
+          const std::vector<uint64_t>& keys, std::vector<World::VisionCandidate>& candidates,
+          std::vector<int16_t>& shapes, Sighting& out) {
     out = Sighting{};
-    ConsiderNear(w, v, near, candidates);
+    ConsiderNear(w, v, near, keys, candidates);
     LookAtCandidates(w, v, candidates, shapes, out);
     if (w.A().ShapesVisible && w.R(v.n).inuse) ShapesForViewer(w, v, out);
 }
@@ -1090,7 +1105,7 @@ void PrepareSight(World& w, int from, int to) {
             a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
         a.looked = look;
         if (look) {
-            Look(cw, v, a.near, a.candidates, a.shapes, a.sight);
+            Look(cw, v, a.near, a.keys, a.candidates, a.shapes, a.sight);
             a.focusCell = r.mem[visioncell::kFocusEye];
             a.seeThrough = v.seeThrough;
             a.inUse.resize(a.near.size());
@@ -1115,20 +1130,20 @@ int16_t ComputeVision(World& w, int n) {
     SightState& s = SightOf(w);
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
     KeptEyes& kept = s.kept[static_cast<size_t>(n)];
-    const std::vector<int16_t>* near = AheadFor(w, n);
-    if (near && LookAheadHolds(w, n, s.ahead[static_cast<size_t>(n)])) {
-        Apply(w, n, s.ahead[static_cast<size_t>(n)].sight);
+    const SightState::Ahead* ahead = AheadFor(w, n);
+    if (ahead && LookAheadHolds(w, n, *ahead)) {
+        Apply(w, n, ahead->sight);
         return Wrap16(w.R(n).lastSeen);
     }
     // The gathering ahead, if it stands, checked the aim and eye cells it was made for.
     const Viewer v = MakeViewer(w, n, &kept);
-    if (!near) {
+    if (!ahead) {
         if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
         GatherNear(w, v, w.R(n).bucketPos, s.keys, s.near);
-        near = &s.near;
     }
     Sighting out;
-    Look(w, v, *near, w.VisionCandidates, w.VisionShapes, out);
+    Look(w, v, ahead ? ahead->near : s.near, ahead ? ahead->keys : s.keys, w.VisionCandidates, w.VisionShapes,
+         out);
     Apply(w, n, out);
     return Wrap16(w.R(n).lastSeen);
 }
