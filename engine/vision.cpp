@@ -41,6 +41,71 @@ double AngleUp(double x, double y) {
     return a;
 }
 
+// The arctangent of r in 0..1 as a polynomial in r * r, within 1.2e-8 of the true value.
+double AtanUnit(double r) {
+    const double s = r * r;
+    double p = 0.0028340642954844952;
+    p = p * s - 0.016005030488997818;
+    p = p * s + 0.042587607440765396;
+    p = p * s - 0.0749544544113423;
+    p = p * s + 0.10636754097030332;
+    p = p * s - 0.14202570511397783;
+    p = p * s + 0.199924835784581;
+    p = p * s - 0.33333066780688714;
+    p = p * s + 0.9999999842426355;
+    return r * p;
+}
+
+// AngleUpNear, here where every candidate of every look asks it.
+[[gnu::always_inline]] inline double CheapAngleUp(double x, double y) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (!(ax > 0) || !(ax < std::numeric_limits<double>::infinity()) ||
+        !(ay < std::numeric_limits<double>::infinity()))
+        return std::numeric_limits<double>::quiet_NaN();
+    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant.
+    const double q = ay <= ax ? AtanUnit(ay / ax) : kPi / 2 - AtanUnit(ax / ay);
+    double a;
+    if (x > 0)
+        a = y >= 0 ? q : kTwoPi - q;
+    else
+        a = y >= 0 ? kPi - q : kPi + q;
+    return a > kAngleSlack && a < kTwoPi - kAngleSlack ? a : std::numeric_limits<double>::quiet_NaN();
+}
+
+// ArcsMet. The tests are those of InArc and of an arc lying inside the robot's, joined without
+// branches since few go the same way twice running.
+[[gnu::always_inline]] inline unsigned EyesMet(const double v[9], const double u[9], unsigned tested,
+                                               double a1, double a2) {
+    const bool robotWrap = a2 > a1;
+    unsigned met = 0;
+    for (int k = 0; k < 9; ++k) {
+        const double ev = v[k], eu = u[k];
+        const bool c1v = ev <= a1, c1u = a1 <= eu, c2v = ev <= a2, c2u = a2 <= eu;
+        const bool e1u = eu <= a1, e2v = a2 <= ev;
+        const bool wraps = (c1v | c1u) | (c2v | c2u) | (robotWrap & e2v & e1u);
+        const bool plain = (c1v & c1u) | (c2v & c2u) | (!robotWrap & e2v & e1u) | (robotWrap & (e1u | e2v));
+        // An arc wraps past 0 where its clockwise edge lies beyond the other.
+        met |= unsigned(ev > eu ? wraps : plain) << (k + 1);
+    }
+    return met & tested;
+}
+
+// ArcsMetAt: every test on the angles compares them with each other or with an edge. Where
+// the cheap angles stay clear of both by more than their error, each test goes as it would
+// on the exact angles; otherwise those decide.
+[[gnu::always_inline]] inline unsigned EyesMetAt(const double v[9], const double u[9], unsigned tested,
+                                                 double x1, double y1, double x2, double y2) {
+    const double n1 = CheapAngleUp(x1, y1), n2 = CheapAngleUp(x2, y2);
+    double clear = std::isnan(n1) || std::isnan(n2) ? 0 : std::fabs(n1 - n2) / 2;
+    for (int k = 0; k < 9; ++k) {
+        const double d = std::min(std::min(std::fabs(n1 - v[k]), std::fabs(n1 - u[k])),
+                                  std::min(std::fabs(n2 - v[k]), std::fabs(n2 - u[k])));
+        clear = clear < d ? clear : d;
+    }
+    if (clear > kAngleSlack) return EyesMet(v, u, tested, n1, n2);
+    return EyesMet(v, u, tested, AngleUp(x1, y1), AngleUp(x2, y2));
+}
+
 // Into 0..2pi by whole turns. A non-finite aim looks along 0 rather than looping forever.
 double NormaliseDirection(double c) {
     if (!std::isfinite(c)) return 0;
@@ -108,7 +173,7 @@ struct Viewer {
     int focus = 5;
     double range[10] = {};
     double dir[10] = {};
-    EyeArc arc[10];
+    double edgeV[9] = {}, edgeU[9] = {}; // each eye's arc against robots, as in EyeArc
     double maxRange = 0;
     bool seeThrough = false;
     // A cone in the up-pointing frame that holds every eye's arc: its axis and the cosine and
@@ -150,6 +215,17 @@ void MakeCone(Viewer& v, const double half[10]) {
     v.coneSin = std::sin(spread);
 }
 
+// The cone turned to a new aim under the same eye cells: the eyes keep their places around
+// the middle one, up to a rounding that the cone's margin dwarfs, so only the axis is new.
+void TurnCone(Viewer& v, bool cone, double coneCos, double coneSin) {
+    v.cone = cone;
+    if (!v.cone) return;
+    v.axisX = std::cos(v.dir[5]);
+    v.axisY = std::sin(v.dir[5]);
+    v.coneCos = coneCos;
+    v.coneSin = coneSin;
+}
+
 // False only for a candidate that lies outside the viewer's cone by more than its angular
 // half-width atan(radius / distance) plus a margin: such a robot can be in no eye's arc.
 bool MayBeInCone(const Viewer& v, double dx, double dy, double dist, double radius) {
@@ -189,15 +265,33 @@ ConeSides SidesOf(const Viewer& v, double radius) {
     return c;
 }
 
-// What of a viewer only its aim and eye cells decide, kept from one look to the next while
-// they stay as they were.
+// What of a viewer only its eye cells decide, kept from one look to the next while they stay
+// as they were; small, since most viewers turn between looks and only this carries over.
 struct KeptEyes {
     bool known = false;
-    uint32_t version = 0;            // counts the times it was worked out anew
-    uint32_t aim = 0;                // the bits of the aim
+    bool smallAim = false;           // the cone's spread was worked out at an aim near 0
+    bool cone = false;               // as in Viewer
+    uint32_t version = 0;            // counts the times the viewer was worked out
     std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
-    Viewer v;
+    double coneCos = 0, coneSin = 0; // as in Viewer
+    double maxRange = 0;
+    double range[10] = {};
+    double half[10] = {}; // each eye's half-width against robots
 };
+
+// Whether a viewer's 19 eye cells match those kept, compared a word at a time.
+bool SameEyeCells(const std::array<int16_t, 19>& kept, const int16_t* cells) {
+    uint64_t a[4], b[4];
+    uint32_t c, d;
+    uint16_t e, f;
+    std::memcpy(a, kept.data(), sizeof a);
+    std::memcpy(b, cells, sizeof b);
+    std::memcpy(&c, kept.data() + 16, sizeof c);
+    std::memcpy(&d, cells + 16, sizeof d);
+    std::memcpy(&e, kept.data() + 18, sizeof e);
+    std::memcpy(&f, cells + 18, sizeof f);
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (c ^ d) | uint16_t(e ^ f)) == 0;
+}
 
 uint32_t Bits(float f) {
     uint32_t b;
@@ -219,27 +313,47 @@ void FillViewer(const World& w, int n, Viewer& v) {
 Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
     const Robot& r = w.R(n);
     Viewer v;
-    const bool same = kept && kept->known && kept->aim == Bits(r.aim) &&
-                      std::equal(kept->cells.begin(), kept->cells.end(), &r.mem[visioncell::kEye1Dir]);
-    if (same) {
-        v = kept->v;
-    } else {
-        double half[10] = {};
-        for (int k = 1; k <= 9; ++k) {
-            int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
-            v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
-            v.dir[k] = EyeDirection(w, n, k);
-            half[k] = RobotEyeHalfWidth(wk);
-            v.arc[k] = RobotEyeArc(v.dir[k], half[k]);
-            v.maxRange = std::max(v.maxRange, v.range[k]);
+    const bool sameCells = kept && kept->known && SameEyeCells(kept->cells, &r.mem[visioncell::kEye1Dir]);
+    {
+        // Most viewers turn every cycle while their eye cells stay: the widths, ranges and the
+        // cone's spread are then as they were.
+        if (sameCells) {
+            std::copy_n(kept->range, 10, v.range);
+            v.maxRange = kept->maxRange;
         }
-        MakeCone(v, half);
+        double fresh[10] = {};
+        double* half = sameCells ? kept->half : fresh;
+        for (int k = 1; k <= 9; ++k) {
+            if (!sameCells) {
+                int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
+                v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
+                half[k] = RobotEyeHalfWidth(wk);
+                v.maxRange = std::max(v.maxRange, v.range[k]);
+            }
+            v.dir[k] = EyeDirection(w, n, k);
+            const EyeArc arc = RobotEyeArc(v.dir[k], half[k]);
+            v.edgeV[k - 1] = arc.v;
+            v.edgeU[k - 1] = arc.u;
+        }
+        // Far from 0 the aim's rounding would no longer be small beside the cone's margin.
+        const bool small = std::fabs(r.aim) < 100;
+        if (sameCells && small && kept->smallAim)
+            TurnCone(v, kept->cone, kept->coneCos, kept->coneSin);
+        else
+            MakeCone(v, half);
         if (kept) {
             kept->known = true;
             ++kept->version;
-            kept->aim = Bits(r.aim);
-            std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
-            kept->v = v;
+            kept->smallAim = small;
+            kept->cone = v.cone;
+            kept->coneCos = v.coneCos;
+            kept->coneSin = v.coneSin;
+            if (!sameCells) {
+                std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
+                std::copy_n(fresh, 10, kept->half);
+                std::copy_n(v.range, 10, kept->range);
+                kept->maxRange = v.maxRange;
+            }
         }
     }
     FillViewer(w, n, v);
@@ -286,11 +400,15 @@ struct SightState {
     double cell = 1000;  // side of a grid cell, twips
     int nx = 0, ny = 0;
     // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
-    // within the cell), its copied position and its bucket.
+    // within the cell), its copied position and its bucket, side by side so that a look reads
+    // one stream of them.
     std::vector<uint32_t> start;
-    std::vector<float> x, y;
-    std::vector<uint32_t> row;
-    std::vector<int16_t> bx, by;
+    struct Entry {
+        float x, y;
+        uint32_t row;
+        int16_t bx, by;
+    };
+    std::vector<Entry> entry;
     // Places whose copies are not numbers: no distance test drops them.
     std::vector<uint32_t> odd;
     std::vector<int16_t> oddBx, oddBy;
@@ -303,7 +421,7 @@ struct SightState {
         float x = 0, y = 0, aim = 0, radius = 0;
         std::array<int16_t, 19> cells{}; // .eye1dir .. .eye9width
         std::vector<int16_t> near;
-        std::vector<uint64_t> keys; // scratch of the gathering
+        std::vector<uint64_t> keys; // the place in the walk of each of `near`, if out of order
         // The whole look taken ahead as well, on worker threads, with what it read of the
         // viewer and of each gathered robot: it stands while they read the same.
         bool looked = false;
@@ -319,7 +437,7 @@ struct SightState {
     uint32_t aheadLayout = 0;   // the row layout they were made on
     std::vector<Ahead> ahead;   // by robot slot
     std::vector<KeptEyes> kept; // by robot slot
-    // Scratch of a viewer gathered on the spot.
+    // Scratch of a viewer gathered on the spot, as in Ahead.
     std::vector<int16_t> near;
     std::vector<uint64_t> keys;
 };
@@ -349,11 +467,7 @@ void BuildSightGrid(const World& w, SightState& s) {
     const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
     const size_t rows = w.RowRobot.size();
     s.start.assign(cells + 1, 0);
-    s.x.resize(rows);
-    s.y.resize(rows);
-    s.row.resize(rows);
-    s.bx.resize(rows);
-    s.by.resize(rows);
+    s.entry.resize(rows);
     s.odd.clear();
     s.oddBx.clear();
     s.oddBy.clear();
@@ -385,11 +499,7 @@ void BuildSightGrid(const World& w, SightState& s) {
                 continue;
             }
             const uint32_t at = fill[cellOf[j]]++;
-            s.x[at] = w.RowX[j];
-            s.y[at] = w.RowY[j];
-            s.row[at] = j;
-            s.bx[at] = bx;
-            s.by[at] = by;
+            s.entry[at] = SightState::Entry{w.RowX[j], w.RowY[j], j, bx, by};
         }
     }
     s.layout = w.RowsLayout;
@@ -433,23 +543,64 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
     const double limit = sides.on ? sides.limit : std::numeric_limits<double>::infinity();
     // Few of the tests below go the same way twice running: they are worked out without
     // branches, and a place is kept by moving the end of the list past it.
+    // Each inner row of cells is walked only over the columns where the disc of reach and the
+    // two sides can hold a kept place, widened by a slack far above the rounding of the tests.
+    // A border row or column also holds the places beyond the field, so it is never cut.
+    const double slack = 1 + 1e-9 * reach;
+    auto columns = [&](int cy, int& lo, int& hi) {
+        lo = x0;
+        hi = x1;
+        if (cy == 0 || cy == s.ny - 1) return;
+        const double ylo = double(cy) * s.cell - v.py, yhi = double(cy + 1) * s.cell - v.py;
+        const double dy = ylo > 0 ? ylo : yhi < 0 ? -yhi : 0;
+        const double room = nearSq - dy * dy;
+        if (room < 0) {
+            hi = lo - 1;
+            return;
+        }
+        double xl = -std::sqrt(room), xh = -xl;
+        auto side = [&](double ax, double ay) {
+            if (std::fabs(ax) < 1e-3) return;
+            const double most = limit - std::min(ylo * ay, yhi * ay) + slack;
+            if (ax > 0)
+                xh = std::min(xh, most / ax);
+            else
+                xl = std::max(xl, most / ax);
+        };
+        if (sides.on) {
+            side(sides.ax, sides.ay);
+            side(sides.bx, sides.by);
+        }
+        if (xl > xh + slack) {
+            hi = lo - 1;
+            return;
+        }
+        lo = std::max(lo, static_cast<int>(
+                              std::clamp(std::floor((v.px + xl - slack) / s.cell), 0.0, double(s.nx - 1))));
+        hi = std::min(hi, static_cast<int>(
+                              std::clamp(std::floor((v.px + xh + slack) / s.cell), 0.0, double(s.nx - 1))));
+    };
     size_t count = 0;
     for (int cy = y0; cy <= y1; ++cy) {
+        int lo, hi;
+        columns(cy, lo, hi);
+        if (lo > hi) continue;
         const size_t rowCell = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
-        const uint32_t first = s.start[rowCell + static_cast<size_t>(x0)];
-        const uint32_t end = s.start[rowCell + static_cast<size_t>(x1) + 1];
+        const uint32_t first = s.start[rowCell + static_cast<size_t>(lo)];
+        const uint32_t end = s.start[rowCell + static_cast<size_t>(hi) + 1];
         if (keys.size() < count + (end - first)) keys.resize(count + (end - first));
         uint64_t* kept = keys.data();
         for (uint32_t e = first; e < end; ++e) {
-            const double sx = double(s.x[e]) - v.px, sy = double(s.y[e]) - v.py;
+            const SightState::Entry& en = s.entry[e];
+            const double sx = double(en.x) - v.px, sy = double(en.y) - v.py;
             const double sq = sx * sx + sy * sy;
-            const unsigned ux = static_cast<unsigned>(s.bx[e] - ox + 1),
-                           uy = static_cast<unsigned>(s.by[e] - oy + 1);
+            const unsigned ux = static_cast<unsigned>(en.bx - ox + 1),
+                           uy = static_cast<unsigned>(en.by - oy + 1);
             const bool around = (ux < 3) & (uy < 3);
             const int k = rank[around ? uy * 3 + ux : 4];
             const bool keep = !(sq > nearSq) & !(sx * sides.ax + sy * sides.ay > limit) &
                               !(sx * sides.bx + sy * sides.by > limit) & around & (k >= 0);
-            kept[count] = uint64_t(static_cast<uint32_t>(k)) << 32 | s.row[e];
+            kept[count] = uint64_t(static_cast<uint32_t>(k)) << 32 | en.row;
             count += keep;
         }
     }
@@ -458,10 +609,10 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
         const int k = rankOf(s.oddBx[i], s.oddBy[i]);
         if (k >= 0) keys.push_back(uint64_t(k) << 32 | s.odd[i]);
     }
-    std::sort(keys.begin(), keys.end());
-    out.clear();
-    for (uint64_t key : keys)
-        out.push_back(w.RowRobot[static_cast<uint32_t>(key)]);
+    // Left in the grid's order: the look puts the few that pass its tests in the walk's.
+    out.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        out[i] = w.RowRobot[static_cast<uint32_t>(keys[i])];
     return true;
 }
 
@@ -506,6 +657,7 @@ void GatherFromBucket(const World& w, const World::Bucket& b, size_t cell, doubl
 void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint64_t>& keys,
                 std::vector<int16_t>& out) {
     out.clear();
+    keys.clear();
     const World::Bucket* own = BucketAtCell(w, bucket);
     if (!own) return;
     const size_t ownCell = static_cast<size_t>(own - w.BucketGrid.data());
@@ -529,17 +681,25 @@ void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint
 
 // The exact test on each gathered robot's record: the candidates of the look.
 void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& near,
-                  std::vector<World::VisionCandidate>& candidates) {
+                  const std::vector<uint64_t>& keys, std::vector<World::VisionCandidate>& candidates) {
     candidates.clear();
-    for (const int m : near) {
+    const bool keyed = !keys.empty();
+    // In the eyes' pass the copies stand for the records, which lie kilobytes apart.
+    const bool spots = w.SpotsLive && w.Spots.size() == w.RobotTable.size();
+    const World::Spot* spot = w.Spots.data();
+    const size_t spotCount = spots ? w.Spots.size() : 0;
+    // The cone's sides, moved out by each robot's own radius, drop whatever the cone test
+    // would (see SidesOf) at the cost of two products; what else they keep lies beside every
+    // eye's arc, and the angles then find it unseen.
+    const ConeSides sides = SidesOf(v, 0);
+    for (size_t i = 0; i < near.size(); ++i) {
+        const int m = near[i];
         if (m == v.n) continue;
-        // In the eyes' pass the copies stand for the records, which lie kilobytes apart.
-        const World::Spot* spot = SpotOf(w, m);
         World::Spot o;
-        if (spot) {
+        if (m >= 1 && static_cast<size_t>(m) < spotCount) {
             assert(SpotMatchesRecord(w, m));
-            if (!spot->inuse) continue;
-            o = *spot;
+            o = spot[m];
+            if (!o.inuse) continue;
         } else {
             if (!w.InUse(m)) continue;
             const Robot& r = w.R(m);
@@ -552,12 +712,26 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
         double reach = v.maxRange + v.radius + o.radius;
         double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
         if (reach >= 0 && dsq > bound * bound) continue;
+        if (sides.on && o.radius >= 0) {
+            const double limit = o.radius * (1 + 1e-6) + 1;
+            if (dx * sides.ax + dy * sides.ay > limit || dx * sides.bx + dy * sides.by > limit) continue;
+        }
         double dist = std::sqrt(dsq);
         double gap = dist - v.radius - o.radius;
         if (gap > v.maxRange) continue;
-        if (!MayBeInCone(v, dx, dy, dist, o.radius)) continue;
-        candidates.push_back(
-            World::VisionCandidate{static_cast<int16_t>(m), o.x, o.y, o.radius, dx, dy, dist, gap});
+        candidates.push_back(World::VisionCandidate{static_cast<int16_t>(m), o.x, o.y, o.radius, dx, dy, dist,
+                                                    gap, keyed ? keys[i] : i});
+    }
+    // Gathered out of the walk's order, each with its place in it: the few that pass are put
+    // back in that order here.
+    if (!keyed) return;
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        if (!(candidates[i].order < candidates[i - 1].order)) continue;
+        const World::VisionCandidate c = candidates[i];
+        size_t j = i;
+        for (; j > 0 && c.order < candidates[j - 1].order; --j)
+            candidates[j] = candidates[j - 1];
+        candidates[j] = c;
     }
 }
 
@@ -589,30 +763,21 @@ void EyesOnCandidate(const World& /*w*/, const Viewer& v, const World::VisionCan
     if (!wanted) return;
     const int m = c.robot;
     const double rm = c.radius;
-    double a1 = 0, a2 = 0;
-    bool everywhere = false;
+    unsigned tested = 0;
+    for (int k = 1; k <= 9; ++k)
+        tested |= unsigned(!(c.gap > v.range[k])) << k;
+    unsigned met;
     if (c.dist == 0) {
         // Two robots on the same spot: the other fills every eye.
-        everywhere = true;
+        met = tested;
     } else {
         double ux = c.dx / c.dist, uy = c.dy / c.dist;
         double p1x = c.dx + rm * uy, p1y = c.dy + rm * -ux;
         double p2x = c.dx + rm * -uy, p2y = c.dy + rm * ux;
-        a1 = AngleUp(p1x, -p1y);
-        a2 = AngleUp(p2x, -p2y);
+        met = EyesMetAt(v.edgeV, v.edgeU, tested, p1x, -p1y, p2x, -p2y);
     }
-    const bool robotWrap = a2 > a1;
     for (int k = 1; k <= 9; ++k) {
-        if (c.gap > v.range[k]) continue;
-        const EyeArc& e = v.arc[k];
-        bool sees = everywhere || InArc(a1, e) || InArc(a2, e);
-        if (!sees) {
-            if (!e.wrap)
-                sees = (!robotWrap && a2 <= e.v && e.u <= a1) || (robotWrap && (e.u <= a1 || a2 <= e.v));
-            else
-                sees = robotWrap && a2 <= e.v && e.u <= a1;
-        }
-        if (!sees) continue;
+        if (!(met >> k & 1)) continue;
         double value = RobotEyeValue(v.range[k], c.gap);
         int16_t& cell = out.eye[k - 1];
         if (cell >= value) continue;
@@ -809,6 +974,19 @@ int FocusEyeNumber(int16_t focusCell) {
     return std::abs(static_cast<int>(focusCell) + 4) % 9 + 1;
 }
 
+double AngleUpNear(double x, double y) {
+    return CheapAngleUp(x, y);
+}
+
+unsigned ArcsMet(const double v[9], const double u[9], unsigned tested, double a1, double a2) {
+    return EyesMet(v, u, tested, a1, a2);
+}
+
+unsigned ArcsMetAt(const double v[9], const double u[9], unsigned tested, double x1, double y1, double x2,
+                   double y2) {
+    return EyesMetAt(v, u, tested, x1, y1, x2, y2);
+}
+
 double FieldVectorAngle(double x, double y) {
     return AngleUp(x, -y);
 }
@@ -833,7 +1011,7 @@ namespace {
 // The neighbours gathered ahead for viewer n, while they still stand for what a gathering now
 // would find: the same layout of the rows, the same place, aim and eye cells, and a radius no
 // larger (a smaller one only narrows the reach). Null otherwise.
-const std::vector<int16_t>* AheadFor(const World& w, int n) {
+const SightState::Ahead* AheadFor(const World& w, int n) {
     if (!w.Sight || !w.RowsLive || w.Sight->aheadLayout != w.RowsLayout) return nullptr;
     const SightState& s = *w.Sight;
     if (static_cast<size_t>(n) >= s.ahead.size()) return nullptr;
@@ -844,16 +1022,16 @@ const std::vector<int16_t>* AheadFor(const World& w, int n) {
         return nullptr;
     if (static_cast<size_t>(n) >= s.kept.size() || s.kept[static_cast<size_t>(n)].version != a.kept)
         return nullptr;
-    for (int k = 0; k < 19; ++k)
-        if (a.cells[static_cast<size_t>(k)] != r.mem[visioncell::kEye1Dir + k]) return nullptr;
-    return &a.near;
+    if (!SameEyeCells(a.cells, &r.mem[visioncell::kEye1Dir])) return nullptr;
+    return &a;
 }
 
 // The look of viewer v over the gathered robots.
 void Look(const World& w, const Viewer& v, const std::vector<int16_t>& near,
-          std::vector<World::VisionCandidate>& candidates, std::vector<int16_t>& shapes, Sighting& out) {
+          const std::vector<uint64_t>& keys, std::vector<World::VisionCandidate>& candidates,
+          std::vector<int16_t>& shapes, Sighting& out) {
     out = Sighting{};
-    ConsiderNear(w, v, near, candidates);
+    ConsiderNear(w, v, near, keys, candidates);
     LookAtCandidates(w, v, candidates, shapes, out);
     if (w.A().ShapesVisible && w.R(v.n).inuse) ShapesForViewer(w, v, out);
 }
@@ -900,13 +1078,15 @@ void PrepareSight(World& w, int from, int to) {
     if (s.layout != w.RowsLayout) BuildSightGrid(w, s);
     ++s.pass;
     s.aheadLayout = w.RowsLayout;
+    // On one thread each viewer gathers when it looks, through the grid just laid, into scratch
+    // that stays in cache: what is kept for it is then read once instead of written and read.
+    if (!w.pool || w.pool->Threads() <= 1) return;
     from = std::max(from, 1);
     to = std::min(to, w.RobotTableTop());
     if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
-    // On worker threads the whole look is taken ahead too; on one thread it would only be
-    // checked and taken again.
-    const bool look = w.pool && w.pool->Threads() > 1 && w.ObstacleCount == 0;
+    // On worker threads the whole look is taken ahead too.
+    const bool look = w.ObstacleCount == 0;
     const World& cw = w;
     auto gather = [&cw, &s, look](int n) {
         const Robot& r = cw.R(n);
@@ -925,7 +1105,7 @@ void PrepareSight(World& w, int from, int to) {
             a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
         a.looked = look;
         if (look) {
-            Look(cw, v, a.near, a.candidates, a.shapes, a.sight);
+            Look(cw, v, a.near, a.keys, a.candidates, a.shapes, a.sight);
             a.focusCell = r.mem[visioncell::kFocusEye];
             a.seeThrough = v.seeThrough;
             a.inUse.resize(a.near.size());
@@ -950,24 +1130,20 @@ int16_t ComputeVision(World& w, int n) {
     SightState& s = SightOf(w);
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
     KeptEyes& kept = s.kept[static_cast<size_t>(n)];
-    const std::vector<int16_t>* near = AheadFor(w, n);
-    if (near && LookAheadHolds(w, n, s.ahead[static_cast<size_t>(n)])) {
-        Apply(w, n, s.ahead[static_cast<size_t>(n)].sight);
+    const SightState::Ahead* ahead = AheadFor(w, n);
+    if (ahead && LookAheadHolds(w, n, *ahead)) {
+        Apply(w, n, ahead->sight);
         return Wrap16(w.R(n).lastSeen);
     }
-    Viewer v;
-    if (near) {
-        // The gathering ahead checked the aim and eye cells the kept geometry was made for.
-        v = kept.v;
-        FillViewer(w, n, v);
-    } else {
-        v = MakeViewer(w, n, &kept);
+    // The gathering ahead, if it stands, checked the aim and eye cells it was made for.
+    const Viewer v = MakeViewer(w, n, &kept);
+    if (!ahead) {
         if (w.SpotsLive && w.RowsLive && s.layout != w.RowsLayout) BuildSightGrid(w, s);
         GatherNear(w, v, w.R(n).bucketPos, s.keys, s.near);
-        near = &s.near;
     }
     Sighting out;
-    Look(w, v, *near, w.VisionCandidates, w.VisionShapes, out);
+    Look(w, v, ahead ? ahead->near : s.near, ahead ? ahead->keys : s.keys, w.VisionCandidates, w.VisionShapes,
+         out);
     Apply(w, n, out);
     return Wrap16(w.R(n).lastSeen);
 }

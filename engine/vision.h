@@ -41,6 +41,20 @@ int FocusEyeNumber(int16_t focusCell);
 // The angle of a field vector (y pointing down), anticlockwise in 0..2pi.
 double FieldVectorAngle(double x, double y);
 
+// The arc tests of the eyes against a robot. Eye k's arc runs anticlockwise from v[k - 1] to
+// u[k - 1], past 0 where v > u; the robot lies between the angles a2 and a1 of its tangents
+// (anticlockwise, in 0..2pi, past 0 where a2 > a1). Bit k is set for each eye of `tested`
+// (bits 1..9) whose arc meets the robot's.
+unsigned ArcsMet(const double v[9], const double u[9], unsigned tested, double a1, double a2);
+// The same for the tangent points (x1, y1) and (x2, y2), y pointing up: as ArcsMet on their
+// FieldVectorAngle, without the arctangent wherever AngleUpNear is clear of every edge.
+unsigned ArcsMetAt(const double v[9], const double u[9], unsigned tested, double x1, double y1, double x2,
+                   double y2);
+// The angle of (x, y), y pointing up, within kAngleSlack of FieldVectorAngle(x, -y); NaN
+// within kAngleSlack of the turn at 0, and wherever x is 0 or either is not finite.
+constexpr double kAngleSlack = 1e-6;
+double AngleUpNear(double x, double y);
+
 // The robot that n's lastSeen names, when it is a robot that is still the one seen; else 0.
 int LastSeenRobot(const World& w, int n);
 

@@ -287,6 +287,7 @@ struct World {
         int16_t robot;
         float x, y, radius; // its position and radius when gathered
         double dx, dy, dist, gap;
+        uint64_t order; // its place in the order the look meets the candidates
     };
     std::vector<VisionCandidate> VisionCandidates;
     std::vector<int16_t> VisionShapes;

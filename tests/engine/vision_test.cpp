@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -338,6 +339,9 @@ TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
     } cases[] = {
         {"nothing changes", [](World&) {}},
         {"the viewer turns to face up", [](World& w) { w.R(1).aim = static_cast<float>(kPi / 2); }},
+        {"the viewer turns a little, away from the robot ahead",
+         [](World& w) { w.R(1).aim = static_cast<float>(kPi / 2 - 0.3); }},
+        {"the viewer turns by many whole turns", [](World& w) { w.R(1).aim = 12345.678f; }},
         {"an eye turns", [](World& w) { w.R(1).mem[525] = 157; }},
         {"an eye narrows and sees further", [](World& w) { w.R(1).mem[535] = -34; }},
         {"the focus eye moves", [](World& w) { w.R(1).mem[511] = 1; }},
@@ -392,6 +396,99 @@ TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
             EXPECT_EQ(w.R(1).lastSeen, fresh.R(1).lastSeen);
         }
     }
+}
+
+TEST(Vision, CheapAngleStaysWithinItsSlack) {
+    // Dense on the circle, at lengths from tiny to huge, and right at the axes and the turn.
+    int cheap = 0;
+    for (double len : {1e-300, 1e-3, 1.0, 1500.0, 1e12, 1e300}) {
+        for (int i = 0; i <= 400000; ++i) {
+            const double t = kTwoPi * i / 400000;
+            for (double x : {len * std::cos(t), 0.0, -0.0}) {
+                const double y = len * std::sin(t);
+                const double exact = FieldVectorAngle(x, -y), near = AngleUpNear(x, y);
+                if (std::isnan(near)) {
+                    // Only where x is 0 or the angle is close to the turn at 0.
+                    EXPECT_TRUE(x == 0 || exact < 2 * kAngleSlack || exact > kTwoPi - 2 * kAngleSlack ||
+                                exact == 0)
+                        << x << " " << y;
+                    continue;
+                }
+                ++cheap;
+                // The polynomial's error is below 1.2e-8, far inside the slack.
+                ASSERT_LE(std::fabs(near - exact), 2e-8) << x << " " << y;
+            }
+        }
+    }
+    EXPECT_GT(cheap, 2000000);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    for (auto [x, y] : {std::pair{1.0, 0.0},
+                        {1.0, -0.0},
+                        {1.0, -1e-300},
+                        {1.0, 1e-7},
+                        {inf, 1.0},
+                        {1.0, inf},
+                        {nan, 1.0},
+                        {1.0, nan},
+                        {-inf, -inf}})
+        EXPECT_TRUE(std::isnan(AngleUpNear(x, y))) << x << " " << y;
+}
+
+TEST(Vision, ArcTestsWithoutTheArctangentGoAsWithIt) {
+    // Tangent points on the unit circle's angles, with arcs whose edges sit on, beside and far
+    // from them, wrapping past 0 or not, and robots that wrap or not.
+    auto point = [](double a) { return std::pair{std::cos(a), std::sin(a)}; };
+    const double exactA = FieldVectorAngle(point(1.0).first, -point(1.0).second);
+    std::vector<double> angles = {1e-9, 5e-7,        2e-6,          0.3,           1.0,          kPi / 2,
+                                  kPi,  3 * kPi / 2, kTwoPi - 2e-6, kTwoPi - 5e-7, kTwoPi - 1e-9};
+    std::vector<double> edges = {
+        0,   1e-7, 3e-6, 0.2,           exactA,        exactA - 1e-7, exactA + 1e-7, exactA + 3e-6,
+        1.5, kPi,  4.0,  kTwoPi - 3e-6, kTwoPi - 1e-7, kTwoPi};
+    std::mt19937 g(7);
+    std::uniform_real_distribution<double> any(0, kTwoPi);
+    for (int i = 0; i < 6; ++i)
+        edges.push_back(any(g));
+    int cases = 0, differ = 0;
+    for (double a1 : angles) {
+        for (double a2 : angles) {
+            for (double v : edges) {
+                for (double u : edges) {
+                    double ev[9], eu[9];
+                    for (int k = 0; k < 9; ++k) {
+                        ev[k] = k % 2 ? v : u; // both orders: arcs that wrap and arcs that do not
+                        eu[k] = k % 2 ? u : v;
+                    }
+                    const auto [x1, y1] = point(a1);
+                    const auto [x2, y2] = point(a2);
+                    for (unsigned tested : {0x3feu, 0x2aau, 0x154u}) {
+                        const unsigned exact =
+                            ArcsMet(ev, eu, tested, FieldVectorAngle(x1, -y1), FieldVectorAngle(x2, -y2));
+                        ASSERT_EQ(ArcsMetAt(ev, eu, tested, x1, y1, x2, y2), exact)
+                            << a1 << " " << a2 << " " << v << " " << u;
+                        ++cases;
+                    }
+                }
+            }
+        }
+    }
+    // The ties themselves: an edge exactly on a tangent's angle, where only the arctangent decides.
+    for (double a : {0.3, 1.0, 2.5, 5.9}) {
+        const auto [x, y] = point(a);
+        const double on = FieldVectorAngle(x, -y);
+        for (auto [v, u] : {std::pair{on, on + 0.5}, {on - 0.5, on}, {on, 0.1}, {6.0, on}}) {
+            double ev[9], eu[9];
+            std::fill(ev, ev + 9, v);
+            std::fill(eu, eu + 9, u);
+            const auto [x2, y2] = point(a - 0.2);
+            const unsigned exact = ArcsMet(ev, eu, 0x3fe, on, FieldVectorAngle(x2, -y2));
+            EXPECT_EQ(ArcsMetAt(ev, eu, 0x3fe, x, y, x2, y2), exact);
+            // Just beside the tie the answer can differ, so the tie is a real one.
+            differ += ArcsMet(ev, eu, 0x3fe, std::nextafter(on, on == v ? 0.0 : 7.0),
+                              FieldVectorAngle(x2, -y2)) != exact;
+        }
+    }
+    EXPECT_GT(cases, 50000);
+    EXPECT_GT(differ, 0);
 }
 
 // ---- The eyes written out plainly, one formula at a time, as the reference for the fast pass.
