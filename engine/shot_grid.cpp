@@ -10,8 +10,9 @@ namespace ostrel {
 namespace {
 
 // Monotone in v, so a point inside an interval falls in a cell between those of its ends.
+// Truncation is the floor here: below 0 (or not a number) the cell is 0.
 int CellOf(double v, double origin, double cell, int count) {
-    double c = std::floor((v - origin) / cell);
+    const double c = (v - origin) / cell;
     if (!(c >= 0)) return 0;
     if (c >= count - 1) return count - 1;
     return static_cast<int>(c);
