@@ -296,7 +296,8 @@ namespace {
 inline double ContactTime(Vector P, Vector V, float x, float y, float vx, float vy, float radius) {
     const double dx = double(P.x) - x, dy = double(P.y) - y;
     const double dd = dx * dx + dy * dy;
-    if (std::sqrt(dd) < radius) return 0;
+    // The square of a float is exact in a double: at or beyond it the root is no smaller.
+    if (dd < double(radius) * radius && std::sqrt(dd) < radius) return 0;
     const double wx = double(V.x) - vx, wy = double(V.y) - vy;
     const double ww = wx * wx + wy * wy;
     if (ww == 0) return -1;
