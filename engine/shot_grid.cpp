@@ -48,6 +48,13 @@ void BuildShotGrid(World& w) {
         }
         g.gathered.push_back({r.pos.x, r.pos.y, r.vel.x, r.vel.y, r.radius, r.uniqueId, i});
     }
+    // What is not a number meets no shot, so it bounds nothing.
+    g.maxRadius = g.maxVx = g.maxVy = 0;
+    for (const auto& e : g.gathered) {
+        g.maxRadius = std::max(g.maxRadius, std::fabs(double(e.radius)));
+        g.maxVx = std::max(g.maxVx, std::fabs(double(e.vx)));
+        g.maxVy = std::max(g.maxVy, std::fabs(double(e.vy)));
+    }
     const size_t count = g.gathered.size();
 
     // Cells no smaller than the range, and not many more of them than robots.
@@ -93,7 +100,10 @@ void RefreshShotGridRadius(World& w, int n) {
     auto& g = w.ShotGrid;
     if (!g.built || n < 1 || static_cast<size_t>(n) >= g.entryOf.size() || n > w.RobotTableTop()) return;
     const size_t at = static_cast<size_t>(g.entryOf[static_cast<size_t>(n)]);
-    if (at < g.entries.size() && g.entries[at].robot == n) g.entries[at].radius = w.RobotTable[n].radius;
+    if (at < g.entries.size() && g.entries[at].robot == n) {
+        g.entries[at].radius = w.RobotTable[n].radius;
+        g.maxRadius = std::max(g.maxRadius, std::fabs(double(g.entries[at].radius)));
+    }
 }
 
 bool ShotGridWindowOf(const World& w, float x, float y, ShotGridWindow& out) {
@@ -109,6 +119,14 @@ bool ShotGridWindowOf(const World& w, float x, float y, ShotGridWindow& out) {
     out.cy0 = CellOf(double(y) - range, g.y0, g.cell, g.ny);
     out.cy1 = CellOf(double(y) + range, g.y0, g.cell, g.ny);
     return true;
+}
+
+void NarrowShotGridWindow(const World& w, double px, double py, double bx, double by, ShotGridWindow& win) {
+    const auto& g = w.ShotGrid;
+    win.cx0 = std::max(win.cx0, CellOf(px - bx, g.x0, g.cell, g.nx));
+    win.cx1 = std::min(win.cx1, CellOf(px + bx, g.x0, g.cell, g.nx));
+    win.cy0 = std::max(win.cy0, CellOf(py - by, g.y0, g.cell, g.ny));
+    win.cy1 = std::min(win.cy1, CellOf(py + by, g.y0, g.cell, g.ny));
 }
 
 } // namespace ostrel

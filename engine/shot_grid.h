@@ -25,5 +25,7 @@ struct ShotGridWindow {
 // every slot. Every filed robot within ShotHitRange of (x, y) on both axes, as the hit test
 // measures it on the copied positions, lies in a cell of the window.
 bool ShotGridWindowOf(const World& w, float x, float y, ShotGridWindow& out);
+// Cuts the window down to the cells within (bx, by) of (px, py) on the two axes.
+void NarrowShotGridWindow(const World& w, double px, double py, double bx, double by, ShotGridWindow& win);
 
 } // namespace ostrel

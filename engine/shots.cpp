@@ -313,6 +313,8 @@ inline double ContactTime(Vector P, Vector V, float x, float y, float vx, float 
 
 // A meeting this early ends the scan in slot order.
 constexpr double kFinalContact = 0.2;
+// Relative room for rounding in the bound of the reach of a shot.
+constexpr double kBoundSlack = 1e-6;
 } // namespace
 
 int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
@@ -338,12 +340,21 @@ int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
         const int32_t shooterId = sh.shooterId;
         int finalHit = INT32_MAX;
         double finalT = 0;
+        // A robot the shot meets lies on each axis within its radius plus both movements along
+        // that axis of P: the largest of these, with room for rounding, rules out the others.
+        const double bx = (g.maxRadius + g.maxVx + std::fabs(double(V.x))) * (1 + kBoundSlack) + 1;
+        const double by = (g.maxRadius + g.maxVy + std::fabs(double(V.y))) * (1 + kBoundSlack) + 1;
+        const bool bounded =
+            std::isfinite(bx) && std::isfinite(by) && std::isfinite(P.x) && std::isfinite(P.y);
+        if (bounded) NarrowShotGridWindow(w, P.x, P.y, bx, by, win);
         for (int cy = win.cy0; cy <= win.cy1; ++cy) {
             const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(g.nx);
             const int32_t end = g.start[row + static_cast<size_t>(win.cx1) + 1];
             for (int32_t e = g.start[row + static_cast<size_t>(win.cx0)]; e < end; ++e) {
                 const auto& en = g.entries[static_cast<size_t>(e)];
                 if (std::fabs(last.x - en.x) >= range || std::fabs(last.y - en.y) >= range) continue;
+                if (bounded && (std::fabs(double(P.x) - en.x) > bx || std::fabs(double(P.y) - en.y) > by))
+                    continue;
                 const int i = en.robot;
                 if (i > highest || i >= finalHit) continue;
                 // A filed robot is in use: its shooter is here when the ids agree.

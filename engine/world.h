@@ -346,6 +346,8 @@ struct World {
         std::vector<Entry> gathered;  // scratch of a build: the filed robots in slot order
         std::vector<uint32_t> cellOf; // scratch of a build: the cell of each gathered robot
         std::vector<int32_t> fill;    // scratch of a build
+        // No filed robot's radius, nor a speed of one along either axis, is larger (in size).
+        double maxRadius = 0, maxVx = 0, maxVy = 0;
     } ShotGrid;
     // Off: every hit test scans the whole robot table (the grid must give the same hits).
     bool UseShotGrid = true;
