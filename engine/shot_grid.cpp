@@ -106,7 +106,7 @@ void RefreshShotGridRadius(World& w, int n) {
     }
 }
 
-bool ShotGridWindowOf(const World& w, float x, float y, ShotGridWindow& out) {
+bool ShotGridWindowOf(const World& w, float x, float y, const ShotGridBound* bound, ShotGridWindow& out) {
     const auto& g = w.ShotGrid;
     if (!g.built || !std::isfinite(x) || !std::isfinite(y)) return false;
     if (g.entries.empty()) {
@@ -114,19 +114,20 @@ bool ShotGridWindowOf(const World& w, float x, float y, ShotGridWindow& out) {
         return true;
     }
     const double range = w.ShotHitRange;
-    out.cx0 = CellOf(double(x) - range, g.x0, g.cell, g.nx);
-    out.cx1 = CellOf(double(x) + range, g.x0, g.cell, g.nx);
-    out.cy0 = CellOf(double(y) - range, g.y0, g.cell, g.ny);
-    out.cy1 = CellOf(double(y) + range, g.y0, g.cell, g.ny);
+    double x0 = double(x) - range, x1 = double(x) + range;
+    double y0 = double(y) - range, y1 = double(y) + range;
+    // The cell of the larger end is the larger cell: one look-up for both bounds.
+    if (bound) {
+        x0 = std::max(x0, bound->px - bound->bx);
+        x1 = std::min(x1, bound->px + bound->bx);
+        y0 = std::max(y0, bound->py - bound->by);
+        y1 = std::min(y1, bound->py + bound->by);
+    }
+    out.cx0 = CellOf(x0, g.x0, g.cell, g.nx);
+    out.cx1 = CellOf(x1, g.x0, g.cell, g.nx);
+    out.cy0 = CellOf(y0, g.y0, g.cell, g.ny);
+    out.cy1 = CellOf(y1, g.y0, g.cell, g.ny);
     return true;
-}
-
-void NarrowShotGridWindow(const World& w, double px, double py, double bx, double by, ShotGridWindow& win) {
-    const auto& g = w.ShotGrid;
-    win.cx0 = std::max(win.cx0, CellOf(px - bx, g.x0, g.cell, g.nx));
-    win.cx1 = std::min(win.cx1, CellOf(px + bx, g.x0, g.cell, g.nx));
-    win.cy0 = std::max(win.cy0, CellOf(py - by, g.y0, g.cell, g.ny));
-    win.cy1 = std::min(win.cy1, CellOf(py + by, g.y0, g.cell, g.ny));
 }
 
 } // namespace ostrel

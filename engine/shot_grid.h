@@ -21,11 +21,14 @@ void RefreshShotGridRadius(World& w, int n);
 struct ShotGridWindow {
     int cx0 = 0, cx1 = -1, cy0 = 0, cy1 = -1;
 };
+// A second bound on the robots a point can reach: within (bx, by) of (px, py) on the two axes.
+struct ShotGridBound {
+    double px, py, bx, by;
+};
 // False when the grid cannot answer (not built, or the point not finite): the caller then scans
 // every slot. Every filed robot within ShotHitRange of (x, y) on both axes, as the hit test
-// measures it on the copied positions, lies in a cell of the window.
-bool ShotGridWindowOf(const World& w, float x, float y, ShotGridWindow& out);
-// Cuts the window down to the cells within (bx, by) of (px, py) on the two axes.
-void NarrowShotGridWindow(const World& w, double px, double py, double bx, double by, ShotGridWindow& win);
+// measures it on the copied positions, and within the bound when one is given (its numbers all
+// finite), lies in a cell of the window.
+bool ShotGridWindowOf(const World& w, float x, float y, const ShotGridBound* bound, ShotGridWindow& out);
 
 } // namespace ostrel

@@ -331,22 +331,22 @@ int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
     int hit = 0;
     const int highest = std::min<int>(w.HighestRobot, w.RobotTableTop());
 
+    // A robot the shot meets lies on each axis within its radius plus both movements along that
+    // axis of P: the largest of these, with room for rounding, rules out the others.
+    const auto& g = w.ShotGrid;
+    const double bx = (g.maxRadius + g.maxVx + std::fabs(double(V.x))) * (1 + kBoundSlack) + 1;
+    const double by = (g.maxRadius + g.maxVy + std::fabs(double(V.y))) * (1 + kBoundSlack) + 1;
+    const bool bounded = std::isfinite(bx) && std::isfinite(by) && std::isfinite(P.x) && std::isfinite(P.y);
+    const ShotGridBound bound{P.x, P.y, bx, by};
+
     ShotGridWindow win;
-    if (useGrid && ShotGridWindowOf(w, last.x, last.y, win)) {
+    if (useGrid && ShotGridWindowOf(w, last.x, last.y, bounded ? &bound : nullptr, win)) {
         // The scan in slot order takes the lowest slot met by kFinalContact, else the earliest
         // meeting, the lowest slot among equals: the same choice made here in cell order.
-        const auto& g = w.ShotGrid;
         const int shooter = sh.shooter;
         const int32_t shooterId = sh.shooterId;
         int finalHit = INT32_MAX;
         double finalT = 0;
-        // A robot the shot meets lies on each axis within its radius plus both movements along
-        // that axis of P: the largest of these, with room for rounding, rules out the others.
-        const double bx = (g.maxRadius + g.maxVx + std::fabs(double(V.x))) * (1 + kBoundSlack) + 1;
-        const double by = (g.maxRadius + g.maxVy + std::fabs(double(V.y))) * (1 + kBoundSlack) + 1;
-        const bool bounded =
-            std::isfinite(bx) && std::isfinite(by) && std::isfinite(P.x) && std::isfinite(P.y);
-        if (bounded) NarrowShotGridWindow(w, P.x, P.y, bx, by, win);
         for (int cy = win.cy0; cy <= win.cy1; ++cy) {
             const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(g.nx);
             const int32_t end = g.start[row + static_cast<size_t>(win.cx1) + 1];
