@@ -6,6 +6,7 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/random.h"
+#include "engine/shot_grid.h"
 #include "engine/shots.h"
 #include "engine/spots.h"
 #include "engine/virus.h"
@@ -135,6 +136,7 @@ void TakeEnergyHit(World& w, int target, int32_t s) {
         ReplyShot(w, target, s, kShotEnergy, a, kWhite);
         t.radius = RadiusFromBody(w, t.body);
         RefreshSpotBody(w, t);
+        RefreshShotGridRadius(w, target);
     }
     DeathByShot(w, target, s);
 }
@@ -186,6 +188,7 @@ void TakeBodyHit(World& w, int target, int32_t s) {
     }
     t.radius = RadiusFromBody(w, t.body);
     RefreshSpotBody(w, t);
+    RefreshShotGridRadius(w, target);
     DeathByShot(w, target, s);
     ReplyShot(w, target, s, kShotEnergy, taken, kWhite);
 }
@@ -205,6 +208,7 @@ void EnergyHit(World& w, int target, int32_t s) {
     t.waste += 0.01f * a;
     t.radius = RadiusFromBody(w, t.body);
     RefreshSpotBody(w, t);
+    RefreshShotGridRadius(w, target);
 }
 
 void VenomHit(World& w, int target, int32_t s) {

@@ -10,8 +10,9 @@ namespace ostrel {
 namespace {
 
 // Monotone in v, so a point inside an interval falls in a cell between those of its ends.
+// Truncation is the floor here: below 0 (or not a number) the cell is 0.
 int CellOf(double v, double origin, double cell, int count) {
-    double c = std::floor((v - origin) / cell);
+    const double c = (v - origin) / cell;
     if (!(c >= 0)) return 0;
     if (c >= count - 1) return count - 1;
     return static_cast<int>(c);
@@ -29,13 +30,14 @@ void BuildShotGrid(World& w) {
     const double range = w.ShotHitRange;
     if (!(range > 0) || !std::isfinite(range)) return;
 
-    int count = 0;
+    // One walk over the records: everything later reads the gathered copies.
+    g.gathered.clear();
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     const int highest = std::min<int>(w.HighestRobot, w.RobotTableTop());
     for (int i = 1; i <= highest; ++i) {
         const Robot& r = w.RobotTable[i];
         if (!r.inuse || !std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) continue;
-        if (count == 0) {
+        if (g.gathered.empty()) {
             x0 = x1 = r.pos.x;
             y0 = y1 = r.pos.y;
         } else {
@@ -44,11 +46,19 @@ void BuildShotGrid(World& w) {
             y0 = std::min<double>(y0, r.pos.y);
             y1 = std::max<double>(y1, r.pos.y);
         }
-        ++count;
+        g.gathered.push_back({r.pos.x, r.pos.y, r.vel.x, r.vel.y, r.radius, r.uniqueId, i});
     }
+    // What is not a number meets no shot, so it bounds nothing.
+    g.maxRadius = g.maxVx = g.maxVy = 0;
+    for (const auto& e : g.gathered) {
+        g.maxRadius = std::max(g.maxRadius, std::fabs(double(e.radius)));
+        g.maxVx = std::max(g.maxVx, std::fabs(double(e.vx)));
+        g.maxVy = std::max(g.maxVy, std::fabs(double(e.vy)));
+    }
+    const size_t count = g.gathered.size();
 
     // Cells no smaller than the range, and not many more of them than robots.
-    const double maxCells = 4.0 * count + 64;
+    const double maxCells = 4.0 * double(count) + 64;
     double cell = range;
     double nx = std::floor((x1 - x0) / cell) + 1, ny = std::floor((y1 - y0) / cell) + 1;
     while (nx * ny > maxCells) {
@@ -64,56 +74,59 @@ void BuildShotGrid(World& w) {
 
     const size_t cells = static_cast<size_t>(g.nx) * static_cast<size_t>(g.ny);
     g.start.assign(cells + 1, 0);
-    g.robots.resize(static_cast<size_t>(count));
-    g.xs.resize(static_cast<size_t>(count));
-    g.ys.resize(static_cast<size_t>(count));
-    g.scratch.clear();
-    auto cellIndex = [&](const Robot& r) {
-        return static_cast<size_t>(CellOf(r.pos.y, g.y0, g.cell, g.ny)) * g.nx +
-               static_cast<size_t>(CellOf(r.pos.x, g.x0, g.cell, g.nx));
-    };
-    for (int i = 1; i <= highest; ++i) {
-        const Robot& r = w.RobotTable[i];
-        if (!r.inuse || !std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) continue;
-        g.start[cellIndex(r) + 1] += 1;
+    g.cellOf.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        const auto& e = g.gathered[k];
+        const uint32_t c = static_cast<uint32_t>(static_cast<size_t>(CellOf(e.y, g.y0, g.cell, g.ny)) *
+                                                     static_cast<size_t>(g.nx) +
+                                                 static_cast<size_t>(CellOf(e.x, g.x0, g.cell, g.nx)));
+        g.cellOf[k] = c;
+        g.start[c + 1] += 1;
     }
     for (size_t c = 0; c < cells; ++c)
         g.start[c + 1] += g.start[c];
-    std::vector<int32_t> fill(g.start.begin(), g.start.end() - 1);
-    for (int i = 1; i <= highest; ++i) {
-        const Robot& r = w.RobotTable[i];
-        if (!r.inuse || !std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) continue;
-        const size_t at = static_cast<size_t>(fill[cellIndex(r)]++);
-        g.robots[at] = static_cast<int16_t>(i);
-        g.xs[at] = r.pos.x;
-        g.ys[at] = r.pos.y;
+    g.fill.assign(g.start.begin(), g.start.end() - 1);
+    g.entries.resize(count);
+    if (g.entryOf.size() < w.RobotTable.size()) g.entryOf.resize(w.RobotTable.size(), 0);
+    for (size_t k = 0; k < count; ++k) {
+        const int32_t at = g.fill[g.cellOf[k]]++;
+        g.entries[static_cast<size_t>(at)] = g.gathered[k];
+        g.entryOf[static_cast<size_t>(g.gathered[k].robot)] = at;
     }
     g.built = true;
 }
 
-bool ShotGridCandidates(World& w, float x, float y, std::vector<int16_t>& out) {
-    const auto& g = w.ShotGrid;
-    out.clear();
-    if (!g.built || !std::isfinite(x) || !std::isfinite(y)) return false;
-    if (g.robots.empty()) return true;
-    const double range = w.ShotHitRange;
-    const float rangeF = w.ShotHitRange;
-    const int cx0 = CellOf(double(x) - range, g.x0, g.cell, g.nx);
-    const int cx1 = CellOf(double(x) + range, g.x0, g.cell, g.nx);
-    const int cy0 = CellOf(double(y) - range, g.y0, g.cell, g.ny);
-    const int cy1 = CellOf(double(y) + range, g.y0, g.cell, g.ny);
-    for (int cy = cy0; cy <= cy1; ++cy) {
-        for (int cx = cx0; cx <= cx1; ++cx) {
-            const size_t c = static_cast<size_t>(cy) * g.nx + static_cast<size_t>(cx);
-            // The hit test's own first reach test, on the positions the grid was built from
-            // (nothing in the shot pass moves a robot): the records of the others go unread.
-            for (int32_t e = g.start[c]; e < g.start[c + 1]; ++e)
-                if (!(std::fabs(x - g.xs[static_cast<size_t>(e)]) >= rangeF ||
-                      std::fabs(y - g.ys[static_cast<size_t>(e)]) >= rangeF))
-                    out.push_back(g.robots[static_cast<size_t>(e)]);
-        }
+void RefreshShotGridRadius(World& w, int n) {
+    auto& g = w.ShotGrid;
+    if (!g.built || n < 1 || static_cast<size_t>(n) >= g.entryOf.size() || n > w.RobotTableTop()) return;
+    const size_t at = static_cast<size_t>(g.entryOf[static_cast<size_t>(n)]);
+    if (at < g.entries.size() && g.entries[at].robot == n) {
+        g.entries[at].radius = w.RobotTable[n].radius;
+        g.maxRadius = std::max(g.maxRadius, std::fabs(double(g.entries[at].radius)));
     }
-    std::sort(out.begin(), out.end());
+}
+
+bool ShotGridWindowOf(const World& w, float x, float y, const ShotGridBound* bound, ShotGridWindow& out) {
+    const auto& g = w.ShotGrid;
+    if (!g.built || !std::isfinite(x) || !std::isfinite(y)) return false;
+    if (g.entries.empty()) {
+        out = ShotGridWindow{};
+        return true;
+    }
+    const double range = w.ShotHitRange;
+    double x0 = double(x) - range, x1 = double(x) + range;
+    double y0 = double(y) - range, y1 = double(y) + range;
+    // The cell of the larger end is the larger cell: one look-up for both bounds.
+    if (bound) {
+        x0 = std::max(x0, bound->px - bound->bx);
+        x1 = std::min(x1, bound->px + bound->bx);
+        y0 = std::max(y0, bound->py - bound->by);
+        y1 = std::min(y1, bound->py + bound->by);
+    }
+    out.cx0 = CellOf(x0, g.x0, g.cell, g.nx);
+    out.cx1 = CellOf(x1, g.x0, g.cell, g.nx);
+    out.cy0 = CellOf(y0, g.y0, g.cell, g.ny);
+    out.cy1 = CellOf(y1, g.y0, g.cell, g.ny);
     return true;
 }
 

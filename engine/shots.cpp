@@ -1,6 +1,7 @@
 #include "engine/shots.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/forces.h"
@@ -289,6 +290,33 @@ inline void WrapOrBounce(float& pos, float& vel, float side, bool wrap) {
 }
 } // namespace
 
+namespace {
+// When within this cycle's movement a shot at P moving by V meets a robot at (x, y) moving by
+// (vx, vy): 0 when the shot starts inside it, a time in (0, 1), or -1 for never.
+inline double ContactTime(Vector P, Vector V, float x, float y, float vx, float vy, float radius) {
+    const double dx = double(P.x) - x, dy = double(P.y) - y;
+    const double dd = dx * dx + dy * dy;
+    // The square of a float is exact in a double: at or beyond it the root is no smaller.
+    if (dd < double(radius) * radius && std::sqrt(dd) < radius) return 0;
+    const double wx = double(V.x) - vx, wy = double(V.y) - vy;
+    const double ww = wx * wx + wy * wy;
+    if (ww == 0) return -1;
+    const double along = wx * dx + wy * dy;
+    const double disc = along * along - (dd - double(radius) * radius) * ww;
+    if (disc < 0) return -1;
+    const double root = std::sqrt(disc);
+    const double t1 = (-along - root) / ww, t2 = (-along + root) / ww;
+    if (t1 > 0 && t1 < 1) return t1;
+    if (t2 > 0 && t2 < 1) return t2;
+    return -1;
+}
+
+// A meeting this early ends the scan in slot order.
+constexpr double kFinalContact = 0.2;
+// Relative room for rounding in the bound of the reach of a shot.
+constexpr double kBoundSlack = 1e-6;
+} // namespace
+
 int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
     Shot& sh = w.ShotTable[s];
     const SimSettings& st = w.A();
@@ -299,54 +327,66 @@ int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
 
     const Vector P = sh.pos, V = sh.vel, last = sh.lastPos;
     const float range = w.ShotHitRange;
-    const bool shooterHere = ShotShooterValid(w, sh);
     double best = 100;
     int hit = 0;
-
-    // One robot of the scan; true when the scan ends.
-    auto visit = [&](int i) {
-        const Robot& r = w.RobotTable[i];
-        if (!r.inuse || (shooterHere && i == sh.shooter)) return false;
-        if (std::fabs(last.x - r.pos.x) >= range || std::fabs(last.y - r.pos.y) >= range) return false;
-        const double dx = double(P.x) - r.pos.x, dy = double(P.y) - r.pos.y;
-        const double dd = dx * dx + dy * dy;
-        if (std::sqrt(dd) < r.radius) {
-            hit = i;
-            best = 0;
-            return true;
-        }
-        const double wx = double(V.x) - r.vel.x, wy = double(V.y) - r.vel.y;
-        const double ww = wx * wx + wy * wy;
-        if (ww == 0) return false;
-        const double along = wx * dx + wy * dy;
-        const double disc = along * along - (dd - double(r.radius) * r.radius) * ww;
-        if (disc < 0) return false;
-        const double root = std::sqrt(disc);
-        const double t1 = (-along - root) / ww, t2 = (-along + root) / ww;
-        double t;
-        if (t1 > 0 && t1 < 1)
-            t = t1;
-        else if (t2 > 0 && t2 < 1)
-            t = t2;
-        else
-            return false;
-        if (t < best) {
-            best = t;
-            hit = i;
-        }
-        return best <= 0.2;
-    };
-
     const int highest = std::min<int>(w.HighestRobot, w.RobotTableTop());
-    auto& candidates = w.ShotGrid.scratch;
-    if (useGrid && ShotGridCandidates(w, last.x, last.y, candidates)) {
-        for (int16_t i : candidates) {
-            if (i > highest) break;
-            if (visit(i)) break;
+
+    // A robot the shot meets lies on each axis within its radius plus both movements along that
+    // axis of P: the largest of these, with room for rounding, rules out the others.
+    const auto& g = w.ShotGrid;
+    const double bx = (g.maxRadius + g.maxVx + std::fabs(double(V.x))) * (1 + kBoundSlack) + 1;
+    const double by = (g.maxRadius + g.maxVy + std::fabs(double(V.y))) * (1 + kBoundSlack) + 1;
+    const bool bounded = std::isfinite(bx) && std::isfinite(by) && std::isfinite(P.x) && std::isfinite(P.y);
+    const ShotGridBound bound{P.x, P.y, bx, by};
+
+    ShotGridWindow win;
+    if (useGrid && ShotGridWindowOf(w, last.x, last.y, bounded ? &bound : nullptr, win)) {
+        // The scan in slot order takes the lowest slot met by kFinalContact, else the earliest
+        // meeting, the lowest slot among equals: the same choice made here in cell order.
+        const int shooter = sh.shooter;
+        const int32_t shooterId = sh.shooterId;
+        int finalHit = INT32_MAX;
+        double finalT = 0;
+        for (int cy = win.cy0; cy <= win.cy1; ++cy) {
+            const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(g.nx);
+            const int32_t end = g.start[row + static_cast<size_t>(win.cx1) + 1];
+            for (int32_t e = g.start[row + static_cast<size_t>(win.cx0)]; e < end; ++e) {
+                const auto& en = g.entries[static_cast<size_t>(e)];
+                if (std::fabs(last.x - en.x) >= range || std::fabs(last.y - en.y) >= range) continue;
+                if (bounded && (std::fabs(double(P.x) - en.x) > bx || std::fabs(double(P.y) - en.y) > by))
+                    continue;
+                const int i = en.robot;
+                if (i > highest || i >= finalHit) continue;
+                // A filed robot is in use: its shooter is here when the ids agree.
+                if (i == shooter && en.uniqueId == shooterId) continue;
+                const double t = ContactTime(P, V, en.x, en.y, en.vx, en.vy, en.radius);
+                if (t < 0) continue;
+                if (t <= kFinalContact) {
+                    finalHit = i;
+                    finalT = t;
+                } else if (t < best || (t == best && i < hit)) {
+                    best = t;
+                    hit = i;
+                }
+            }
+        }
+        if (finalHit != INT32_MAX) {
+            hit = finalHit;
+            best = finalT;
         }
     } else {
+        const bool shooterHere = ShotShooterValid(w, sh);
         for (int i = 1; i <= highest; ++i) {
-            if (visit(i)) break;
+            const Robot& r = w.RobotTable[i];
+            if (!r.inuse || (shooterHere && i == sh.shooter)) continue;
+            if (std::fabs(last.x - r.pos.x) >= range || std::fabs(last.y - r.pos.y) >= range) continue;
+            const double t = ContactTime(P, V, r.pos.x, r.pos.y, r.vel.x, r.vel.y, r.radius);
+            if (t < 0) continue;
+            if (t < best) {
+                best = t;
+                hit = i;
+            }
+            if (best <= kFinalContact) break;
         }
     }
 

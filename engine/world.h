@@ -331,13 +331,24 @@ struct World {
     // The robots' positions in cells of at least ShotHitRange, so that the hit test visits only
     // the robots near a shot. Built by the shot pass and rebuilt after each of its yields.
     struct ShotGridData {
+        // What the hit test reads of a filed robot, copied when the grid is built (the shot
+        // pass moves no robot; a hit that changes a radius copies it again).
+        struct Entry {
+            float x, y, vx, vy, radius;
+            int32_t uniqueId;
+            int32_t robot;
+        };
         bool built = false;
         double x0 = 0, y0 = 0, cell = 1;
         int nx = 0, ny = 0;
-        std::vector<int32_t> start;   // cell c holds robots[start[c] .. start[c + 1] - 1]
-        std::vector<int16_t> robots;  // slots, ascending within each cell
-        std::vector<float> xs, ys;    // their positions when the grid was built
-        std::vector<int16_t> scratch; // candidates of one shot
+        std::vector<int32_t> start;   // cell c holds entries[start[c] .. start[c + 1] - 1]
+        std::vector<Entry> entries;   // ascending slots within each cell
+        std::vector<int32_t> entryOf; // by slot: its entry, valid where entries[that].robot is it
+        std::vector<Entry> gathered;  // scratch of a build: the filed robots in slot order
+        std::vector<uint32_t> cellOf; // scratch of a build: the cell of each gathered robot
+        std::vector<int32_t> fill;    // scratch of a build
+        // No filed robot's radius, nor a speed of one along either axis, is larger (in size).
+        double maxRadius = 0, maxVx = 0, maxVy = 0;
     } ShotGrid;
     // Off: every hit test scans the whole robot table (the grid must give the same hits).
     bool UseShotGrid = true;

@@ -5,7 +5,9 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 
+#include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/shot_effects.h"
 #include "engine/shot_grid.h"
@@ -776,6 +778,67 @@ TEST(ShotGrid, WholePassesAgreeWithThePlainScan) {
             ASSERT_EQ(ra.kills, rb.kills) << i;
         }
         EXPECT_EQ(a.rng.Draws(), b.rng.Draws());
+    }
+}
+
+// Robot 2 lies a row of cells below robot 1, so the grid meets it first: the choice must still
+// be the one of the scan in slot order.
+TEST(ShotGrid, CellOrderMakesTheChoiceOfTheSlotOrder) {
+    struct Case {
+        const char* name;
+        float radius2;
+        float startX;
+        int expectHit;
+        float expectX;
+    } cases[] = {
+        // Both rims at x = 842 at the same moment, past the first fifth.
+        {"tie goes to the lower slot", 300, 720, 1, 842},
+        // Inside robot 2 from the start, robot 1 met early: the scan stops at robot 1.
+        {"early contact of the lower slot ends the scan", 320, 820, 1, 842},
+        {"nearest along the path", 320, 710, 2, 807},
+    };
+    for (const auto& c : cases) {
+        for (bool grid : {false, true}) {
+            World w;
+            ShotWorld(w);
+            w.ShotHitRange = 500;
+            AddBot(w, 1000, 1510, 300);
+            AddBot(w, 1000, 1000, c.radius2);
+            const int32_t s = PutShot(w, 1, VecMake(c.startX, 1255), VecMake(200, 0), 50);
+            if (grid) {
+                BuildShotGrid(w);
+                ASSERT_TRUE(w.ShotGrid.built);
+                ASSERT_EQ(w.ShotGrid.entries.size(), 2u);
+                ASSERT_EQ(w.ShotGrid.entries[0].robot, 2); // the fixture shows the cell order
+            }
+            SCOPED_TRACE(std::string(c.name) + (grid ? ", grid" : ", scan"));
+            EXPECT_EQ(ShotHitTestWith(w, s, grid), c.expectHit);
+            EXPECT_NEAR(w.ShotTable[s].pos.x, c.expectX, 0.5);
+        }
+    }
+}
+
+// A hit that grows a robot within the pass: a later shot of the same pass meets its new rim.
+TEST(ShotGrid, LaterShotsOfThePassMeetTheRadiusAHitLeft) {
+    for (bool grid : {false, true}) {
+        World w;
+        ShotWorld(w);
+        w.UseShotGrid = grid;
+        const int n = AddBot(w, 1000, 1000);
+        Robot& r = w.R(n);
+        r.radius = RadiusFromBody(w, r.body);
+        const float before = r.radius;
+        const float after = RadiusFromBody(w, r.body + 0.004f * 32000);
+        ASSERT_GT(after, before + 2);
+        PutShot(w, 1, VecMake(1000 - before - 50, 1000), VecMake(100, 0), kShotEnergy, 0, 32000, 10);
+        const float y = 1000 + (before + after) / 2;
+        PutShot(w, 2, VecMake(900, y), VecMake(200, 0), 50, 0, 100, 10, 7);
+        ShotsCycle(w);
+        SCOPED_TRACE(grid ? "grid" : "scan");
+        ASSERT_TRUE(w.ShotTable[1].impact);
+        EXPECT_FLOAT_EQ(w.R(n).radius, after);
+        EXPECT_TRUE(w.ShotTable[2].impact);
+        EXPECT_EQ(w.R(n).mem[50], 7);
     }
 }
 
