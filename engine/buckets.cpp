@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 #include "engine/collisions.h"
 #include "engine/numeric.h"
@@ -135,6 +136,29 @@ void BucketCollisions(World& w, int n) {
     }
 }
 
+namespace {
+
+// From place p on, the first member of a bucket above robot n whose copy touches the circle
+// (ax, ay, ar), or the first one without a copy; count + 1 when none. The same test on the
+// same numbers as on the records.
+int NextTouching(const int16_t* members, int p, int count, int n, const std::vector<World::Spot>& copies,
+                 double ax, double ay, double ar) {
+    const World::Spot* spots = copies.data();
+    const size_t size = copies.size();
+    for (; p <= count; ++p) {
+        const int m = members[p];
+        if (m <= n) continue;
+        if (static_cast<size_t>(m) >= size) break;
+        const World::Spot& s = spots[m];
+        const double dx = double(s.x) - ax, dy = double(s.y) - ay;
+        const double reach = ar + s.radius;
+        if (dx * dx + dy * dy < reach * reach) break;
+    }
+    return p;
+}
+
+} // namespace
+
 void CollideWithBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return;
     const size_t cell = static_cast<size_t>(bx + by * w.BucketsX);
@@ -155,6 +179,13 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
         if (SpotBoxOutOfReach(w, cell, ax, ay, nearSq)) return;
     }
     for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
+        // Copies of the whole table: the members that miss are passed over in one sweep. A
+        // response may refile robots and so regrow this bucket: everything is read anew after.
+        if (SpotOf(w, n) != nullptr) {
+            const World::Bucket& b = w.BucketGrid[cell];
+            p = NextTouching(b.members.data(), p, b.count, n, w.Spots, ax, ay, ar);
+            if (p > b.count) break;
+        }
         const int m = w.BucketGrid[cell].members[p];
         if (m <= n) continue;
         if (const World::Spot* s = SpotOf(w, m)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "engine/births.h"
@@ -43,6 +44,28 @@ bool StillThere(const World& w, int slot, int32_t id) {
     return w.InUse(slot) && w.R(slot).uniqueId == id;
 }
 
+// The passes walk the table in slot order, and a record is kilobytes long, too far apart for
+// the hardware to fetch ahead: the parts of a record a few slots on that the steps read (its
+// head through the first ties, and the runs of memory cells the senses and commands use) are
+// asked for early, so that they are in the cache when its turn comes.
+constexpr int kFetchAhead = 2;
+
+void FetchAhead(const World& w, int i) {
+    if (i < 1 || i > w.RobotTableTop()) return;
+    static constexpr int kCellRuns[][2] = {{1, 19},    {194, 221}, {300, 341}, {400, 487},
+                                           {501, 539}, {685, 731}, {800, 838}, {900, 901}};
+    const Robot& r = w.RobotTable[static_cast<size_t>(i)];
+    const char* head = reinterpret_cast<const char*>(&r);
+    for (size_t o = 0; o < offsetof(Robot, ties) + 2 * sizeof(Tie); o += 64)
+        __builtin_prefetch(head + o);
+    for (const auto& run : kCellRuns) {
+        const char* first = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[0])]);
+        const char* last = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[1])]);
+        for (const char* p = first; p < last + 64; p += 64)
+            __builtin_prefetch(p);
+    }
+}
+
 void Step(World& w, const char* name) {
     w.host->CycleStep(name);
 }
@@ -51,6 +74,7 @@ void Step(World& w, const char* name) {
 void PassA(World& w) {
     const int hr = w.HighestRobot;
     for (int i = 1; i <= hr; ++i) {
+        FetchAhead(w, i + kFetchAhead);
         if (!w.InUse(i)) continue;
         if (!w.R(i).disableDNA) ClearContactSenses(w, i);
         if (w.TeleporterCount > 0 && w.InUse(i)) TeleportRobot(w, i);
@@ -62,6 +86,7 @@ void PassB(World& w) {
     const int hr = w.HighestRobot;
     SpotsScope spots(w);
     for (int i = 1; i <= hr; ++i) {
+        FetchAhead(w, i + kFetchAhead);
         if (i % 250 == 0) {
             // The host may have moved, added or removed robots.
             w.host->Yield();
@@ -98,6 +123,7 @@ void PassB(World& w) {
 void PassC(World& w) {
     const int hr = w.HighestRobot;
     for (int i = 1; i <= hr; ++i) {
+        FetchAhead(w, i + kFetchAhead);
         if (i % 250 == 0) w.host->Yield();
         auto live = [&] { return w.InUse(i); };
         auto acts = [&] { return live() && !w.R(i).corpse && !w.R(i).disableDNA; };
@@ -126,6 +152,7 @@ void PassD(World& w) {
     LayOutSpotRows(w);
     PrepareSight(w, 1, hr);
     for (int i = 1; i <= hr; ++i) {
+        FetchAhead(w, i + kFetchAhead);
         if (i % 250 == 0) {
             w.host->Yield();
             if (w.host->YieldMayMoveRobots()) {
