@@ -195,6 +195,8 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
             const double dx = double(s->x) - ax, dy = double(s->y) - ay;
             const double reach = ar + s->radius;
             if (!(dx * dx + dy * dy < reach * reach)) continue;
+            // A contact: its response and senses read much of the other record, asked for at once.
+            PrefetchRecord(w.RobotTable[static_cast<size_t>(m)]);
         } else if (spots && static_cast<size_t>(m) < w.Spots.size()) {
             const World::Spot s = w.Spots[static_cast<size_t>(m)];
             const double dx = double(s.x) - ax, dy = double(s.y) - ay;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <limits>
 
 #include "engine/births.h"
@@ -44,26 +43,12 @@ bool StillThere(const World& w, int slot, int32_t id) {
     return w.InUse(slot) && w.R(slot).uniqueId == id;
 }
 
-// The passes walk the table in slot order, and a record is kilobytes long, too far apart for
-// the hardware to fetch ahead: the parts of a record a few slots on that the steps read (its
-// head through the first ties, and the runs of memory cells the senses and commands use) are
-// asked for early, so that they are in the cache when its turn comes.
+// The passes walk the table in slot order: each step asks a few slots ahead for the parts of
+// the record its turn will read (see PrefetchRecord).
 constexpr int kFetchAhead = 2;
 
 void FetchAhead(const World& w, int i) {
-    if (i < 1 || i > w.RobotTableTop()) return;
-    static constexpr int kCellRuns[][2] = {{1, 19},    {194, 221}, {300, 341}, {400, 487},
-                                           {501, 539}, {685, 731}, {800, 838}, {900, 901}};
-    const Robot& r = w.RobotTable[static_cast<size_t>(i)];
-    const char* head = reinterpret_cast<const char*>(&r);
-    for (size_t o = 0; o < offsetof(Robot, ties) + 2 * sizeof(Tie); o += 64)
-        __builtin_prefetch(head + o);
-    for (const auto& run : kCellRuns) {
-        const char* first = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[0])]);
-        const char* last = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[1])]);
-        for (const char* p = first; p < last + 64; p += 64)
-            __builtin_prefetch(p);
-    }
+    if (i >= 1 && i <= w.RobotTableTop()) PrefetchRecord(w.RobotTable[static_cast<size_t>(i)]);
 }
 
 void Step(World& w, const char* name) {

@@ -48,6 +48,27 @@ void ExpandSpotBox(World& w, int bx, int by, int n);
 // whole bucket may be skipped. False whenever the boxes are not live.
 bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq);
 
+// Asks the memory for the parts of robot r's record that the per-robot steps and the contact
+// senses read: its head through the first ties, its species name (held in the record when
+// short), and the runs of memory cells the senses and commands use. A record is kilobytes
+// long, and the records a pass visits lie too far apart for the hardware to fetch them ahead.
+inline void PrefetchRecord(const Robot& r) {
+    static constexpr int kCellRuns[][2] = {{1, 19},    {194, 221}, {300, 341}, {400, 487},
+                                           {501, 539}, {685, 731}, {800, 838}, {900, 901}};
+    const char* head = reinterpret_cast<const char*>(&r);
+    for (size_t o = 0; o < offsetof(Robot, ties) + 2 * sizeof(Tie); o += 64)
+        __builtin_prefetch(head + o);
+    const char* name = reinterpret_cast<const char*>(&r.speciesName);
+    __builtin_prefetch(name);
+    __builtin_prefetch(name + sizeof(r.speciesName) - 1);
+    for (const auto& run : kCellRuns) {
+        const char* last = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[1])]);
+        for (const char* p = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[0])]);
+             p < last + 64; p += 64)
+            __builtin_prefetch(p);
+    }
+}
+
 // Keeps the copies on for one pass: refreshed at its start, dropped however it ends.
 class SpotsScope {
   public:
