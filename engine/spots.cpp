@@ -16,6 +16,7 @@ namespace ostrel {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr size_t kCopyAhead = 8;
 
 void Widen(World& w, size_t cell, int n) {
     if (cell >= w.SpotBoxes.size()) return;
@@ -46,6 +47,11 @@ void RefreshSpots(World& w) {
     double ceiling = RadiusFromBody(w, 32000);
     bool odd = false;
     for (size_t i = 1; i < slots; ++i) {
+        // Only the head of each record is read, kilobytes apart: it is asked for ahead.
+        if (i + kCopyAhead < slots) {
+            __builtin_prefetch(&w.RobotTable[i + kCopyAhead]);
+            __builtin_prefetch(&w.RobotTable[i + kCopyAhead].body);
+        }
         const Robot& r = w.RobotTable[i];
         w.Spots[i] = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};
         if (!r.inuse) continue;
