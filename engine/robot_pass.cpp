@@ -59,7 +59,6 @@ void Step(World& w, const char* name) {
 void PassA(World& w) {
     const int hr = w.HighestRobot;
     for (int i = 1; i <= hr; ++i) {
-        FetchAhead(w, i + kFetchAhead);
         if (!w.InUse(i)) continue;
         if (!w.R(i).disableDNA) ClearContactSenses(w, i);
         if (w.TeleporterCount > 0 && w.InUse(i)) TeleportRobot(w, i);

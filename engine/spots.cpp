@@ -49,8 +49,8 @@ void RefreshSpots(World& w) {
     for (size_t i = 1; i < slots; ++i) {
         // Only the head of each record is read, kilobytes apart: it is asked for ahead.
         if (i + kCopyAhead < slots) {
-            __builtin_prefetch(&w.RobotTable[i + kCopyAhead]);
-            __builtin_prefetch(&w.RobotTable[i + kCopyAhead].body);
+            PrefetchLine(&w.RobotTable[i + kCopyAhead]);
+            PrefetchLine(&w.RobotTable[i + kCopyAhead].body);
         }
         const Robot& r = w.RobotTable[i];
         w.Spots[i] = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};

@@ -48,6 +48,16 @@ void ExpandSpotBox(World& w, int bx, int by, int n);
 // whole bucket may be skipped. False whenever the boxes are not live.
 bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq);
 
+// Asks the memory for the cache line holding p. An asm statement: the compiler drops a run of
+// its own prefetches it finds to have no effect.
+inline void PrefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 // Asks the memory for the parts of robot r's record that the per-robot steps and the contact
 // senses read: its head through the first ties, its species name (held in the record when
 // short), and the runs of memory cells the senses and commands use. A record is kilobytes
@@ -57,15 +67,15 @@ inline void PrefetchRecord(const Robot& r) {
                                            {501, 539}, {685, 731}, {800, 838}, {900, 901}};
     const char* head = reinterpret_cast<const char*>(&r);
     for (size_t o = 0; o < offsetof(Robot, ties) + 2 * sizeof(Tie); o += 64)
-        __builtin_prefetch(head + o);
+        PrefetchLine(head + o);
     const char* name = reinterpret_cast<const char*>(&r.speciesName);
-    __builtin_prefetch(name);
-    __builtin_prefetch(name + sizeof(r.speciesName) - 1);
+    PrefetchLine(name);
+    PrefetchLine(name + sizeof(r.speciesName) - 1);
     for (const auto& run : kCellRuns) {
         const char* last = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[1])]);
         for (const char* p = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[0])]);
              p < last + 64; p += 64)
-            __builtin_prefetch(p);
+            PrefetchLine(p);
     }
 }
 
