@@ -81,8 +81,9 @@ inline void PrefetchRecord(const Robot& r) {
     static constexpr int kCellRuns[][2] = {{1, 19},    {194, 221}, {300, 341}, {400, 487},
                                            {501, 539}, {685, 731}, {800, 838}, {900, 901}};
     const char* head = reinterpret_cast<const char*>(&r);
-    for (size_t o = 0; o < offsetof(Robot, ties) + 2 * sizeof(Tie); o += 64)
-        PrefetchLine(head + o);
+    const char* firstTiesEnd = reinterpret_cast<const char*>(&r.ties[2]);
+    for (const char* p = head; p < firstTiesEnd; p += 64)
+        PrefetchLine(p);
     const char* name = reinterpret_cast<const char*>(&r.speciesName);
     PrefetchLine(name);
     PrefetchLine(name + sizeof(r.speciesName) - 1);
