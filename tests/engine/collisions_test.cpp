@@ -2,6 +2,7 @@
 
 #include "engine/buckets.h"
 #include "engine/collisions.h"
+#include "engine/motion.h"
 #include "engine/organism.h"
 #include "engine/spots.h"
 #include "engine/world.h"
@@ -318,6 +319,36 @@ TEST(BucketCollisions, OnlyHigherIndicesAndStrictOverlap) {
         EXPECT_FLOAT_EQ(w.R(3).vel.y, 5);
         EXPECT_FLOAT_EQ(w.R(4).vel.y, 1);
     }
+}
+
+TEST(BucketCollisions, ARobotFiledAfterAnEarlierSweepIsMet) {
+    // Inside one pass the collisions keep what they learnt of a bucket's members until the
+    // bucket is refiled: a robot that arrives afterwards, or leaves, must count.
+    World w;
+    Field(w);
+    BuildBucketGrid(w);
+    Place(w, 1, 1000, 1000, 1, 0);
+    Place(w, 2, 3000, 1000, 0, 0);
+    Place(w, 3, 9000, 9000, 0, 0); // two buckets away
+    for (int n = 1; n <= 3; ++n)
+        RebucketRobot(w, n);
+    SpotsScope spots(w);
+    BucketCollisions(w, 1); // robot 1 alone near (1000, 1000)
+    EXPECT_FLOAT_EQ(w.R(1).vel.x, 1);
+
+    MoveRobotTo(w, 3, VecMake(1050, 1000)); // into contact, refiled into robot 1's bucket
+    RebucketRobot(w, 3);
+    BucketCollisions(w, 1);
+    EXPECT_NE(w.R(1).vel.x, 1);
+    EXPECT_NE(w.R(3).vel.x, 0);
+
+    const Vector before = w.R(1).vel;
+    w.R(3).inuse = 0; // gone from the bucket: no contact any more
+    RefreshSpotBody(w, w.R(3));
+    RebucketRobot(w, 3);
+    BucketCollisions(w, 1);
+    EXPECT_EQ(w.R(1).vel.x, before.x);
+    EXPECT_EQ(w.R(1).vel.y, before.y);
 }
 
 } // namespace
