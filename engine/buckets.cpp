@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 #include "engine/collisions.h"
 #include "engine/numeric.h"
@@ -44,6 +45,7 @@ void BuildBucketGrid(World& w) {
     w.BucketsX = BucketCount(w.A().FieldWidth);
     w.BucketsY = BucketCount(w.A().FieldHeight);
     w.BucketGrid.assign(static_cast<size_t>(w.BucketsX) * static_cast<size_t>(w.BucketsY), World::Bucket{});
+    w.BucketMembersBySlot.clear(); // their filings counts start again
     static constexpr int kOffsets[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
                                            {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     for (int y = 0; y < w.BucketsY; ++y) {
@@ -88,6 +90,7 @@ void AddToBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return;
     w.RowsLive = false;
     World::Bucket& b = w.BucketAt(bx, by);
+    ++b.filings;
     // The robots are packed, so the first free place follows the last robot.
     if (b.count < b.slots) {
         b.members[static_cast<size_t>(b.count) + 1] = static_cast<int16_t>(n);
@@ -109,6 +112,7 @@ void RemoveFromBucket(World& w, int n, int bx, int by) {
     while (i <= b.count && b.members[i] != n)
         ++i;
     if (i > b.count) return;
+    ++b.filings;
     while (b.members[i] != -1 && i < b.slots) {
         b.members[i] = b.members[i + 1];
         ++i;
@@ -135,6 +139,67 @@ void BucketCollisions(World& w, int n) {
     }
 }
 
+namespace {
+
+// From place p on, the first member of a bucket above robot n whose copy touches the circle
+// (ax, ay, ar), or the first one without a copy; count + 1 when none. The same test on the
+// same numbers as on the records.
+int NextTouching(const int16_t* members, int p, int count, int n, const std::vector<World::Spot>& copies,
+                 double ax, double ay, double ar) {
+    const World::Spot* spots = copies.data();
+    const size_t size = copies.size();
+    for (; p <= count; ++p) {
+        const int m = members[p];
+        if (m <= n) continue;
+        if (static_cast<size_t>(m) >= size) break;
+        const World::Spot& s = spots[m];
+        const double dx = double(s.x) - ax, dy = double(s.y) - ay;
+        const double reach = ar + s.radius;
+        if (dx * dx + dy * dy < reach * reach) break;
+    }
+    return p;
+}
+
+// The first place of bucket `cell` that NextTouching(members, 1, ...) would stop at, found
+// from the members above n by slot, so that those below are not visited.
+int FirstTouchingPlace(World& w, size_t cell, int n, double ax, double ay, double ar) {
+    const World::Bucket& b = w.BucketGrid[cell];
+    if (w.BucketMembersBySlot.size() != w.BucketGrid.size())
+        w.BucketMembersBySlot.assign(w.BucketGrid.size(), {});
+    World::MembersBySlot& order = w.BucketMembersBySlot[cell];
+    if (!order.made || order.filings != b.filings) {
+        order.entries.clear();
+        for (int p = 1; p <= b.count; ++p) {
+            const int m = b.members[static_cast<size_t>(p)];
+            if (m >= 1) order.entries.push_back(static_cast<uint32_t>(m) << 16 | static_cast<uint32_t>(p));
+        }
+        std::sort(order.entries.begin(), order.entries.end());
+        order.made = true;
+        order.filings = b.filings;
+    }
+    const World::Spot* spots = w.Spots.data();
+    const size_t size = w.Spots.size();
+    int first = b.count + 1;
+    auto it =
+        std::lower_bound(order.entries.begin(), order.entries.end(), static_cast<uint32_t>(n + 1) << 16);
+    for (; it != order.entries.end(); ++it) {
+        const size_t m = *it >> 16;
+        const int p = static_cast<int>(*it & 0xffff);
+        if (p >= first) continue;
+        if (m >= size) { // no copy: the place is where the sweep would stop
+            first = p;
+            continue;
+        }
+        const World::Spot& s = spots[m];
+        const double dx = double(s.x) - ax, dy = double(s.y) - ay;
+        const double reach = ar + s.radius;
+        if (dx * dx + dy * dy < reach * reach) first = p;
+    }
+    return first;
+}
+
+} // namespace
+
 void CollideWithBucket(World& w, int n, int bx, int by) {
     if (!CellInGrid(w, bx, by)) return;
     const size_t cell = static_cast<size_t>(bx + by * w.BucketsX);
@@ -155,6 +220,15 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
         if (SpotBoxOutOfReach(w, cell, ax, ay, nearSq)) return;
     }
     for (int p = 1; p <= w.BucketGrid[cell].count; ++p) {
+        // Copies of the whole table: the members that miss are passed over in one sweep, the
+        // first one on the members above n alone. A response may refile robots and so regrow
+        // this bucket: everything is read anew after.
+        if (SpotOf(w, n) != nullptr) {
+            const World::Bucket& b = w.BucketGrid[cell];
+            p = p == 1 ? FirstTouchingPlace(w, cell, n, ax, ay, ar)
+                       : NextTouching(b.members.data(), p, b.count, n, w.Spots, ax, ay, ar);
+            if (p > b.count) break;
+        }
         const int m = w.BucketGrid[cell].members[p];
         if (m <= n) continue;
         if (const World::Spot* s = SpotOf(w, m)) {
@@ -164,6 +238,8 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
             const double dx = double(s->x) - ax, dy = double(s->y) - ay;
             const double reach = ar + s->radius;
             if (!(dx * dx + dy * dy < reach * reach)) continue;
+            // A contact: its response and senses read much of the other record, asked for at once.
+            PrefetchRecord(w.RobotTable[static_cast<size_t>(m)]);
         } else if (spots && static_cast<size_t>(m) < w.Spots.size()) {
             const World::Spot s = w.Spots[static_cast<size_t>(m)];
             const double dx = double(s.x) - ax, dy = double(s.y) - ay;

@@ -43,6 +43,14 @@ bool StillThere(const World& w, int slot, int32_t id) {
     return w.InUse(slot) && w.R(slot).uniqueId == id;
 }
 
+// The passes walk the table in slot order: each step asks a few slots ahead for the parts of
+// the record its turn will read (see PrefetchRecord).
+constexpr int kFetchAhead = 2;
+
+void FetchAhead(const World& w, int i) {
+    if (i >= 1 && i <= w.RobotTableTop()) PrefetchRecord(w.RobotTable[static_cast<size_t>(i)]);
+}
+
 void Step(World& w, const char* name) {
     w.host->CycleStep(name);
 }
@@ -62,6 +70,7 @@ void PassB(World& w) {
     const int hr = w.HighestRobot;
     SpotsScope spots(w);
     for (int i = 1; i <= hr; ++i) {
+        FetchAhead(w, i + kFetchAhead);
         if (i % 250 == 0) {
             // The host may have moved, added or removed robots.
             w.host->Yield();
@@ -98,6 +107,7 @@ void PassB(World& w) {
 void PassC(World& w) {
     const int hr = w.HighestRobot;
     for (int i = 1; i <= hr; ++i) {
+        FetchAhead(w, i + kFetchAhead);
         if (i % 250 == 0) w.host->Yield();
         auto live = [&] { return w.InUse(i); };
         auto acts = [&] { return live() && !w.R(i).corpse && !w.R(i).disableDNA; };
@@ -126,6 +136,7 @@ void PassD(World& w) {
     LayOutSpotRows(w);
     PrepareSight(w, 1, hr);
     for (int i = 1; i <= hr; ++i) {
+        FetchAhead(w, i + kFetchAhead);
         if (i % 250 == 0) {
             w.host->Yield();
             if (w.host->YieldMayMoveRobots()) {

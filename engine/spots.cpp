@@ -16,6 +16,7 @@ namespace ostrel {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr size_t kCopyAhead = 8;
 
 void Widen(World& w, size_t cell, int n) {
     if (cell >= w.SpotBoxes.size()) return;
@@ -46,6 +47,11 @@ void RefreshSpots(World& w) {
     double ceiling = RadiusFromBody(w, 32000);
     bool odd = false;
     for (size_t i = 1; i < slots; ++i) {
+        // Only the head of each record is read, kilobytes apart: it is asked for ahead.
+        if (i + kCopyAhead < slots) {
+            PrefetchLine(&w.RobotTable[i + kCopyAhead]);
+            PrefetchLine(&w.RobotTable[i + kCopyAhead].body);
+        }
         const Robot& r = w.RobotTable[i];
         w.Spots[i] = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};
         if (!r.inuse) continue;
@@ -85,13 +91,6 @@ void RefreshSpotBody(World& w, const Robot& r) {
     w.Spots[n].inuse = r.inuse;
 }
 
-const World::Spot* SpotOf(const World& w, int n) {
-    if (!w.SpotsLive || w.Spots.size() != w.RobotTable.size() || n < 1 ||
-        static_cast<size_t>(n) >= w.Spots.size())
-        return nullptr;
-    return &w.Spots[static_cast<size_t>(n)];
-}
-
 void LayOutSpotRows(World& w) {
     w.RowsLive = false;
     if (!w.SpotsLive) return;
@@ -122,16 +121,6 @@ void LayOutSpotRows(World& w) {
 void ExpandSpotBox(World& w, int bx, int by, int n) {
     if (!w.SpotsLive || w.SpotBoxes.size() != w.BucketGrid.size() || !CellInGrid(w, bx, by)) return;
     Widen(w, static_cast<size_t>(bx) + static_cast<size_t>(by) * static_cast<size_t>(w.BucketsX), n);
-}
-
-bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq) {
-    if (!w.SpotsLive || w.SpotBoxes.size() != w.BucketGrid.size() || cell >= w.SpotBoxes.size()) return false;
-    const World::SpotBox& b = w.SpotBoxes[cell];
-    // An empty box is out of reach of everything; a viewer that is not a number never is.
-    if (b.minX > b.maxX) return true;
-    const double dx = std::max({double(b.minX) - px, 0.0, px - double(b.maxX)});
-    const double dy = std::max({double(b.minY) - py, 0.0, py - double(b.maxY)});
-    return dx * dx + dy * dy > nearSq;
 }
 
 namespace {

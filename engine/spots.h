@@ -12,6 +12,7 @@
 // at once (MoveRobotTo, RebucketRobot): so a skipped robot is one the exact test drops.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/world.h"
@@ -28,7 +29,13 @@ void RefreshSpot(World& w, int n);
 void RefreshSpotBody(World& w, const Robot& r);
 // The copy of robot n while the copies are on and cover the whole table, else null. Its radius
 // and presence are those of the record; its position too, in a pass that moves nothing.
-const World::Spot* SpotOf(const World& w, int n);
+// Inline: the collisions and the eyes ask for it for every neighbour.
+inline const World::Spot* SpotOf(const World& w, int n) {
+    if (!w.SpotsLive || w.Spots.size() != w.RobotTable.size() || n < 1 ||
+        static_cast<size_t>(n) >= w.Spots.size())
+        return nullptr;
+    return &w.Spots[static_cast<size_t>(n)];
+}
 // Whether robot n's copy, where SpotOf gives one, holds its record's presence and radius, and
 // its position unless the pass may move it (for the debug checks at each read).
 bool SpotMatchesRecord(const World& w, int n);
@@ -46,7 +53,47 @@ void LayOutSpotRows(World& w);
 void ExpandSpotBox(World& w, int bx, int by, int n);
 // True when no robot filed in bucket `cell` can lie within sqrt(nearSq) of (px, py): the
 // whole bucket may be skipped. False whenever the boxes are not live.
-bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq);
+inline bool SpotBoxOutOfReach(const World& w, size_t cell, double px, double py, double nearSq) {
+    if (!w.SpotsLive || w.SpotBoxes.size() != w.BucketGrid.size() || cell >= w.SpotBoxes.size()) return false;
+    const World::SpotBox& b = w.SpotBoxes[cell];
+    // An empty box is out of reach of everything; a viewer that is not a number never is.
+    if (b.minX > b.maxX) return true;
+    const double dx = std::max({double(b.minX) - px, 0.0, px - double(b.maxX)});
+    const double dy = std::max({double(b.minY) - py, 0.0, py - double(b.maxY)});
+    return dx * dx + dy * dy > nearSq;
+}
+
+// Asks the memory for the cache line holding p. An asm statement: the compiler drops a run of
+// its own prefetches it finds to have no effect.
+inline void PrefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+// Asks the memory for the parts of robot r's record that the per-robot steps and the contact
+// senses read: its head through the first ties, its species name (held in the record when
+// short), and the runs of memory cells the senses and commands use. A record is kilobytes
+// long, and the records a pass visits lie too far apart for the hardware to fetch them ahead.
+inline void PrefetchRecord(const Robot& r) {
+    static constexpr int kCellRuns[][2] = {{1, 19},    {194, 221}, {300, 341}, {400, 487},
+                                           {501, 539}, {685, 731}, {800, 838}, {900, 901}};
+    const char* head = reinterpret_cast<const char*>(&r);
+    const char* firstTiesEnd = reinterpret_cast<const char*>(&r.ties[2]);
+    for (const char* p = head; p < firstTiesEnd; p += 64)
+        PrefetchLine(p);
+    const char* name = reinterpret_cast<const char*>(&r.speciesName);
+    PrefetchLine(name);
+    PrefetchLine(name + sizeof(r.speciesName) - 1);
+    for (const auto& run : kCellRuns) {
+        const char* last = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[1])]);
+        for (const char* p = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[0])]);
+             p < last + 64; p += 64)
+            PrefetchLine(p);
+    }
+}
 
 // Keeps the copies on for one pass: refreshed at its start, dropped however it ends.
 class SpotsScope {

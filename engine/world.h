@@ -260,12 +260,21 @@ struct World {
         int16_t slots = 0;                       // places, not robots
         int16_t count = 0;                       // robots filed: the first -1 lies at count + 1
         std::array<BucketCoord, 9> neighbours{}; // entries 1..8
+        uint32_t filings = 0;                    // counts the changes to members
     };
     int16_t BucketsX = 0;
     int16_t BucketsY = 0;
     std::vector<Bucket> BucketGrid; // bucket (x, y) at x + y * BucketsX
     Bucket& BucketAt(int x, int y) { return BucketGrid[static_cast<size_t>(x + y * BucketsX)]; }
     const Bucket& BucketAt(int x, int y) const { return BucketGrid[static_cast<size_t>(x + y * BucketsX)]; }
+    // By bucket cell, made when the collisions first need it after a change: each member as
+    // (slot << 16 | place), ascending, and the bucket's filings count it was made at.
+    struct MembersBySlot {
+        bool made = false;
+        uint32_t filings = 0;
+        std::vector<uint32_t> entries;
+    };
+    std::vector<MembersBySlot> BucketMembersBySlot;
 
     // --- environment grid (envgrid)
     // Of a cell's strengths only these three are ever given values or read.

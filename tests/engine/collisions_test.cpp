@@ -2,7 +2,9 @@
 
 #include "engine/buckets.h"
 #include "engine/collisions.h"
+#include "engine/motion.h"
 #include "engine/organism.h"
+#include "engine/spots.h"
 #include "engine/world.h"
 #include "support/test_support.h"
 
@@ -254,51 +256,99 @@ void Cluster(World& w) {
     }
 }
 
-TEST(BucketCollisions, PairsInBucketThenNeighbourOrder) {
-    // Own bucket (1, 5); then the neighbours of (1, 1): (0, 1) holds 4, (1, 0) holds 3, (0, 0) 2.
-    World got;
-    Cluster(got);
-    BucketCollisions(got, 1);
-
-    World want;
-    Cluster(want);
-    for (int m : {5, 4, 3, 2})
-        CollidePair(want, 1, m);
-    World ascending;
-    Cluster(ascending);
-    for (int m : {2, 3, 4, 5})
-        CollidePair(ascending, 1, m);
-
-    bool differs = false;
-    for (int n = 1; n <= 5; ++n) {
-        EXPECT_EQ(got.R(n).vel.x, want.R(n).vel.x) << n;
-        EXPECT_EQ(got.R(n).vel.y, want.R(n).vel.y) << n;
-        differs = differs || got.R(n).vel.x != ascending.R(n).vel.x || got.R(n).vel.y != ascending.R(n).vel.y;
+// With the position copies on, the members that miss are passed over on the copies alone:
+// every case runs both ways.
+void Collide(World& w, int n, bool copies) {
+    if (!copies) {
+        BucketCollisions(w, n);
+        return;
     }
-    EXPECT_TRUE(differs) << "the fixture must be sensitive to the order of the pairs";
+    SpotsScope spots(w);
+    BucketCollisions(w, n);
+}
+
+TEST(BucketCollisions, PairsInBucketThenNeighbourOrder) {
+    for (bool copies : {false, true}) {
+        SCOPED_TRACE(copies ? "copies" : "records");
+        // Own bucket (1, 5); then the neighbours of (1, 1): (0, 1) holds 4, (1, 0) holds 3, (0, 0) 2.
+        World got;
+        Cluster(got);
+        Collide(got, 1, copies);
+
+        World want;
+        Cluster(want);
+        for (int m : {5, 4, 3, 2})
+            CollidePair(want, 1, m);
+        World ascending;
+        Cluster(ascending);
+        for (int m : {2, 3, 4, 5})
+            CollidePair(ascending, 1, m);
+
+        bool differs = false;
+        for (int n = 1; n <= 5; ++n) {
+            EXPECT_EQ(got.R(n).vel.x, want.R(n).vel.x) << n;
+            EXPECT_EQ(got.R(n).vel.y, want.R(n).vel.y) << n;
+            differs =
+                differs || got.R(n).vel.x != ascending.R(n).vel.x || got.R(n).vel.y != ascending.R(n).vel.y;
+        }
+        EXPECT_TRUE(differs) << "the fixture must be sensitive to the order of the pairs";
+    }
 }
 
 TEST(BucketCollisions, OnlyHigherIndicesAndStrictOverlap) {
+    for (bool copies : {false, true}) {
+        SCOPED_TRACE(copies ? "copies" : "records");
+        World w;
+        Field(w);
+        BuildBucketGrid(w);
+        Place(w, 1, 3990, 3990, 1, 0); // diagonal buckets, overlapping
+        Place(w, 2, 4010, 4010, -1, 0);
+        Place(w, 3, 3990 - 120, 3990, 0, 5); // exactly touching robot 1: not a collision
+        Place(w, 4, 8000, 8000, 0, 1);       // far away
+        for (int n = 1; n <= 4; ++n)
+            RebucketRobot(w, n);
+
+        Collide(w, 2, copies); // robot 1 has the lower index: the pair is not handled from 2
+        EXPECT_FLOAT_EQ(w.R(1).vel.x, 1);
+        EXPECT_FLOAT_EQ(w.R(2).vel.x, -1);
+
+        Collide(w, 1, copies);
+        EXPECT_NE(w.R(1).vel.x, 1); // found across the diagonal
+        EXPECT_NE(w.R(2).vel.x, -1);
+        EXPECT_FLOAT_EQ(w.R(3).vel.x, 0);
+        EXPECT_FLOAT_EQ(w.R(3).vel.y, 5);
+        EXPECT_FLOAT_EQ(w.R(4).vel.y, 1);
+    }
+}
+
+TEST(BucketCollisions, ARobotFiledAfterAnEarlierSweepIsMet) {
+    // Inside one pass the collisions keep what they learnt of a bucket's members until the
+    // bucket is refiled: a robot that arrives afterwards, or leaves, must count.
     World w;
     Field(w);
     BuildBucketGrid(w);
-    Place(w, 1, 3990, 3990, 1, 0); // diagonal buckets, overlapping
-    Place(w, 2, 4010, 4010, -1, 0);
-    Place(w, 3, 3990 - 120, 3990, 0, 5); // exactly touching robot 1: not a collision
-    Place(w, 4, 8000, 8000, 0, 1);       // far away
-    for (int n = 1; n <= 4; ++n)
+    Place(w, 1, 1000, 1000, 1, 0);
+    Place(w, 2, 3000, 1000, 0, 0);
+    Place(w, 3, 9000, 9000, 0, 0); // two buckets away
+    for (int n = 1; n <= 3; ++n)
         RebucketRobot(w, n);
-
-    BucketCollisions(w, 2); // robot 1 has the lower index: the pair is not handled from 2
+    SpotsScope spots(w);
+    BucketCollisions(w, 1); // robot 1 alone near (1000, 1000)
     EXPECT_FLOAT_EQ(w.R(1).vel.x, 1);
-    EXPECT_FLOAT_EQ(w.R(2).vel.x, -1);
 
+    MoveRobotTo(w, 3, VecMake(1050, 1000)); // into contact, refiled into robot 1's bucket
+    RebucketRobot(w, 3);
     BucketCollisions(w, 1);
-    EXPECT_NE(w.R(1).vel.x, 1); // found across the diagonal
-    EXPECT_NE(w.R(2).vel.x, -1);
-    EXPECT_FLOAT_EQ(w.R(3).vel.x, 0);
-    EXPECT_FLOAT_EQ(w.R(3).vel.y, 5);
-    EXPECT_FLOAT_EQ(w.R(4).vel.y, 1);
+    EXPECT_NE(w.R(1).vel.x, 1);
+    EXPECT_NE(w.R(3).vel.x, 0);
+
+    const Vector before = w.R(1).vel;
+    w.R(3).inuse = 0; // gone from the bucket: no contact any more
+    RefreshSpotBody(w, w.R(3));
+    RebucketRobot(w, 3);
+    BucketCollisions(w, 1);
+    EXPECT_EQ(w.R(1).vel.x, before.x);
+    EXPECT_EQ(w.R(1).vel.y, before.y);
 }
 
 } // namespace
