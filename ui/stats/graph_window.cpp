@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/main/program.h"
@@ -131,16 +132,25 @@ void GraphWindow::Clear() {
     surface_.fill(palette().color(QPalette::Window));
 }
 
-void GraphWindow::Line(float x1, float y1, float x2, float y2, int32_t color) {
+QPainter& GraphWindow::PainterWithPen(int32_t color) {
     QPainter& pt = Painter();
-    pt.setPen(QPen(ColorOf(color), 0));
-    pt.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    auto it = std::find_if(pens_.begin(), pens_.end(), [color](const auto& e) { return e.first == color; });
+    if (it == pens_.end()) {
+        // A kind that draws ever new random colours must not grow the list without end.
+        if (pens_.size() >= 2 * kGraphColumns) pens_.clear();
+        pens_.emplace_back(color, QPen(ColorOf(color), 0));
+        it = pens_.end() - 1;
+    }
+    pt.setPen(it->second);
+    return pt;
+}
+
+void GraphWindow::Line(float x1, float y1, float x2, float y2, int32_t color) {
+    PainterWithPen(color).drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void GraphWindow::Dot(float x, float y, int32_t color) {
-    QPainter& pt = Painter();
-    pt.setPen(QPen(ColorOf(color), 0));
-    pt.drawPoint(QPointF(x, y));
+    PainterWithPen(color).drawPoint(QPointF(x, y));
 }
 
 void GraphWindow::RedrawDone() {
@@ -156,14 +166,22 @@ void GraphWindow::Geometry(int32_t& top, int32_t& left, int32_t& height, int32_t
     width = static_cast<int32_t>(this->width() * kTwipsPerPixel);
 }
 
+void GraphWindow::FitText(QLabel* label, const QString& text, bool& fitted) {
+    // Laying out a label's text is the dear part of a legend update; most texts stay as they were.
+    if (fitted && label->text() == text) return;
+    label->setText(text);
+    label->adjustSize();
+    fitted = true;
+}
+
 void GraphWindow::SyncLegend() {
     for (int i = 0; i < kGraphColumns; ++i) {
         const GraphRow& r = model_.rows[i];
         shape3_[i]->SetColor(r.seriesColor);
-        popnum_[i]->setText(FromFileText(r.value));
-        label1_[i]->setText(FromFileText(r.label));
-        label1_[i]->setToolTip(FromFileText(r.value));
-        label1_[i]->adjustSize();
+        const QString value = FromFileText(r.value);
+        popnum_[i]->setText(value);
+        label1_[i]->setToolTip(value);
+        FitText(label1_[i], FromFileText(r.label), fitted_[i]);
         // Row 65 is never placed or shown.
         const bool show = r.visible && i < kGraphColumns - 1;
         shape3_[i]->setVisible(show);
@@ -171,8 +189,7 @@ void GraphWindow::SyncLegend() {
         label1_[i]->setVisible(show);
     }
     for (int i = 0; i < 2; ++i) {
-        yLab_[i]->setText(FromFileText(model_.yLab[i]));
-        yLab_[i]->adjustSize();
+        FitText(yLab_[i], FromFileText(model_.yLab[i]), fitted_[kGraphColumns + i]);
         yLab_[i]->move(Px(model_.yLabLeft), Px(model_.yLabTop[i]));
     }
     xLabel_->setText(FromFileText(model_.xLabel));
@@ -206,6 +223,7 @@ void GraphWindow::resizeEvent(QResizeEvent* e) {
 
 void GraphWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fitted_.fill(false);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
         model_.Activate();
         SyncLegend();

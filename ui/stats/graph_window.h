@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPen>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/graph_model.h"
 
@@ -68,17 +71,26 @@ class GraphWindow : public QWidget, public GraphCanvas {
 
   private:
     QPainter& Painter();
+    // The painter with the cosmetic pen of `color`: a redraw draws thousands of lines in a few
+    // colours, and a pen made afresh for each cost more than the line itself.
+    QPainter& PainterWithPen(int32_t color);
     void LayoutControls();
     void SyncLegend();
+    // Sets `text` and sizes the label to it, unless it was sized to that text already.
+    static void FitText(QLabel* label, const QString& text, bool& fitted);
 
     Program& p_;
     GraphModel model_;
     QImage surface_;
     std::unique_ptr<QPainter> painter_;
+    // The pens of the colours drawn so far (a graph holds at most 65 series and the black lines).
+    std::vector<std::pair<int32_t, QPen>> pens_;
     std::array<GraphSwatch*, kGraphColumns> shape3_{};
     std::array<QLabel*, kGraphColumns> popnum_{};
     std::array<QLabel*, kGraphColumns> label1_{};
     std::array<QLabel*, 2> yLab_{};
+    // Per name label, then the two reference labels: sized to the text they show.
+    std::array<bool, kGraphColumns + 2> fitted_{};
     QLabel* xLabel_ = nullptr;
     QPushButton* updateNow_ = nullptr;
 };
