@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/main/program.h"
 #include "ui/main/text_codec.h"
@@ -88,7 +88,7 @@ GraphWindow::GraphWindow(Program& p) : QWidget(nullptr, Qt::Window), p_(p) {
 }
 
 GraphWindow::~GraphWindow() {
-    painter_.reset();
+    inks_.clear();
     model_.canvas = nullptr;
 }
 
@@ -114,47 +114,45 @@ void GraphWindow::LoadForm() {
     raise();
 }
 
-QPainter& GraphWindow::Painter() {
-    if (!painter_) {
-        if (surface_.size() != size() || surface_.isNull()) {
-            surface_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-            surface_.fill(palette().color(QPalette::Window));
-        }
-        painter_ = std::make_unique<QPainter>(&surface_);
-        painter_->scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
-    }
-    return *painter_;
-}
-
-void GraphWindow::Clear() {
-    painter_.reset();
-    surface_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+void GraphWindow::EnsureSurface() {
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (surface_.size() == wanted && !surface_.isNull()) return;
+    surface_ = QImage(wanted, QImage::Format_RGB32);
     surface_.fill(palette().color(QPalette::Window));
 }
 
-QPainter& GraphWindow::PainterWithPen(int32_t color) {
-    QPainter& pt = Painter();
-    auto it = std::find_if(pens_.begin(), pens_.end(), [color](const auto& e) { return e.first == color; });
-    if (it == pens_.end()) {
-        // A kind that draws ever new random colours must not grow the list without end.
-        if (pens_.size() >= 2 * kGraphColumns) pens_.clear();
-        pens_.emplace_back(color, QPen(ColorOf(color), 0));
-        it = pens_.end() - 1;
-    }
-    pt.setPen(it->second);
-    return pt;
+QPainter& GraphWindow::PainterOf(int32_t color) {
+    for (const auto& ink : inks_)
+        if (ink->color == color) return ink->painter;
+    EnsureSurface();
+    auto ink = std::make_unique<Ink>();
+    ink->color = color;
+    ink->view = QImage(surface_.bits(), surface_.width(), surface_.height(), surface_.bytesPerLine(),
+                       surface_.format());
+    ink->painter.begin(&ink->view);
+    ink->painter.scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
+    ink->painter.setPen(QPen(ColorOf(color), 0));
+    inks_.push_back(std::move(ink));
+    return inks_.back()->painter;
+}
+
+void GraphWindow::Clear() {
+    inks_.clear();
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (surface_.size() != wanted || surface_.isNull()) surface_ = QImage(wanted, QImage::Format_RGB32);
+    surface_.fill(palette().color(QPalette::Window));
 }
 
 void GraphWindow::Line(float x1, float y1, float x2, float y2, int32_t color) {
-    PainterWithPen(color).drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    PainterOf(color).drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void GraphWindow::Dot(float x, float y, int32_t color) {
-    PainterWithPen(color).drawPoint(QPointF(x, y));
+    PainterOf(color).drawPoint(QPointF(x, y));
 }
 
 void GraphWindow::RedrawDone() {
-    painter_.reset();
+    inks_.clear();
     SyncLegend();
     update();
 }

@@ -4,18 +4,16 @@
 #pragma once
 
 #include <QImage>
-#include <QPen>
+#include <QPainter>
 #include <QWidget>
 
 #include <array>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/graph_model.h"
 
 class QLabel;
-class QPainter;
 class QPushButton;
 
 namespace ostrel {
@@ -70,10 +68,11 @@ class GraphWindow : public QWidget, public GraphCanvas {
     void changeEvent(QEvent*) override;
 
   private:
-    QPainter& Painter();
-    // The painter with the cosmetic pen of `color`: a redraw draws thousands of lines in a few
-    // colours, and a pen made afresh for each cost more than the line itself.
-    QPainter& PainterWithPen(int32_t color);
+    // A redraw draws thousands of lines that take turns between a few colours, and a change of
+    // pen costs more than a line. So each colour has its own painter with its pen set once, on
+    // its own image over the surface's pixels: the lines land in the same order as ever.
+    QPainter& PainterOf(int32_t color);
+    void EnsureSurface();
     void LayoutControls();
     void SyncLegend();
     // Sets `text` and sizes the label to it, unless it was sized to that text already.
@@ -82,9 +81,13 @@ class GraphWindow : public QWidget, public GraphCanvas {
     Program& p_;
     GraphModel model_;
     QImage surface_;
-    std::unique_ptr<QPainter> painter_;
-    // The pens of the colours drawn so far (a graph holds at most 65 series and the black lines).
-    std::vector<std::pair<int32_t, QPen>> pens_;
+    struct Ink {
+        int32_t color;
+        QImage view; // the surface's pixels, shared
+        QPainter painter;
+    };
+    // The painters of the redraw under way, one per colour; none between redraws.
+    std::vector<std::unique_ptr<Ink>> inks_;
     std::array<GraphSwatch*, kGraphColumns> shape3_{};
     std::array<QLabel*, kGraphColumns> popnum_{};
     std::array<QLabel*, kGraphColumns> label1_{};
