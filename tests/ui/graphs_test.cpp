@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/cycle.h"
 #include "engine/run_loop.h"
@@ -247,6 +248,33 @@ TEST_F(Graphs, TheWindowDrawsThePixelsOfAPenPerLine) {
     EXPECT_EQ(g.valueLabel(0)->text().toStdString(), m.rows[0].value);
     EXPECT_EQ(g.nameLabel(0)->text().toStdString(), m.rows[0].label);
     EXPECT_EQ(g.nameLabel(0)->size(), g.nameLabel(0)->sizeHint());
+}
+
+// Pruned series hand their rows to the next ones: each name label takes the new name's width.
+TEST_F(Graphs, LegendLabelsFitTheNamesThatMoveIntoTheirRows) {
+    GraphWindow& g = Open(1);
+    Settle();
+    GraphModel& m = g.model();
+    m.ResetGraph();
+    const std::vector<std::string> names = {
+        "a", "quiet one", "bb", "a much longer name", "c", "quiet", "ddddddddddddddd", "e", "ff",
+        "g", "hh",        "iii"};
+    for (const std::string& n : names)
+        m.AddSeries(n, 0x202020);
+    // Every series but the two quiet ones gets a value that falls with its place.
+    for (int s = 0; s < static_cast<int>(names.size()); ++s)
+        if (names[s].rfind("quiet", 0) != 0) m.Value(m.currentPoint, s) = 100.0f - s;
+    m.NewPoints(200); // the quiet ones go, drawn this once
+    m.NewPoints(200);
+    Settle();
+    ASSERT_EQ(m.seriesCount, 10);
+    for (int i = 0; i < m.seriesCount; ++i) {
+        QLabel* l = g.nameLabel(i);
+        EXPECT_EQ(l->text().toStdString(), m.rows[i].label) << i;
+        EXPECT_EQ(l->size(), l->sizeHint()) << m.rows[i].label;
+    }
+    EXPECT_EQ(m.rows[1].label, "bb");
+    EXPECT_FALSE(g.nameLabel(10)->isVisible());
 }
 
 // The text under the plot stays readable beside "Update Now" at the opening size and larger.

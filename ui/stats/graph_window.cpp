@@ -117,6 +117,7 @@ void GraphWindow::LoadForm() {
 void GraphWindow::EnsureSurface() {
     const QSize wanted = size().expandedTo(QSize(1, 1));
     if (surface_.size() == wanted && !surface_.isNull()) return;
+    inks_.clear(); // they paint on the pixels that go now
     surface_ = QImage(wanted, QImage::Format_RGB32);
     surface_.fill(palette().color(QPalette::Window));
 }
