@@ -4,11 +4,12 @@
 // checked. Run it under a real X server or Xvfb (QT_QPA_PLATFORM=xcb) for the true costs of a
 // screen; offscreen works too.
 //
-//   run_window [--smoke] [--seconds S] [--robots N] [--graphs K] [--details]
+//   run_window [--smoke] [--seconds S] [--robots N] [--graphs K] [--details] [--rounds R]
 //
 //   --robots   the world's size (default: 300, then 1000)
 //   --graphs   K graph windows open beside the field (populations, mutations, ...)
 //   --details  the robot details window open on a robot
+//   --rounds   turns of window and core, each side counting its fastest (default 3)
 // It prints the longest time a timer due every 20 ms waited past its time, which is how long a
 // click or a key can wait.
 // --smoke runs a small world for a moment.
@@ -184,7 +185,9 @@ Rate RunWindow(const std::string& root, double seconds, int graphs, bool details
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: run_window [--smoke] [--seconds S] [--robots N] [--graphs K] [--details]\n");
+    std::fprintf(
+        stderr,
+        "usage: run_window [--smoke] [--seconds S] [--robots N] [--graphs K] [--details] [--rounds R]\n");
     return 2;
 }
 
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
     double seconds = 5;
     std::vector<int> sizes = {300, 1000};
     int graphs = 0;
+    int rounds = 3;
     bool details = false, smoke = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -206,6 +210,8 @@ int main(int argc, char** argv) {
             sizes = {std::atoi(argv[++i])};
         } else if (a == "--graphs" && more) {
             graphs = std::atoi(argv[++i]);
+        } else if (a == "--rounds" && more) {
+            rounds = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--details") {
             details = true;
         } else {
@@ -230,17 +236,19 @@ int main(int argc, char** argv) {
         }
         // The core runs the very cycles the window ran, from the same file: the same work, and
         // the same world at the end.
-        // Each side runs twice and counts its faster run: other work on the machine slows
-        // either now and then.
-        Rate win = RunWindow(root, seconds, graphs, details);
-        if (!smoke) {
-            const Rate again = RunWindow(root, seconds, graphs, details);
-            if (again.PerSecond() > win.PerSecond()) win = again;
-        }
-        Rate core = RunCore(root, win.firstCycle, win.cycles, win.focus);
-        if (!smoke) {
-            const Rate again = RunCore(root, win.firstCycle, win.cycles, win.focus);
-            if (again.seconds < core.seconds) core = again;
+        // The two sides take turns, `rounds` times, and each counts its fastest run: other work
+        // on the machine slows either now and then, and taking turns spreads a slow spell over
+        // both. Each core run runs the cycles of the window run before it; the digests compare
+        // the window's fastest run with its own core run.
+        Rate win, core, coreOfWin;
+        for (int round = 0; round < (smoke ? 1 : rounds); ++round) {
+            const Rate w2 = RunWindow(root, seconds, graphs, details);
+            const Rate c2 = RunCore(root, w2.firstCycle, w2.cycles, w2.focus);
+            if (round == 0 || w2.PerSecond() > win.PerSecond()) {
+                win = w2;
+                coreOfWin = c2;
+            }
+            if (round == 0 || c2.PerSecond() > core.PerSecond()) core = c2;
         }
         if (win.cycles == 0) {
             std::fprintf(stderr, "the window ran no cycles\n");
@@ -254,8 +262,8 @@ int main(int argc, char** argv) {
                     100 * win.cpuSeconds / std::max(1e-9, win.seconds));
         std::printf("    longest wait of an event: %.0f ms\n", win.longestWaitMs);
         std::printf("    window / core: %.2f\n", win.PerSecond() / std::max(1e-9, core.PerSecond()));
-        std::printf("    digests: window %016" PRIx64 ", core %016" PRIx64 "%s\n", win.digest, core.digest,
-                    win.digest == core.digest ? " (the same world)" : "");
+        std::printf("    digests: window %016" PRIx64 ", core %016" PRIx64 "%s\n", win.digest,
+                    coreOfWin.digest, win.digest == coreOfWin.digest ? " (the same world)" : "");
     }
     return 0;
 }

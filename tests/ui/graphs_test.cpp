@@ -4,10 +4,15 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/cycle.h"
 #include "engine/run_loop.h"
@@ -187,6 +192,89 @@ TEST_F(Graphs, DrawnGraphPixelsAndLegend) {
     // Rows stand at a pitch of 200 twips to the right of the plot box.
     EXPECT_EQ(g.swatch(1)->y() - g.swatch(0)->y(), 13);
     EXPECT_GT(g.swatch(0)->x(), static_cast<int>((box.left + box.width) / 15));
+}
+
+// The plain way to draw a graph: a pen made for every line and dot.
+struct PlainCanvas : GraphCanvas {
+    QImage img;
+    QColor back;
+    std::unique_ptr<QPainter> pt;
+    PlainCanvas(QSize size, QColor background) : img(size, QImage::Format_RGB32), back(background) {}
+    QPainter& P() {
+        if (!pt) {
+            pt = std::make_unique<QPainter>(&img);
+            pt->scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
+        }
+        return *pt;
+    }
+    void Clear() override {
+        pt.reset();
+        img.fill(back);
+    }
+    void Line(float x1, float y1, float x2, float y2, int32_t color) override {
+        P().setPen(QPen(ColorOf(color), 0));
+        P().drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void Dot(float x, float y, int32_t color) override {
+        P().setPen(QPen(ColorOf(color), 0));
+        P().drawPoint(QPointF(x, y));
+    }
+    void RedrawDone() override { pt.reset(); }
+};
+
+// Crossing series of many colours, drawn by the window, give the very pixels of the plain way.
+TEST_F(Graphs, TheWindowDrawsThePixelsOfAPenPerLine) {
+    GraphWindow& g = Open(1);
+    g.resize(600, 400);
+    Settle();
+    GraphModel& m = g.model();
+    m.ResetGraph();
+    for (int s = 0; s < 12; ++s)
+        m.AddSeries("s" + std::to_string(s), 0x102030 * (s + 1) + 0x0F * s);
+    // The ring full and wrapped: every point holds values, the newest just before point 400.
+    for (int p = 0; p < kGraphPoints; ++p)
+        for (int s = 0; s < 12; ++s)
+            m.Value(p, s) = 50 + 40 * std::sin(0.01f * p * (s + 1)) + s;
+    m.currentPoint = 400;
+    m.RedrawGraph(200);
+    GraphModel plain = m;
+    PlainCanvas canvas(g.surface().size(), g.palette().color(QPalette::Window));
+    plain.canvas = &canvas;
+    plain.RedrawGraph(200);
+    m.RedrawGraph(200);
+    ASSERT_EQ(g.surface().size(), canvas.img.size());
+    EXPECT_TRUE(g.surface() == canvas.img);
+    // The legend follows the newest values: the highest first.
+    EXPECT_EQ(g.valueLabel(0)->text().toStdString(), m.rows[0].value);
+    EXPECT_EQ(g.nameLabel(0)->text().toStdString(), m.rows[0].label);
+    EXPECT_EQ(g.nameLabel(0)->size(), g.nameLabel(0)->sizeHint());
+}
+
+// Pruned series hand their rows to the next ones: each name label takes the new name's width.
+TEST_F(Graphs, LegendLabelsFitTheNamesThatMoveIntoTheirRows) {
+    GraphWindow& g = Open(1);
+    Settle();
+    GraphModel& m = g.model();
+    m.ResetGraph();
+    const std::vector<std::string> names = {
+        "a", "quiet one", "bb", "a much longer name", "c", "quiet", "ddddddddddddddd", "e", "ff",
+        "g", "hh",        "iii"};
+    for (const std::string& n : names)
+        m.AddSeries(n, 0x202020);
+    // Every series but the two quiet ones gets a value that falls with its place.
+    for (int s = 0; s < static_cast<int>(names.size()); ++s)
+        if (names[s].rfind("quiet", 0) != 0) m.Value(m.currentPoint, s) = 100.0f - s;
+    m.NewPoints(200); // the quiet ones go, drawn this once
+    m.NewPoints(200);
+    Settle();
+    ASSERT_EQ(m.seriesCount, 10);
+    for (int i = 0; i < m.seriesCount; ++i) {
+        QLabel* l = g.nameLabel(i);
+        EXPECT_EQ(l->text().toStdString(), m.rows[i].label) << i;
+        EXPECT_EQ(l->size(), l->sizeHint()) << m.rows[i].label;
+    }
+    EXPECT_EQ(m.rows[1].label, "bb");
+    EXPECT_FALSE(g.nameLabel(10)->isVisible());
 }
 
 // The text under the plot stays readable beside "Update Now" at the opening size and larger.

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <utility>
 
 #include "ui/main/program.h"
 #include "ui/main/text_codec.h"
@@ -87,7 +88,7 @@ GraphWindow::GraphWindow(Program& p) : QWidget(nullptr, Qt::Window), p_(p) {
 }
 
 GraphWindow::~GraphWindow() {
-    painter_.reset();
+    inks_.clear();
     model_.canvas = nullptr;
 }
 
@@ -113,38 +114,46 @@ void GraphWindow::LoadForm() {
     raise();
 }
 
-QPainter& GraphWindow::Painter() {
-    if (!painter_) {
-        if (surface_.size() != size() || surface_.isNull()) {
-            surface_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-            surface_.fill(palette().color(QPalette::Window));
-        }
-        painter_ = std::make_unique<QPainter>(&surface_);
-        painter_->scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
-    }
-    return *painter_;
+void GraphWindow::EnsureSurface() {
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (surface_.size() == wanted && !surface_.isNull()) return;
+    inks_.clear(); // they paint on the pixels that go now
+    surface_ = QImage(wanted, QImage::Format_RGB32);
+    surface_.fill(palette().color(QPalette::Window));
+}
+
+QPainter& GraphWindow::PainterOf(int32_t color) {
+    for (const auto& ink : inks_)
+        if (ink->color == color) return ink->painter;
+    EnsureSurface();
+    auto ink = std::make_unique<Ink>();
+    ink->color = color;
+    ink->view = QImage(surface_.bits(), surface_.width(), surface_.height(), surface_.bytesPerLine(),
+                       surface_.format());
+    ink->painter.begin(&ink->view);
+    ink->painter.scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
+    ink->painter.setPen(QPen(ColorOf(color), 0));
+    inks_.push_back(std::move(ink));
+    return inks_.back()->painter;
 }
 
 void GraphWindow::Clear() {
-    painter_.reset();
-    surface_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    inks_.clear();
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (surface_.size() != wanted || surface_.isNull()) surface_ = QImage(wanted, QImage::Format_RGB32);
     surface_.fill(palette().color(QPalette::Window));
 }
 
 void GraphWindow::Line(float x1, float y1, float x2, float y2, int32_t color) {
-    QPainter& pt = Painter();
-    pt.setPen(QPen(ColorOf(color), 0));
-    pt.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    PainterOf(color).drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void GraphWindow::Dot(float x, float y, int32_t color) {
-    QPainter& pt = Painter();
-    pt.setPen(QPen(ColorOf(color), 0));
-    pt.drawPoint(QPointF(x, y));
+    PainterOf(color).drawPoint(QPointF(x, y));
 }
 
 void GraphWindow::RedrawDone() {
-    painter_.reset();
+    inks_.clear();
     SyncLegend();
     update();
 }
@@ -156,14 +165,22 @@ void GraphWindow::Geometry(int32_t& top, int32_t& left, int32_t& height, int32_t
     width = static_cast<int32_t>(this->width() * kTwipsPerPixel);
 }
 
+void GraphWindow::FitText(QLabel* label, const QString& text, bool& fitted) {
+    // Laying out a label's text is the dear part of a legend update; most texts stay as they were.
+    if (fitted && label->text() == text) return;
+    label->setText(text);
+    label->adjustSize();
+    fitted = true;
+}
+
 void GraphWindow::SyncLegend() {
     for (int i = 0; i < kGraphColumns; ++i) {
         const GraphRow& r = model_.rows[i];
         shape3_[i]->SetColor(r.seriesColor);
-        popnum_[i]->setText(FromFileText(r.value));
-        label1_[i]->setText(FromFileText(r.label));
-        label1_[i]->setToolTip(FromFileText(r.value));
-        label1_[i]->adjustSize();
+        const QString value = FromFileText(r.value);
+        popnum_[i]->setText(value);
+        label1_[i]->setToolTip(value);
+        FitText(label1_[i], FromFileText(r.label), fitted_[i]);
         // Row 65 is never placed or shown.
         const bool show = r.visible && i < kGraphColumns - 1;
         shape3_[i]->setVisible(show);
@@ -171,8 +188,7 @@ void GraphWindow::SyncLegend() {
         label1_[i]->setVisible(show);
     }
     for (int i = 0; i < 2; ++i) {
-        yLab_[i]->setText(FromFileText(model_.yLab[i]));
-        yLab_[i]->adjustSize();
+        FitText(yLab_[i], FromFileText(model_.yLab[i]), fitted_[kGraphColumns + i]);
         yLab_[i]->move(Px(model_.yLabLeft), Px(model_.yLabTop[i]));
     }
     xLabel_->setText(FromFileText(model_.xLabel));
@@ -206,6 +222,7 @@ void GraphWindow::resizeEvent(QResizeEvent* e) {
 
 void GraphWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fitted_.fill(false);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
         model_.Activate();
         SyncLegend();

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/graph_model.h"
 
 class QLabel;
-class QPainter;
 class QPushButton;
 
 namespace ostrel {
@@ -67,18 +68,32 @@ class GraphWindow : public QWidget, public GraphCanvas {
     void changeEvent(QEvent*) override;
 
   private:
-    QPainter& Painter();
+    // A redraw draws thousands of lines that take turns between a few colours, and a change of
+    // pen costs more than a line. So each colour has its own painter with its pen set once, on
+    // its own image over the surface's pixels: the lines land in the same order as ever.
+    QPainter& PainterOf(int32_t color);
+    void EnsureSurface();
     void LayoutControls();
     void SyncLegend();
+    // Sets `text` and sizes the label to it, unless it was sized to that text already.
+    static void FitText(QLabel* label, const QString& text, bool& fitted);
 
     Program& p_;
     GraphModel model_;
     QImage surface_;
-    std::unique_ptr<QPainter> painter_;
+    struct Ink {
+        int32_t color;
+        QImage view; // the surface's pixels, shared
+        QPainter painter;
+    };
+    // The painters of the redraw under way, one per colour; none between redraws.
+    std::vector<std::unique_ptr<Ink>> inks_;
     std::array<GraphSwatch*, kGraphColumns> shape3_{};
     std::array<QLabel*, kGraphColumns> popnum_{};
     std::array<QLabel*, kGraphColumns> label1_{};
     std::array<QLabel*, 2> yLab_{};
+    // Per name label, then the two reference labels: sized to the text they show.
+    std::array<bool, kGraphColumns + 2> fitted_{};
     QLabel* xLabel_ = nullptr;
     QPushButton* updateNow_ = nullptr;
 };
