@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/spots.h"
 #include "engine/thread_pool.h"
 #include "engine/world.h"
 #include "genome/cells.h"
@@ -378,19 +379,15 @@ constexpr int kFetchRunAhead = 2;
 // The fetching routines are inlined always: a call of its own to a routine of nothing but
 // prefetches counts as free of effects, and the compiler drops it.
 
-inline void FetchLine(const void* p) {
-    __builtin_prefetch(p, 0, 3);
-}
-
 // The fields of a record the pass reads around a run.
 __attribute__((always_inline)) inline void FetchRecord(const World& w, int n) {
     const Robot& r = w.R(n);
-    FetchLine(&r.inuse);
-    FetchLine(&r.nrg);
-    FetchLine(&r.genes);
-    FetchLine(&r.condCount);
-    FetchLine(&r.console);
-    FetchLine(&r.dna);
+    PrefetchLine(&r.inuse);
+    PrefetchLine(&r.nrg);
+    PrefetchLine(&r.genes);
+    PrefetchLine(&r.condCount);
+    PrefetchLine(&r.console);
+    PrefetchLine(&r.dna);
     __builtin_prefetch(&r.mem[cell::kThisGene], 1, 3);
 }
 
@@ -400,11 +397,11 @@ __attribute__((always_inline)) inline void FetchRun(const Robot& r, uint64_t mem
     const char* d = reinterpret_cast<const char*>(r.dna.data());
     const size_t bytes = std::min<size_t>(r.dna.size() * sizeof(DnaToken), 1024);
     for (size_t b = 0; b < bytes; b += 64)
-        FetchLine(d + b);
+        PrefetchLine(d + b);
     const char* line0 =
         reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(r.mem.data()) & ~uintptr_t{63});
     for (; memLines; memLines &= memLines - 1)
-        FetchLine(line0 + 64 * __builtin_ctzll(memLines));
+        PrefetchLine(line0 + 64 * __builtin_ctzll(memLines));
 }
 
 void TraceAndShow(World& w, int n) {
