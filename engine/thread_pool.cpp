@@ -11,6 +11,7 @@ namespace ostrel {
 namespace {
 
 thread_local bool tInsideWorker = false;
+thread_local int tSelf = 0; // which share of a job this thread owns
 
 // A few chunks per thread, so that a thread given slow indices does not hold up the rest.
 constexpr int kChunksPerThread = 4;
@@ -34,19 +35,17 @@ int DefaultThreadCount() {
     return n < 1 ? 1 : static_cast<int>(n);
 }
 
-ThreadPool::ThreadPool(int threads) : threads_(std::max(1, threads)) {
+ThreadPool::ThreadPool(int threads)
+    : threads_(std::max(1, threads)), shares_(static_cast<size_t>(std::max(1, threads))) {
     workers_.reserve(static_cast<size_t>(threads_ - 1));
     for (int t = 1; t < threads_; ++t)
-        workers_.emplace_back([this] { WorkerLoop(); });
+        workers_.emplace_back([this, t] { WorkerLoop(t); });
 }
 
 ThreadPool::~ThreadPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-        ++generation_;
-        published_.store(generation_, std::memory_order_release);
-    }
+    stop_.store(true, std::memory_order_seq_cst);
+    published_.fetch_add(1, std::memory_order_seq_cst);
+    { std::lock_guard<std::mutex> lock(mutex_); }
     wake_.notify_all();
     for (auto& t : workers_)
         t.join();
@@ -66,76 +65,115 @@ std::vector<int> ThreadPool::Split(int begin, int end, int minChunk) const {
     return bounds;
 }
 
-void ThreadPool::TakeChunks() {
-    int chunks = static_cast<int>(bounds_.size()) - 1;
+namespace {
+
+constexpr uint64_t ShareWord(uint32_t gen, int next, int end) {
+    return uint64_t{gen} << 32 | uint64_t(static_cast<uint32_t>(next)) << 16 | static_cast<uint32_t>(end);
+}
+
+} // namespace
+
+bool ThreadPool::TakeFrom(int owner, uint32_t gen) {
+    std::atomic<uint64_t>& word = shares_[static_cast<size_t>(owner)].word;
+    uint64_t v = word.load(std::memory_order_acquire);
+    int k;
     for (;;) {
-        int k = nextChunk_.fetch_add(1, std::memory_order_relaxed);
-        if (k >= chunks) return;
-        try {
-            fn_(ctx_, begin_ + bounds_[static_cast<size_t>(k)], begin_ + bounds_[static_cast<size_t>(k) + 1]);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!error_) error_ = std::current_exception();
+        if (static_cast<uint32_t>(v >> 32) != gen) return false;
+        const int next = static_cast<int>(v >> 16 & 0xffff);
+        const int end = static_cast<int>(v & 0xffff);
+        if (next >= end) return false;
+        // The owner works from the front of its share; others take from the back, so that the
+        // owner keeps the indices it had last time.
+        const bool front = owner == tSelf;
+        const uint64_t taken = front ? ShareWord(gen, next + 1, end) : ShareWord(gen, next, end - 1);
+        if (word.compare_exchange_weak(v, taken, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            k = front ? next : end - 1;
+            break;
         }
-        if (chunksLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_.notify_all();
+    }
+    try {
+        fn_(ctx_, begin_ + bounds_[static_cast<size_t>(k)], begin_ + bounds_[static_cast<size_t>(k) + 1]);
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!error_) error_ = std::current_exception();
+    }
+    if (chunksLeft_.fetch_sub(1, std::memory_order_seq_cst) == 1 &&
+        callerWaits_.load(std::memory_order_seq_cst)) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        done_.notify_all();
+    }
+    return true;
+}
+
+void ThreadPool::TakeChunks(int self, uint32_t gen) {
+    while (TakeFrom(self, gen)) {
+    }
+    for (int d = 1; d < threads_; ++d) {
+        const int other = (self + d) % threads_;
+        while (TakeFrom(other, gen)) {
         }
     }
 }
 
 void ThreadPool::Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx) {
     std::lock_guard<std::mutex> call(callMutex_);
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        // A worker still looking at the last job must let go of it before the job is replaced.
-        done_.wait(lock, [this] { return busy_ == 0; });
-        fn_ = fn;
-        ctx_ = ctx;
-        begin_ = begin;
-        bounds_ = Split(begin, end, minChunk);
-        error_ = nullptr;
-        nextChunk_.store(0, std::memory_order_relaxed);
-        chunksLeft_.store(static_cast<int>(bounds_.size()) - 1, std::memory_order_relaxed);
-        ++generation_;
-        published_.store(generation_, std::memory_order_release);
+    // Every chunk of the last job is done, so no thread reads these until the new shares are out.
+    fn_ = fn;
+    ctx_ = ctx;
+    begin_ = begin;
+    bounds_ = Split(begin, end, minChunk);
+    error_ = nullptr;
+    const int chunks = static_cast<int>(bounds_.size()) - 1;
+    chunksLeft_.store(chunks, std::memory_order_relaxed);
+    const uint32_t gen = ++generation_;
+    for (int t = 0; t < threads_; ++t)
+        shares_[static_cast<size_t>(t)].word.store(
+            ShareWord(gen, chunks * t / threads_, chunks * (t + 1) / threads_), std::memory_order_release);
+    published_.store(gen, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        wake_.notify_all();
     }
-    wake_.notify_all();
 
     tInsideWorker = true;
-    TakeChunks();
+    tSelf = 0;
+    TakeChunks(0, gen);
     tInsideWorker = false;
 
     for (int spin = 0; spin < kSpinRounds && chunksLeft_.load(std::memory_order_acquire) != 0; ++spin)
         CpuRelax();
-    std::exception_ptr error;
-    {
+    if (chunksLeft_.load(std::memory_order_acquire) != 0) {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return chunksLeft_.load(std::memory_order_acquire) == 0; });
-        error = error_;
-        error_ = nullptr;
+        callerWaits_.store(true, std::memory_order_seq_cst);
+        done_.wait(lock, [this] { return chunksLeft_.load(std::memory_order_seq_cst) == 0; });
+        callerWaits_.store(false, std::memory_order_relaxed);
     }
+    // The threads that ran the chunks wrote error_ before they counted their chunk done.
+    std::exception_ptr error = std::move(error_);
+    error_ = nullptr;
     if (error) std::rethrow_exception(error);
 }
 
-void ThreadPool::WorkerLoop() {
+void ThreadPool::WorkerLoop(int self) {
     tInsideWorker = true;
-    uint64_t seen = 0;
+    tSelf = self;
+    uint32_t seen = 0;
     for (;;) {
-        for (int spin = 0; spin < kSpinRounds && published_.load(std::memory_order_acquire) == seen; ++spin)
+        uint32_t gen = published_.load(std::memory_order_acquire);
+        for (int spin = 0; spin < kSpinRounds && gen == seen; ++spin) {
             CpuRelax();
-        {
+            gen = published_.load(std::memory_order_acquire);
+        }
+        if (gen == seen) {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            ++busy_;
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            wake_.wait(lock, [&] { return published_.load(std::memory_order_seq_cst) != seen; });
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+            gen = published_.load(std::memory_order_acquire);
         }
-        TakeChunks();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (--busy_ == 0) done_.notify_all();
-        }
+        if (stop_.load(std::memory_order_acquire)) return;
+        seen = gen;
+        TakeChunks(self, gen);
     }
 }
 

@@ -2,9 +2,11 @@
 //
 // ParallelFor splits [begin, end) into contiguous chunks in a fixed way (the split depends only
 // on the range, the thread count and the smallest chunk); body(i) runs once for each i, on some
-// thread, and the call returns when all are done. With 1 thread, or a range of no more than one
-// smallest chunk, it runs inline on the caller, in order. A body must write only to places of its
-// own index; whatever it finds is then consumed in index order on the calling thread, so that
+// thread, and the call returns when all are done. Each thread has a fixed share of the chunks,
+// so the same indices go to the same thread from one call to the next and their data stays in
+// that core's cache; a thread done with its share takes chunks left in the others'. With 1 thread, or a range
+// of no more than one smallest chunk, it runs inline on the caller, in order. A body must write only to
+// places of its own index; whatever it finds is then consumed in index order on the calling thread, so that
 // the outcome is the same for every thread count.
 #pragma once
 
@@ -57,31 +59,44 @@ class ThreadPool {
   private:
     using ChunkFn = void (*)(void* ctx, int from, int to);
     void Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx);
-    void WorkerLoop();
-    // Runs chunks of the current job until none is left.
-    void TakeChunks();
+    void WorkerLoop(int self);
+    // Runs the chunks of the current job (generation gen) that thread `self` owns, then any
+    // another thread has not taken yet.
+    void TakeChunks(int self, uint32_t gen);
+    bool TakeFrom(int owner, uint32_t gen);
     static bool InsideWorker();
+
+    // What is left of one thread's share of the current job: the job's generation, then the
+    // next chunk and the end of the share. A chunk is taken by moving `next` on with a CAS that
+    // also checks the generation, so a late thread can never take a chunk of a later job.
+    struct alignas(64) Share {
+        std::atomic<uint64_t> word{0};
+    };
 
     int threads_;
     std::vector<std::thread> workers_;
     std::mutex callMutex_; // one ParallelFor at a time per pool
+    std::vector<Share> shares_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    uint64_t generation_ = 0; // guarded by mutex_; a new job bumps it
-    int busy_ = 0;            // guarded by mutex_; workers that took up the current job
-    bool stop_ = false;
-
-    // The current job; written before generation_ is bumped, read by workers after.
+    // The current job; written before published_ moves on, read by a thread only once it has
+    // taken one of the job's chunks (the job cannot end before that chunk is done).
     ChunkFn fn_ = nullptr;
     void* ctx_ = nullptr;
     int begin_ = 0;
     std::vector<int> bounds_;
-    std::atomic<int> nextChunk_{0};
-    std::atomic<int> chunksLeft_{0};
-    std::atomic<uint64_t> published_{0}; // generation_ mirrored for the spinning wait
-    std::exception_ptr error_;           // first exception of the job, guarded by mutex_
+    uint32_t generation_ = 0; // the calling thread's own count of jobs
+    alignas(64) std::atomic<uint32_t> published_{0};
+    std::atomic<bool> stop_{false};
+    alignas(64) std::atomic<int> chunksLeft_{0};
+
+    // Sleeping: a thread that found no job for a while waits on wake_; the caller, once every
+    // chunk it could take is taken, waits on done_. The counts say whether a notify is needed.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::atomic<int> sleepers_{0};
+    std::atomic<bool> callerWaits_{false};
+    std::exception_ptr error_; // first exception of the job, guarded by mutex_
 };
 
 // The machine's hardware threads, at least 1.
