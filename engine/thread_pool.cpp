@@ -19,6 +19,7 @@ constexpr int kChunksPerThread = 4;
 // in quick succession, and waking a sleeping thread costs more than a short wait. Some 20 us
 // here; longer only takes cores from other work when the machine is busy.
 constexpr int kSpinRounds = 256;
+constexpr int kMostDefaultThreads = 8;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,8 +32,12 @@ inline void CpuRelax() {
 } // namespace
 
 int DefaultThreadCount() {
-    unsigned n = std::thread::hardware_concurrency();
-    return n < 1 ? 1 : static_cast<int>(n);
+    // More than 8 threads did not pay: a 250-robot block of the DNA pass splits into too few
+    // chunks to keep more busy, the trip through the pool grows with every thread, and the world
+    // runs no faster than with 4 to 8 even at 32,000 robots. Small jobs use fewer threads by
+    // themselves, since a thread gets no share of a job split into fewer chunks than threads.
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(n), 1, kMostDefaultThreads);
 }
 
 ThreadPool::ThreadPool(int threads)

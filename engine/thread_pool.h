@@ -99,7 +99,8 @@ class ThreadPool {
     std::exception_ptr error_; // first exception of the job, guarded by mutex_
 };
 
-// The machine's hardware threads, at least 1.
+// The threads the program uses unless told otherwise: the machine's hardware threads, at
+// least 1 and at most 8.
 int DefaultThreadCount();
 
 } // namespace ostrel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -93,6 +94,18 @@ TEST(ThreadPool, AnExceptionReachesTheCaller) {
     std::atomic<int> again{0};
     pool.ParallelFor(0, 1000, [&](int) { again++; });
     EXPECT_EQ(again.load(), 1000);
+}
+
+// The program's own count stays within what the pool was found to gain from: no more than 8
+// threads, and never more than the machine has.
+TEST(ThreadPool, DefaultThreadCountIsCapped) {
+    const int n = DefaultThreadCount();
+    EXPECT_GE(n, 1);
+    EXPECT_LE(n, 8);
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores >= 1) {
+        EXPECT_EQ(n, std::min(static_cast<int>(cores), 8));
+    }
 }
 
 } // namespace
