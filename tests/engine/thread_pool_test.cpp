@@ -96,6 +96,21 @@ TEST(ThreadPool, AnExceptionReachesTheCaller) {
     EXPECT_EQ(again.load(), 1000);
 }
 
+// Jobs handed out back to back, of changing sizes: a thread still busy with or late for one job
+// never runs an index of the next, and every index of each runs once.
+TEST(ThreadPool, BackToBackJobsKeepApart) {
+    ThreadPool pool(4);
+    std::vector<std::atomic<int>> hits(257);
+    for (int job = 1; job <= 3000; ++job) {
+        const int n = 1 + job * 37 % 256;
+        pool.ParallelFor(0, n, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(job); });
+        long wrong = 0;
+        for (int i = 0; i < 257; ++i)
+            wrong += hits[static_cast<size_t>(i)].exchange(0) != (i < n ? job : 0);
+        ASSERT_EQ(wrong, 0) << "job " << job;
+    }
+}
+
 // The program's own count stays within what the pool was found to gain from: no more than 8
 // threads, and never more than the machine has.
 TEST(ThreadPool, DefaultThreadCountIsCapped) {
