@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         scripted->answers = ScriptedPrompter::ParseAnswers(a);
         prompter = std::move(scripted);
     }
-    // The passes that split their robots use every core; made first, so it outlives the world.
+    // The passes that split their robots use the cores (up to a few; see DefaultThreadCount); made
+    // first, so it outlives the world.
     ThreadPool pool(DefaultThreadCount());
     Program program(std::move(prompter));
     program.world().pool = &pool;
