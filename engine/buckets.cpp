@@ -141,6 +141,14 @@ void BucketCollisions(World& w, int n) {
 
 namespace {
 
+// Whether a robot whose copy is s touches the circle (ax, ay, ar): the contact test on the
+// copy's numbers, which are the record's.
+inline bool CopyTouches(const World::Spot& s, double ax, double ay, double ar) {
+    const double dx = double(s.x) - ax, dy = double(s.y) - ay;
+    const double reach = ar + s.radius;
+    return dx * dx + dy * dy < reach * reach;
+}
+
 // From place p on, the first member of a bucket above robot n whose copy touches the circle
 // (ax, ay, ar), or the first one without a copy; count + 1 when none. The same test on the
 // same numbers as on the records.
@@ -151,11 +159,7 @@ int NextTouching(const int16_t* members, int p, int count, int n, const std::vec
     for (; p <= count; ++p) {
         const int m = members[p];
         if (m <= n) continue;
-        if (static_cast<size_t>(m) >= size) break;
-        const World::Spot& s = spots[m];
-        const double dx = double(s.x) - ax, dy = double(s.y) - ay;
-        const double reach = ar + s.radius;
-        if (dx * dx + dy * dy < reach * reach) break;
+        if (static_cast<size_t>(m) >= size || CopyTouches(spots[m], ax, ay, ar)) break;
     }
     return p;
 }
@@ -190,10 +194,7 @@ int FirstTouchingPlace(World& w, size_t cell, int n, double ax, double ay, doubl
             first = p;
             continue;
         }
-        const World::Spot& s = spots[m];
-        const double dx = double(s.x) - ax, dy = double(s.y) - ay;
-        const double reach = ar + s.radius;
-        if (dx * dx + dy * dy < reach * reach) first = p;
+        if (CopyTouches(spots[m], ax, ay, ar)) first = p;
     }
     return first;
 }
@@ -235,9 +236,7 @@ void CollideWithBucket(World& w, int n, int bx, int by) {
             // The copy holds the record's position and radius: the contact test below, on the
             // same numbers, without reading the record.
             assert(SpotMatchesRecord(w, m));
-            const double dx = double(s->x) - ax, dy = double(s->y) - ay;
-            const double reach = ar + s->radius;
-            if (!(dx * dx + dy * dy < reach * reach)) continue;
+            if (!CopyTouches(*s, ax, ay, ar)) continue;
             // A contact: its response and senses read much of the other record, asked for at once.
             PrefetchRecord(w.RobotTable[static_cast<size_t>(m)]);
         } else if (spots && static_cast<size_t>(m) < w.Spots.size()) {

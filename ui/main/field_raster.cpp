@@ -69,16 +69,30 @@ int RingCache::SlotOf(int r8, int lineWidth) {
     return r8 * kMaxKeptPen + std::max(1, lineWidth) - 1;
 }
 
-const RingCache::Outline* RingCache::Ring(int r8, int lineWidth) {
-    const int slot = SlotOf(r8, lineWidth);
+namespace {
+
+// The kept shape of one slot, made by `make` the first time it is asked for.
+template <class T, class Make>
+const T* KeptIn(std::vector<std::unique_ptr<T>>& table, int& count, int slot, Make make) {
     if (slot < 0) return nullptr;
-    if (rings_.empty()) rings_.resize(kSlots);
-    if (rings_[slot]) return rings_[slot].get();
-    if (ringCount_ > kMaxKept) {
-        for (auto& k : rings_)
+    if (table.empty()) table.resize(kSlots);
+    if (table[slot]) return table[slot].get();
+    if (count > kMaxKept) {
+        for (auto& k : table)
             k.reset();
-        ringCount_ = 0;
+        count = 0;
     }
+    ++count;
+    return (table[slot] = make()).get();
+}
+
+} // namespace
+
+const RingCache::Outline* RingCache::Ring(int r8, int lineWidth) {
+    return KeptIn(rings_, ringCount_, SlotOf(r8, lineWidth), [&] { return MakeRing(r8, lineWidth); });
+}
+
+std::unique_ptr<RingCache::Outline> RingCache::MakeRing(int r8, int lineWidth) {
     lineWidth = std::max(1, lineWidth);
     const double r = r8 / 8.0, half = lineWidth / 2.0;
     const double ro = r + half, ri = std::max(0.0, r - half);
@@ -102,20 +116,14 @@ const RingCache::Outline* RingCache::Ring(int r8, int lineWidth) {
             ++k;
         kept->start[b] = uint32_t(k);
     }
-    ++ringCount_;
-    return (rings_[slot] = std::move(kept)).get();
+    return kept;
 }
 
 const std::vector<RingCache::Row>* RingCache::Rows(int r8, int lineWidth) {
-    const int slot = SlotOf(r8, lineWidth);
-    if (slot < 0) return nullptr;
-    if (rows_.empty()) rows_.resize(kSlots);
-    if (rows_[slot]) return rows_[slot].get();
-    if (rowCount_ > kMaxKept) {
-        for (auto& k : rows_)
-            k.reset();
-        rowCount_ = 0;
-    }
+    return KeptIn(rows_, rowCount_, SlotOf(r8, lineWidth), [&] { return MakeRows(r8, lineWidth); });
+}
+
+std::unique_ptr<std::vector<RingCache::Row>> RingCache::MakeRows(int r8, int lineWidth) {
     lineWidth = std::max(1, lineWidth);
     const double r = r8 / 8.0, half = lineWidth / 2.0;
     const double ro = r + half, ri = r - half;
@@ -135,8 +143,7 @@ const std::vector<RingCache::Row>* RingCache::Rows(int r8, int lineWidth) {
         }
         rows->push_back(row);
     }
-    ++rowCount_;
-    return (rows_[slot] = std::move(rows)).get();
+    return rows;
 }
 
 FieldRaster::FieldRaster(QImage& image, RingCache* rings)

@@ -50,6 +50,8 @@ class RingCache {
   private:
     // The slot of a ring kept by its size in eighths of a pixel and its pen, or -1.
     static int SlotOf(int r8, int lineWidth);
+    static std::unique_ptr<Outline> MakeRing(int r8, int lineWidth);
+    static std::unique_ptr<std::vector<Row>> MakeRows(int r8, int lineWidth);
     // A frame looks up seven gauges for each of a thousand robots: the kept rings are found by
     // index, not by hashing.
     std::vector<std::unique_ptr<Outline>> rings_;
