@@ -1,6 +1,7 @@
 #include "engine/thread_pool.h"
 
 #include <algorithm>
+#include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -15,10 +16,15 @@ thread_local int tSelf = 0; // which share of a job this thread owns
 
 // A few chunks per thread, so that a thread given slow indices does not hold up the rest.
 constexpr int kChunksPerThread = 4;
-// How long an idle thread watches for the next job before it sleeps: the passes hand out jobs
-// in quick succession, and waking a sleeping thread costs more than a short wait. Some 20 us
-// here; longer only takes cores from other work when the machine is busy.
-constexpr int kSpinRounds = 256;
+// How long an idle thread watches for the next job before it sleeps. A cycle hands out its
+// jobs between stretches of serial work of up to a millisecond or so in a small world, and a
+// sleeping thread takes tens of microseconds to wake (more under a hypervisor), which in a
+// world of a few hundred robots cost more than the jobs themselves. So a thread watches for
+// somewhat longer than such a stretch: while a world runs the workers stay awake, and once it
+// stops they sleep within this time.
+constexpr auto kWatchFor = std::chrono::microseconds(2000);
+// Pauses between looks at the clock while watching.
+constexpr int kPausesPerLook = 32;
 constexpr int kMostDefaultThreads = 8;
 
 inline void CpuRelax() {
@@ -27,6 +33,19 @@ inline void CpuRelax() {
 #else
     std::this_thread::yield();
 #endif
+}
+
+// Watches until done() or kWatchFor has passed; returns done().
+template <typename Done> bool Watch(Done done) {
+    if (done()) return true;
+    const auto until = std::chrono::steady_clock::now() + kWatchFor;
+    for (;;) {
+        for (int k = 0; k < kPausesPerLook; ++k) {
+            CpuRelax();
+            if (done()) return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) return done();
+    }
 }
 
 } // namespace
@@ -145,9 +164,7 @@ void ThreadPool::Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx) {
     TakeChunks(0, gen);
     tInsideWorker = false;
 
-    for (int spin = 0; spin < kSpinRounds && chunksLeft_.load(std::memory_order_acquire) != 0; ++spin)
-        CpuRelax();
-    if (chunksLeft_.load(std::memory_order_acquire) != 0) {
+    if (!Watch([this] { return chunksLeft_.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> lock(mutex_);
         callerWaits_.store(true, std::memory_order_seq_cst);
         done_.wait(lock, [this] { return chunksLeft_.load(std::memory_order_seq_cst) == 0; });
@@ -164,12 +181,8 @@ void ThreadPool::WorkerLoop(int self) {
     tSelf = self;
     uint32_t seen = 0;
     for (;;) {
-        uint32_t gen = published_.load(std::memory_order_acquire);
-        for (int spin = 0; spin < kSpinRounds && gen == seen; ++spin) {
-            CpuRelax();
-            gen = published_.load(std::memory_order_acquire);
-        }
-        if (gen == seen) {
+        uint32_t gen = seen;
+        if (!Watch([&] { return (gen = published_.load(std::memory_order_acquire)) != seen; })) {
             std::unique_lock<std::mutex> lock(mutex_);
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             wake_.wait(lock, [&] { return published_.load(std::memory_order_seq_cst) != seen; });

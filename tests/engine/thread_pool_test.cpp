@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -109,6 +111,27 @@ TEST(ThreadPool, BackToBackJobsKeepApart) {
             wrong += hits[static_cast<size_t>(i)].exchange(0) != (i < n ? job : 0);
         ASSERT_EQ(wrong, 0) << "job " << job;
     }
+}
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Between the jobs of a running world the workers stay awake for a moment, but an idle pool
+// goes to sleep: it holds no processor while nothing is handed out, and wakes for the next job.
+TEST(ThreadPool, AnIdlePoolSleeps) {
+    ThreadPool pool(4);
+    std::atomic<int> ran{0};
+    pool.ParallelFor(0, 64, [&](int) { ran.fetch_add(1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double before = ProcessCpuMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double idle = ProcessCpuMs() - before;
+    EXPECT_LT(idle, 60.0) << "three idle workers used " << idle << " ms of processor in 300 ms";
+    pool.ParallelFor(0, 64, [&](int) { ran.fetch_add(1); });
+    EXPECT_EQ(ran.load(), 128);
 }
 
 // The program's own count stays within what the pool was found to gain from: no more than 8
