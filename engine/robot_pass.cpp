@@ -133,16 +133,32 @@ void PassD(World& w) {
     const int hr = w.HighestRobot;
     // Nothing in this pass moves a robot: the copies stay true to the records.
     SpotsScope spots(w);
+    // The looks taken beside the pass end with it, however it ends; a worker's error reaches
+    // the caller from the pause at its end.
+    struct SightScope {
+        World& w;
+        ~SightScope() {
+            try {
+                PauseSight(w);
+            } catch (...) {
+                // Already leaving the pass by an error of its own.
+            }
+        }
+    } sight{w};
     LayOutSpotRows(w);
     PrepareSight(w, 1, hr);
     for (int i = 1; i <= hr; ++i) {
         FetchAhead(w, i + kFetchAhead);
+        FetchSightAhead(w, i + kFetchAhead);
         if (i % 250 == 0) {
+            PauseSight(w);
             w.host->Yield();
             if (w.host->YieldMayMoveRobots()) {
                 RefreshSpots(w);
                 LayOutSpotRows(w);
                 PrepareSight(w, i, hr);
+            } else {
+                ResumeSight(w, i, hr);
             }
         }
         // Slots past the table's bound count as free.
@@ -169,6 +185,7 @@ void PassD(World& w) {
             slot = RoundToInt32(total);
         }
     }
+    PauseSight(w);
 }
 } // namespace
 

@@ -67,6 +67,11 @@ ThreadPool::ThreadPool(int threads)
 }
 
 ThreadPool::~ThreadPool() {
+    try {
+        Join();
+    } catch (...) {
+        // The launched job's exception has no one left to reach.
+    }
     stop_.store(true, std::memory_order_seq_cst);
     published_.fetch_add(1, std::memory_order_seq_cst);
     { std::lock_guard<std::mutex> lock(mutex_); }
@@ -139,40 +144,82 @@ void ThreadPool::TakeChunks(int self, uint32_t gen) {
     }
 }
 
-void ThreadPool::Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx) {
-    std::lock_guard<std::mutex> call(callMutex_);
+uint32_t ThreadPool::Publish(ChunkFn fn, void* ctx, int begin, std::vector<int> bounds,
+                             const std::vector<int>& firsts) {
     // Every chunk of the last job is done, so no thread reads these until the new shares are out.
     fn_ = fn;
     ctx_ = ctx;
     begin_ = begin;
-    bounds_ = Split(begin, end, minChunk);
+    bounds_ = std::move(bounds);
     error_ = nullptr;
     const int chunks = static_cast<int>(bounds_.size()) - 1;
     chunksLeft_.store(chunks, std::memory_order_relaxed);
     const uint32_t gen = ++generation_;
     for (int t = 0; t < threads_; ++t)
         shares_[static_cast<size_t>(t)].word.store(
-            ShareWord(gen, chunks * t / threads_, chunks * (t + 1) / threads_), std::memory_order_release);
+            ShareWord(gen, firsts[static_cast<size_t>(t)], firsts[static_cast<size_t>(t) + 1]),
+            std::memory_order_release);
     published_.store(gen, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) {
         { std::lock_guard<std::mutex> lock(mutex_); }
         wake_.notify_all();
     }
+    return gen;
+}
 
-    tInsideWorker = true;
-    tSelf = 0;
-    TakeChunks(0, gen);
-    tInsideWorker = false;
-
+void ThreadPool::AwaitChunks() {
     if (!Watch([this] { return chunksLeft_.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> lock(mutex_);
         callerWaits_.store(true, std::memory_order_seq_cst);
         done_.wait(lock, [this] { return chunksLeft_.load(std::memory_order_seq_cst) == 0; });
         callerWaits_.store(false, std::memory_order_relaxed);
     }
+}
+
+void ThreadPool::Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx) {
+    if (launcher_.load(std::memory_order_relaxed) == std::this_thread::get_id()) Join();
+    std::lock_guard<std::mutex> call(callMutex_);
+    std::vector<int> bounds = Split(begin, end, minChunk);
+    const int chunks = static_cast<int>(bounds.size()) - 1;
+    std::vector<int> firsts(static_cast<size_t>(threads_) + 1);
+    for (int t = 0; t <= threads_; ++t)
+        firsts[static_cast<size_t>(t)] = chunks * t / threads_;
+    const uint32_t gen = Publish(fn, ctx, begin, std::move(bounds), firsts);
+
+    tInsideWorker = true;
+    tSelf = 0;
+    TakeChunks(0, gen);
+    tInsideWorker = false;
+
+    AwaitChunks();
     // The threads that ran the chunks wrote error_ before they counted their chunk done.
     std::exception_ptr error = std::move(error_);
     error_ = nullptr;
+    if (error) std::rethrow_exception(error);
+}
+
+void ThreadPool::Start(ChunkFn fn, void* ctx) {
+    if (launcher_.load(std::memory_order_relaxed) == std::this_thread::get_id()) Join();
+    callMutex_.lock();
+    launcher_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    // One chunk for each worker and none for the caller.
+    const int workers = threads_ - 1;
+    std::vector<int> bounds(static_cast<size_t>(workers) + 1);
+    for (int k = 0; k <= workers; ++k)
+        bounds[static_cast<size_t>(k)] = k;
+    std::vector<int> firsts(static_cast<size_t>(threads_) + 1);
+    for (int t = 1; t <= threads_; ++t)
+        firsts[static_cast<size_t>(t)] = t - 1;
+    Publish(fn, ctx, 0, std::move(bounds), firsts);
+}
+
+void ThreadPool::Join() {
+    if (launcher_.load(std::memory_order_relaxed) != std::this_thread::get_id()) return;
+    AwaitChunks();
+    launcher_.store(std::thread::id{}, std::memory_order_relaxed);
+    std::exception_ptr error = std::move(error_);
+    error_ = nullptr;
+    callMutex_.unlock();
     if (error) std::rethrow_exception(error);
 }
 

@@ -56,8 +56,26 @@ class ThreadPool {
     // [begin + Split[k], begin + Split[k + 1]).
     std::vector<int> Split(int begin, int end, int minChunk) const;
 
+    // Starts body() on every worker thread and returns at once, so that the caller works on
+    // beside them; Join waits until each has returned. body must outlive the job, and whatever
+    // it shares with the caller is the caller's to guard. A ParallelFor meanwhile joins first.
+    // With 1 thread there are no workers and nothing runs.
+    template <typename F> void Launch(F& body) {
+        if (threads_ <= 1) return;
+        Start(
+            [](void* ctx, int, int) { (*static_cast<F*>(ctx))(); },
+            const_cast<void*>(static_cast<const void*>(&body)));
+    }
+    void Join();
+
   private:
     using ChunkFn = void (*)(void* ctx, int from, int to);
+    void Start(ChunkFn fn, void* ctx);
+    // Hands out a job of the chunks that `bounds` marks off, thread t owning chunks
+    // firsts[t] .. firsts[t + 1] - 1, and wakes the threads that sleep.
+    uint32_t Publish(ChunkFn fn, void* ctx, int begin, std::vector<int> bounds, const std::vector<int>& firsts);
+    // Waits until every chunk of the current job is done and hands on its first exception.
+    void AwaitChunks();
     void Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx);
     void WorkerLoop(int self);
     // Runs the chunks of the current job (generation gen) that thread `self` owns, then any
@@ -76,6 +94,8 @@ class ThreadPool {
     int threads_;
     std::vector<std::thread> workers_;
     std::mutex callMutex_; // one ParallelFor at a time per pool
+    // The thread whose launched job is out, held callMutex_ since; only it reads this.
+    std::atomic<std::thread::id> launcher_{};
     std::vector<Share> shares_;
 
     // The current job; written before published_ moves on, read by a thread only once it has

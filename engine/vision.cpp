@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "engine/numeric.h"
 #include "engine/spots.h"
@@ -415,7 +417,19 @@ struct SightState {
 
     // What one viewer's eyes were when its neighbours were gathered ahead, and those neighbours
     // in the order of the bucket walk.
-    struct Ahead {
+    // Who has the look of a viewer, one of the states below. It sits beside the look's result,
+    // which the thread that took the look hands on with it.
+    struct Claim {
+        std::atomic<uint8_t> v{0};
+        Claim() = default;
+        // Copied only while no look runs, when the vector of them grows.
+        Claim(const Claim& o) : v(o.v.load(std::memory_order_relaxed)) {}
+        Claim& operator=(const Claim& o) {
+            v.store(o.v.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            return *this;
+        }
+    };
+    struct alignas(64) Ahead {
         uint32_t pass = 0;
         uint32_t kept = 0; // the version of the viewer's kept geometry it was gathered with
         float x = 0, y = 0, aim = 0, radius = 0;
@@ -423,24 +437,73 @@ struct SightState {
         std::vector<int16_t> near;
         std::vector<uint64_t> keys; // the place in the walk of each of `near`, if out of order
         // The whole look taken ahead as well, on worker threads, with what it read of the
-        // viewer and of each gathered robot: it stands while they read the same.
-        bool looked = false;
-        Sighting sight;
-        int16_t focusCell = 0;
+        // viewer and of each gathered robot: it stands while they read the same. What the
+        // pass reads of it lies in the few lines from `claim` on.
+        Viewer viewer;
+        alignas(64) Claim claim;
+        bool looked = false; // a look is to be taken ahead
+        bool lookOk = false; // it was, from copies of everything it read
         bool seeThrough = false;
-        std::vector<uint8_t> inUse;  // of each gathered robot
-        std::vector<uint32_t> radii; // the bits of each gathered robot's radius
+        int16_t focusCell = 0;
+        Sighting sight;
+        // Each gathered robot as the look found it: the bits of its radius and its presence.
+        struct Held {
+            uint32_t radius;
+            int16_t robot;
+            int16_t inUse;
+        };
+        static constexpr size_t kHeldInside = 24;
+        uint32_t heldCount = 0;
+        Held heldInside[kHeldInside];
+        std::vector<Held> heldMore; // those past kHeldInside
+        const Held& HeldAt(size_t i) const { return i < kHeldInside ? heldInside[i] : heldMore[i - kHeldInside]; }
         std::vector<World::VisionCandidate> candidates;
-        std::vector<int16_t> shapes;
     };
     uint32_t pass = 0;          // counts the gatherings ahead
     uint32_t aheadLayout = 0;   // the row layout they were made on
     std::vector<Ahead> ahead;   // by robot slot
     std::vector<KeptEyes> kept; // by robot slot
+
+    // The looks run on the worker threads while the pass goes on: each viewer's look is taken
+    // by whichever thread claims it first (Ahead::claim), a worker ahead of the pass or the pass
+    // itself once it gets there. A worker reads only what the gathering left in `ahead` and the
+    // copy `spots` of the spots made before the workers started, and writes only its viewer's
+    // look, so nothing the pass writes meanwhile is read by them.
+    enum : uint8_t { kNoLook, kPending, kLooking, kLooked, kTaken };
+    std::vector<World::Spot> spots;
+    alignas(64) std::atomic<int> next{0}; // the next slot for a worker to try
+    int last = 0;
+    std::atomic<bool> stop{false};
+    ThreadPool* running = nullptr; // the pool the looks run on, while they run
+    const World* owner = nullptr;  // the world they are for, never read by them
+    struct Looks {
+        SightState* s;
+        void operator()() const;
+    } looks{this};
     // Scratch of a viewer gathered on the spot, as in Ahead.
     std::vector<int16_t> near;
     std::vector<uint64_t> keys;
 };
+
+namespace {
+
+// The look of viewer n, gathered ahead, from the copies alone.
+void LookFromCopies(SightState& s, int n);
+
+} // namespace
+
+void SightState::Looks::operator()() const {
+    for (;;) {
+        if (s->stop.load(std::memory_order_relaxed)) return;
+        const int n = s->next.fetch_add(1, std::memory_order_relaxed);
+        if (n > s->last) return;
+        std::atomic<uint8_t>& claim = s->ahead[static_cast<size_t>(n)].claim.v;
+        uint8_t pending = kPending;
+        if (!claim.compare_exchange_strong(pending, kLooking, std::memory_order_acquire)) continue;
+        LookFromCopies(*s, n);
+        claim.store(kLooked, std::memory_order_release);
+    }
+}
 
 namespace {
 
@@ -679,15 +742,18 @@ void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint
     }
 }
 
-// The exact test on each gathered robot's record: the candidates of the look.
-void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& near,
-                  const std::vector<uint64_t>& keys, std::vector<World::VisionCandidate>& candidates) {
+// The exact test on each gathered robot's record: the candidates of the look. With `taken`, a
+// copy of the spots made for a look on a worker thread, the records are not read at all: false
+// then if a gathered robot has no copy there.
+bool ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& near,
+                  const std::vector<uint64_t>& keys, std::vector<World::VisionCandidate>& candidates,
+                  const std::vector<World::Spot>* taken = nullptr) {
     candidates.clear();
     const bool keyed = !keys.empty();
     // In the eyes' pass the copies stand for the records, which lie kilobytes apart.
-    const bool spots = w.SpotsLive && w.Spots.size() == w.RobotTable.size();
-    const World::Spot* spot = w.Spots.data();
-    const size_t spotCount = spots ? w.Spots.size() : 0;
+    const bool spots = taken || (w.SpotsLive && w.Spots.size() == w.RobotTable.size());
+    const World::Spot* spot = taken ? taken->data() : w.Spots.data();
+    const size_t spotCount = !spots ? 0 : taken ? taken->size() : w.Spots.size();
     // The cone's sides, moved out by each robot's own radius, drop whatever the cone test
     // would (see SidesOf) at the cost of two products; what else they keep lies beside every
     // eye's arc, and the angles then find it unseen.
@@ -697,10 +763,11 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
         if (m == v.n) continue;
         World::Spot o;
         if (m >= 1 && static_cast<size_t>(m) < spotCount) {
-            assert(SpotMatchesRecord(w, m));
+            assert(taken || SpotMatchesRecord(w, m));
             o = spot[m];
             if (!o.inuse) continue;
         } else {
+            if (taken) return false;
             if (!w.InUse(m)) continue;
             const Robot& r = w.R(m);
             o = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};
@@ -724,7 +791,7 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
     }
     // Gathered out of the walk's order, each with its place in it: the few that pass are put
     // back in that order here.
-    if (!keyed) return;
+    if (!keyed) return true;
     for (size_t i = 1; i < candidates.size(); ++i) {
         if (!(candidates[i].order < candidates[i - 1].order)) continue;
         const World::VisionCandidate c = candidates[i];
@@ -733,6 +800,7 @@ void ConsiderNear(const World& w, const Viewer& v, const std::vector<int16_t>& n
             candidates[j] = candidates[j - 1];
         candidates[j] = c;
     }
+    return true;
 }
 
 // The shapes that could stand between the viewer and any candidate: those meeting the square
@@ -754,7 +822,7 @@ void GatherBlockingShapes(const World& w, const Viewer& v,
 }
 
 // The per-eye work of one candidate that passed the distance and line-of-sight tests.
-void EyesOnCandidate(const World& /*w*/, const Viewer& v, const World::VisionCandidate& c, Sighting& out) {
+void EyesOnCandidate(const Viewer& v, const World::VisionCandidate& c, Sighting& out) {
     // An eye changes only where this robot would raise it, whatever the angles say: without
     // such an eye they need not be worked out.
     bool wanted = false;
@@ -803,7 +871,7 @@ void LookAtCandidates(const World& w, const Viewer& v, const std::vector<World::
     GatherBlockingShapes(w, v, candidates, shapes);
     for (const World::VisionCandidate& c : candidates) {
         if (!v.seeThrough && BlockedByListedShapes(w, v, c, shapes)) continue;
-        EyesOnCandidate(w, v, c, out);
+        EyesOnCandidate(v, c, out);
     }
 }
 
@@ -1037,6 +1105,13 @@ void Look(const World& w, const Viewer& v, const std::vector<int16_t>& near,
 }
 
 void Apply(World& w, int n, const Sighting& out) {
+    // The senses of the seen robot read its record next, a record far away in a large world:
+    // its lines are asked for together here rather than met one miss after another.
+    if (out.named) {
+        const Robot& seen = w.R(out.named);
+        PrefetchRecord(seen);
+        PrefetchLine(&seen.commandCounts);
+    }
     Robot& r = w.R(n);
     for (int k = 0; k < 9; ++k)
         r.mem[visioncell::kEye1 + k] = out.eye[static_cast<size_t>(k)];
@@ -1051,20 +1126,60 @@ void Apply(World& w, int n, const Sighting& out) {
     }
 }
 
+void LookFromCopies(SightState& s, int n) {
+    SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+    a.sight = Sighting{};
+    // With no shapes in the world at the start, there are none to stand in the way; one added
+    // since fails LookAheadHolds.
+    a.lookOk = ConsiderNear(*s.owner, a.viewer, a.near, a.keys, a.candidates, &s.spots);
+    if (!a.lookOk) return;
+    for (const World::VisionCandidate& c : a.candidates)
+        EyesOnCandidate(a.viewer, c, a.sight);
+    a.heldCount = static_cast<uint32_t>(a.near.size());
+    a.heldMore.clear();
+    for (size_t i = 0; i < a.near.size(); ++i) {
+        const int m = a.near[i];
+        const World::Spot& o = s.spots[static_cast<size_t>(m)];
+        const SightState::Ahead::Held h{o.inuse ? Bits(o.radius) : 0, static_cast<int16_t>(m),
+                                        static_cast<int16_t>(o.inuse ? 1 : 0)};
+        if (i < SightState::Ahead::kHeldInside)
+            a.heldInside[i] = h;
+        else
+            a.heldMore.push_back(h);
+    }
+}
+
+// Claims the look of viewer n for the pass, or waits for the worker that has it. True when a
+// look was taken ahead.
+bool TakeLookAhead(SightState& s, int n) {
+    if (static_cast<size_t>(n) >= s.ahead.size()) return false;
+    std::atomic<uint8_t>& state = s.ahead[static_cast<size_t>(n)].claim.v;
+    uint8_t now = SightState::kPending;
+    if (state.compare_exchange_strong(now, SightState::kTaken, std::memory_order_acquire)) return false;
+    while (now == SightState::kLooking) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        now = state.load(std::memory_order_acquire);
+    }
+    return now == SightState::kLooked;
+}
+
 // Whether the look taken ahead for n still reads what a look now would: the viewer's radius
 // and focus, and each gathered robot's presence and radius, are as they were (the earlier
 // robots of the pass may have grown or shrunk). Shapes are never looked at ahead.
 bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
     const Robot& r = w.R(n);
-    if (!a.looked || Bits(r.radius) != Bits(a.radius) || r.mem[visioncell::kFocusEye] != a.focusCell ||
+    if (!a.looked || !a.lookOk || Bits(r.radius) != Bits(a.radius) || r.mem[visioncell::kFocusEye] != a.focusCell ||
         (w.A().ShapesSeeThrough != 0) != a.seeThrough || w.ObstacleCount != 0)
         return false;
-    for (size_t i = 0; i < a.near.size(); ++i) {
-        const int m = a.near[i];
+    for (size_t i = 0; i < a.heldCount; ++i) {
+        const SightState::Ahead::Held& h = a.HeldAt(i);
+        const int m = h.robot;
         const World::Spot* spot = SpotOf(w, m);
         assert(!spot || SpotMatchesRecord(w, m));
         const bool used = spot ? spot->inuse != 0 : w.InUse(m);
-        if (used != (a.inUse[i] != 0) || (used && Bits(spot ? spot->radius : w.R(m).radius) != a.radii[i]))
+        if (used != (h.inUse != 0) || (used && Bits(spot ? spot->radius : w.R(m).radius) != h.radius))
             return false;
     }
     return true;
@@ -1072,7 +1187,47 @@ bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
 
 } // namespace
 
+void FetchSightAhead(const World& w, int n) {
+    if (!w.Sight || !w.Sight->running || n < 1 || static_cast<size_t>(n) >= w.Sight->ahead.size()) return;
+    const SightState::Ahead& a = w.Sight->ahead[static_cast<size_t>(n)];
+    // Its head, and the look with the first robots it held, without reading any of it yet.
+    PrefetchLine(&a);
+    const char* look = reinterpret_cast<const char*>(&a.claim);
+    for (int k = 0; k < 4; ++k)
+        PrefetchLine(look + 64 * k);
+}
+
+void PauseSight(World& w) {
+    if (!w.Sight || !w.Sight->running) return;
+    SightState& s = *w.Sight;
+    s.stop.store(true, std::memory_order_relaxed);
+    ThreadPool* pool = s.running;
+    s.running = nullptr;
+    struct Reset {
+        SightState& s;
+        ~Reset() { s.stop.store(false, std::memory_order_relaxed); }
+    } reset{s};
+    pool->Join();
+}
+
+void ResumeSight(World& w, int from, int to) {
+    if (!w.Sight || w.Sight->running || !w.pool || w.pool->Threads() <= 1) return;
+    SightState& s = *w.Sight;
+    if (!w.SpotsLive || !w.RowsLive || s.aheadLayout != w.RowsLayout || w.ObstacleCount != 0) return;
+    from = std::max(from, 1);
+    to = std::min(to, std::min(w.RobotTableTop(), static_cast<int>(s.ahead.size()) - 1));
+    if (from > to) return;
+    // The spots as they are now: what the pass changed so far is then seen by the looks to come.
+    s.spots = w.Spots;
+    s.owner = &w;
+    s.next.store(from, std::memory_order_relaxed);
+    s.last = to;
+    s.running = w.pool;
+    w.pool->Launch(s.looks);
+}
+
 void PrepareSight(World& w, int from, int to) {
+    PauseSight(w);
     if (!w.SpotsLive || !w.RowsLive) return;
     SightState& s = SightOf(w);
     if (s.layout != w.RowsLayout) BuildSightGrid(w, s);
@@ -1085,13 +1240,14 @@ void PrepareSight(World& w, int from, int to) {
     to = std::min(to, w.RobotTableTop());
     if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
-    // On worker threads the whole look is taken ahead too.
+    // The looks are taken ahead too, unless shapes may stand in the way.
     const bool look = w.ObstacleCount == 0;
     const World& cw = w;
     auto gather = [&cw, &s, look](int n) {
+        SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+        a.claim.v.store(SightState::kNoLook, std::memory_order_relaxed);
         const Robot& r = cw.R(n);
         if (!r.inuse || r.disableVision || r.corpse) return;
-        SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
         if (std::isnan(r.pos.x) || std::isnan(r.pos.y) || std::isnan(r.aim) || std::isnan(r.radius)) return;
         KeptEyes& kept = s.kept[static_cast<size_t>(n)];
         const Viewer v = MakeViewer(cw, n, &kept);
@@ -1104,25 +1260,18 @@ void PrepareSight(World& w, int from, int to) {
         for (int k = 0; k < 19; ++k)
             a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
         a.looked = look;
+        a.lookOk = false;
         if (look) {
-            Look(cw, v, a.near, a.keys, a.candidates, a.shapes, a.sight);
+            a.viewer = v;
             a.focusCell = r.mem[visioncell::kFocusEye];
             a.seeThrough = v.seeThrough;
-            a.inUse.resize(a.near.size());
-            a.radii.resize(a.near.size());
-            for (size_t i = 0; i < a.near.size(); ++i) {
-                const int m = a.near[i];
-                a.inUse[i] = cw.InUse(m) ? 1 : 0;
-                a.radii[i] = cw.InUse(m) ? Bits(cw.R(m).radius) : 0;
-            }
+            a.claim.v.store(SightState::kPending, std::memory_order_relaxed);
         }
         a.pass = s.pass;
     };
-    if (w.pool)
-        w.pool->ParallelFor(from, to + 1, gather, 32);
-    else
-        for (int n = from; n <= to; ++n)
-            gather(n);
+    w.pool->ParallelFor(from, to + 1, gather, 32);
+    // The looks themselves run beside the pass.
+    if (look) ResumeSight(w, from, to);
 }
 
 int16_t ComputeVision(World& w, int n) {
@@ -1131,7 +1280,7 @@ int16_t ComputeVision(World& w, int n) {
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
     KeptEyes& kept = s.kept[static_cast<size_t>(n)];
     const SightState::Ahead* ahead = AheadFor(w, n);
-    if (ahead && LookAheadHolds(w, n, *ahead)) {
+    if (ahead && TakeLookAhead(s, n) && LookAheadHolds(w, n, *ahead)) {
         Apply(w, n, ahead->sight);
         return Wrap16(w.R(n).lastSeen);
     }

@@ -21,9 +21,17 @@ using namespace cell;
 int16_t ComputeVision(World& w, int n);
 // Gathers ahead, on the world's pool, the robots near each viewer n of [from, to], for the eyes
 // of a pass in which nothing moves (the position copies laid out in rows); with worker threads
-// and no shapes it takes each whole look ahead too. ComputeVision uses what was found while
+// and no shapes it takes each whole look ahead too, beside the pass. ComputeVision uses what was found while
 // what it read is as it was, and looks anew otherwise, so the eyes see the same either way.
 void PrepareSight(World& w, int from, int to);
+// With worker threads PrepareSight leaves the looks running on them while the pass goes on.
+// PauseSight stops them and waits until they have (before the host runs, and once the pass is
+// over); ResumeSight starts them again on the viewers of [from, to] not yet looked at.
+void PauseSight(World& w);
+void ResumeSight(World& w, int from, int to);
+// Asks the memory for what the eyes of viewer n will read of its look taken beside the pass,
+// a few viewers before the pass gets there: it was written on another core.
+void FetchSightAhead(const World& w, int n);
 // The fraction t (0..1) of d, laid from p, at which it crosses the segment from s along e; 0 if none.
 double SegmentIntersection(Vector p, Vector d, Vector s, Vector e);
 double SegmentIntersection(double px, double py, double dx, double dy, double sx, double sy, double ex,

@@ -796,5 +796,60 @@ TEST(Vision, FastPassEqualsThePlainFormulasOnRandomWorlds) {
     EXPECT_GT(shapeSeen, 50);
 }
 
+// With worker threads the looks run beside the pass while the viewers before each one grow
+// and shrink: every viewer sees what a look at its turn sees, whether a worker took its
+// look ahead or the pass took it itself, and across a pause and a resume of the workers.
+TEST(Vision, LooksBesideThePassSeeWhatTheViewersBeforeLeft) {
+    std::mt19937 g(20261227);
+    int changedSeen = 0;
+    for (int round = 0; round < 6; ++round) {
+        World fast, ref;
+        for (World* w : {&fast, &ref}) {
+            test::UseDefaults(*w);
+            w->A().FieldWidth = 9000;
+            w->A().FieldHeight = 7000;
+        }
+        std::mt19937 g2 = g;
+        const int robots = 300;
+        RandomWorld(fast, g, robots, 0);
+        RandomWorld(ref, g2, robots, 0);
+        FileAllRobots(fast);
+        FileAllRobots(ref);
+        ThreadPool pool(4);
+        fast.pool = &pool;
+        std::optional<SpotsScope> copies;
+        copies.emplace(fast);
+        LayOutSpotRows(fast);
+        PrepareSight(fast, 1, robots);
+        std::uniform_int_distribution<int> pick(0, 5), other(1, robots);
+        std::uniform_real_distribution<float> rad(5, 300);
+        for (int n = 1; n <= robots; ++n) {
+            if (n == 150) {
+                // As at the host's yield in the middle of the pass.
+                PauseSight(fast);
+                ResumeSight(fast, n, robots);
+            }
+            // An earlier robot's turn may change the size of any robot, through a tie.
+            const int m = other(g);
+            const float r = rad(g);
+            if (pick(g) < 2) {
+                for (World* w : {&fast, &ref}) {
+                    w->R(m).radius = r;
+                    RefreshSpotBody(*w, w->R(m));
+                }
+                changedSeen += m > n;
+            }
+            ComputeVision(fast, n);
+            plain::Look(ref, n);
+            SCOPED_TRACE(testing::Message() << "round " << round << " robot " << n);
+            ASSERT_EQ(Eyes(fast, n), Eyes(ref, n));
+            ASSERT_EQ(fast.R(n).mem[510], ref.R(n).mem[510]);
+            ASSERT_EQ(fast.R(n).lastSeen, ref.R(n).lastSeen);
+        }
+        PauseSight(fast);
+    }
+    EXPECT_GT(changedSeen, 150);
+}
+
 } // namespace
 } // namespace ostrel
