@@ -18,12 +18,12 @@ thread_local int tSelf = 0; // which share of a job this thread owns
 constexpr int kChunksPerThread = 4;
 // How long an idle thread watches for the next job before it sleeps. A cycle of a world of a
 // few hundred robots hands out its jobs between stretches of serial work of half a millisecond
-// or so, and a sleeping thread takes tens of microseconds to wake (more under a hypervisor),
-// which there cost more than the jobs themselves. So a thread watches for longer than such a
-// stretch and stays awake while such a world runs. In a larger world the stretches are longer
-// and a wake-up counts for less; and a thread sleeps within this time once the world stops, or
-// while the window draws a frame.
-constexpr auto kWatchFor = std::chrono::microseconds(1000);
+// to a millisecond, and a sleeping thread takes tens of microseconds to wake (more under a
+// hypervisor), which there cost more than the jobs themselves. So a thread watches for longer
+// than such a stretch and stays awake while such a world runs; in a larger world the stretches
+// are longer and a wake-up counts for less. Once the world stops, the threads sleep within
+// this time.
+constexpr auto kWatchFor = std::chrono::microseconds(2000);
 // Pauses between looks at the clock while watching.
 constexpr int kPausesPerLook = 32;
 constexpr int kMostDefaultThreads = 8;
