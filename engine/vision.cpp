@@ -302,17 +302,18 @@ uint32_t Bits(float f) {
 }
 
 // What of a viewer can change from one look to the next.
-void FillViewer(const World& w, int n, Viewer& v) {
+void FillViewer(const World& w, int n, Viewer& v, const float* radius) {
     const Robot& r = w.R(n);
     v.n = n;
     v.px = r.pos.x;
     v.py = r.pos.y;
-    v.radius = r.radius;
+    v.radius = radius ? *radius : r.radius;
     v.focus = FocusEyeNumber(r.mem[visioncell::kFocusEye]);
     v.seeThrough = w.A().ShapesSeeThrough != 0;
 }
 
-Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
+// `radius`, where given, stands for the record's (a copy taken while the record could change).
+Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr, const float* radius = nullptr) {
     const Robot& r = w.R(n);
     Viewer v;
     const bool sameCells = kept && kept->known && SameEyeCells(kept->cells, &r.mem[visioncell::kEye1Dir]);
@@ -358,7 +359,7 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
             }
         }
     }
-    FillViewer(w, n, v);
+    FillViewer(w, n, v, radius);
     return v;
 }
 
@@ -487,8 +488,8 @@ struct SightState {
 
 namespace {
 
-// The look of viewer n, gathered ahead, from the copies alone.
-void LookFromCopies(SightState& s, int n);
+// Gathers the robots near viewer n and takes its look, on a worker thread beside the pass.
+void GatherAndLookAhead(SightState& s, int n);
 
 } // namespace
 
@@ -500,7 +501,7 @@ void SightState::Looks::operator()() const {
         std::atomic<uint8_t>& claim = s->ahead[static_cast<size_t>(n)].claim.v;
         uint8_t pending = kPending;
         if (!claim.compare_exchange_strong(pending, kLooking, std::memory_order_acquire)) continue;
-        LookFromCopies(*s, n);
+        GatherAndLookAhead(*s, n);
         claim.store(kLooked, std::memory_order_release);
     }
 }
@@ -1126,12 +1127,52 @@ void Apply(World& w, int n, const Sighting& out) {
     }
 }
 
-void LookFromCopies(SightState& s, int n) {
+// The gathering of viewer n for a look, and its place, aim, radius and eye cells, in its Ahead.
+// `radius` is the viewer's radius as the gathering is to take it.
+void GatherAhead(const World& w, SightState& s, int n, float radius) {
+    const Robot& r = w.R(n);
     SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+    KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+    a.viewer = MakeViewer(w, n, &kept, &radius);
+    GatherNear(w, a.viewer, r.bucketPos, a.keys, a.near);
+    a.kept = kept.version;
+    a.x = r.pos.x;
+    a.y = r.pos.y;
+    a.aim = r.aim;
+    a.radius = radius;
+    for (int k = 0; k < 19; ++k)
+        a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
+    a.focusCell = r.mem[visioncell::kFocusEye];
+    a.seeThrough = a.viewer.seeThrough;
+    a.lookOk = false;
+    a.pass = s.pass;
+}
+
+// A viewer whose eyes the pass looks through: one in use, not a corpse, with its eyes on, and
+// a place, aim and radius that are numbers.
+bool LooksAhead(const Robot& r, float radius) {
+    return r.inuse && !r.disableVision && !r.corpse && !std::isnan(r.pos.x) && !std::isnan(r.pos.y) &&
+           !std::isnan(r.aim) && !std::isnan(radius);
+}
+
+// On a worker while the pass goes on, the pass writes records too: of the viewer's record this
+// reads only what no step of the pass writes for another robot than the one at its turn (its
+// place, aim, eye cells and marks), and takes its radius, which a tie may change, from the
+// copies of the spots. The robots it gathers are read from those copies alone.
+void GatherAndLookAhead(SightState& s, int n) {
+    const World& w = *s.owner;
+    SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
+    const float radius = s.spots[static_cast<size_t>(n)].radius;
+    if (!LooksAhead(w.R(n), radius)) {
+        a.pass = 0; // nothing stands for this viewer: the pass looks for itself
+        return;
+    }
+    GatherAhead(w, s, n, radius);
+    a.looked = true;
     a.sight = Sighting{};
     // With no shapes in the world at the start, there are none to stand in the way; one added
     // since fails LookAheadHolds.
-    a.lookOk = ConsiderNear(*s.owner, a.viewer, a.near, a.keys, a.candidates, &s.spots);
+    a.lookOk = ConsiderNear(w, a.viewer, a.near, a.keys, a.candidates, &s.spots);
     if (!a.lookOk) return;
     for (const World::VisionCandidate& c : a.candidates)
         EyesOnCandidate(a.viewer, c, a.sight);
@@ -1210,6 +1251,13 @@ void PauseSight(World& w) {
     pool->Join();
 }
 
+void FinishSight(World& w) {
+    if (!w.Sight || !w.Sight->running) return;
+    ThreadPool* pool = w.Sight->running;
+    w.Sight->running = nullptr;
+    pool->Join();
+}
+
 void ResumeSight(World& w, int from, int to) {
     if (!w.Sight || w.Sight->running || !w.pool || w.pool->Threads() <= 1) return;
     SightState& s = *w.Sight;
@@ -1240,38 +1288,24 @@ void PrepareSight(World& w, int from, int to) {
     to = std::min(to, w.RobotTableTop());
     if (s.ahead.size() < w.RobotTable.size()) s.ahead.resize(w.RobotTable.size());
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
-    // The looks are taken ahead too, unless shapes may stand in the way.
-    const bool look = w.ObstacleCount == 0;
+    if (w.ObstacleCount == 0) {
+        // The gatherings and the looks run beside the pass.
+        for (int n = from; n <= to; ++n)
+            s.ahead[static_cast<size_t>(n)].claim.v.store(SightState::kPending, std::memory_order_relaxed);
+        ResumeSight(w, from, to);
+        return;
+    }
+    // Shapes may stand in the way: only the gatherings are taken ahead, before the pass.
     const World& cw = w;
-    auto gather = [&cw, &s, look](int n) {
+    auto gather = [&cw, &s](int n) {
         SightState::Ahead& a = s.ahead[static_cast<size_t>(n)];
         a.claim.v.store(SightState::kNoLook, std::memory_order_relaxed);
         const Robot& r = cw.R(n);
-        if (!r.inuse || r.disableVision || r.corpse) return;
-        if (std::isnan(r.pos.x) || std::isnan(r.pos.y) || std::isnan(r.aim) || std::isnan(r.radius)) return;
-        KeptEyes& kept = s.kept[static_cast<size_t>(n)];
-        const Viewer v = MakeViewer(cw, n, &kept);
-        GatherNear(cw, v, r.bucketPos, a.keys, a.near);
-        a.kept = kept.version;
-        a.x = r.pos.x;
-        a.y = r.pos.y;
-        a.aim = r.aim;
-        a.radius = r.radius;
-        for (int k = 0; k < 19; ++k)
-            a.cells[static_cast<size_t>(k)] = r.mem[visioncell::kEye1Dir + k];
-        a.looked = look;
-        a.lookOk = false;
-        if (look) {
-            a.viewer = v;
-            a.focusCell = r.mem[visioncell::kFocusEye];
-            a.seeThrough = v.seeThrough;
-            a.claim.v.store(SightState::kPending, std::memory_order_relaxed);
-        }
-        a.pass = s.pass;
+        if (!LooksAhead(r, r.radius)) return;
+        GatherAhead(cw, s, n, r.radius);
+        a.looked = false;
     };
     w.pool->ParallelFor(from, to + 1, gather, 32);
-    // The looks themselves run beside the pass.
-    if (look) ResumeSight(w, from, to);
 }
 
 int16_t ComputeVision(World& w, int n) {
@@ -1279,8 +1313,10 @@ int16_t ComputeVision(World& w, int n) {
     SightState& s = SightOf(w);
     if (s.kept.size() < w.RobotTable.size()) s.kept.resize(w.RobotTable.size());
     KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+    // A worker may still be gathering for this viewer: its claim comes first.
+    const bool lookedAhead = TakeLookAhead(s, n);
     const SightState::Ahead* ahead = AheadFor(w, n);
-    if (ahead && TakeLookAhead(s, n) && LookAheadHolds(w, n, *ahead)) {
+    if (ahead && lookedAhead && LookAheadHolds(w, n, *ahead)) {
         Apply(w, n, ahead->sight);
         return Wrap16(w.R(n).lastSeen);
     }

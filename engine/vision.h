@@ -29,6 +29,9 @@ void PrepareSight(World& w, int from, int to);
 // over); ResumeSight starts them again on the viewers of [from, to] not yet looked at.
 void PauseSight(World& w);
 void ResumeSight(World& w, int from, int to);
+// Waits until the workers have taken every look still to take: then whatever the pass writes
+// can no longer reach them.
+void FinishSight(World& w);
 // Asks the memory for what the eyes of viewer n will read of its look taken beside the pass,
 // a few viewers before the pass gets there: it was written on another core.
 void FetchSightAhead(const World& w, int n);

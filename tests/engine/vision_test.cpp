@@ -388,6 +388,7 @@ TEST(Vision, KeptAndGatheredAheadFollowTheViewer) {
                 copies.emplace(w);
                 LayOutSpotRows(w);
                 PrepareSight(w, 1, 4);
+                FinishSight(w); // the change below comes after the looks
             }
             c.change(w);
             ComputeVision(w, 1);
