@@ -1195,8 +1195,11 @@ void GatherAndLookAhead(SightState& s, int n) {
 bool TakeLookAhead(SightState& s, int n) {
     if (static_cast<size_t>(n) >= s.ahead.size()) return false;
     std::atomic<uint8_t>& state = s.ahead[static_cast<size_t>(n)].claim.v;
-    uint8_t now = SightState::kPending;
-    if (state.compare_exchange_strong(now, SightState::kTaken, std::memory_order_acquire)) return false;
+    // Mostly a worker has long taken the look: reading the claim then leaves its line shared.
+    uint8_t now = state.load(std::memory_order_acquire);
+    if (now == SightState::kPending &&
+        state.compare_exchange_strong(now, SightState::kTaken, std::memory_order_acquire))
+        return false;
     while (now == SightState::kLooking) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
@@ -1231,8 +1234,10 @@ bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
 void FetchSightAhead(const World& w, int n) {
     if (!w.Sight || !w.Sight->running || n < 1 || static_cast<size_t>(n) >= w.Sight->ahead.size()) return;
     const SightState::Ahead& a = w.Sight->ahead[static_cast<size_t>(n)];
-    // Its head, and the look with the first robots it held, without reading any of it yet.
+    // Its head, its kept eyes, and the look with the first robots it held, without reading any
+    // of it yet.
     PrefetchLine(&a);
+    if (static_cast<size_t>(n) < w.Sight->kept.size()) PrefetchLine(&w.Sight->kept[static_cast<size_t>(n)]);
     const char* look = reinterpret_cast<const char*>(&a.claim);
     for (int k = 0; k < 4; ++k)
         PrefetchLine(look + 64 * k);
