@@ -64,13 +64,16 @@ double AtanUnit(double r) {
     if (!(ax > 0) || !(ax < std::numeric_limits<double>::infinity()) ||
         !(ay < std::numeric_limits<double>::infinity()))
         return std::numeric_limits<double>::quiet_NaN();
-    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant.
-    const double q = ay <= ax ? AtanUnit(ay / ax) : kPi / 2 - AtanUnit(ax / ay);
-    double a;
-    if (x > 0)
-        a = y >= 0 ? q : kTwoPi - q;
-    else
-        a = y >= 0 ? kPi - q : kPi + q;
+    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant. Which octant and quadrant a
+    // tangent point lies in is a toss-up from one to the next: both are picked by selects on
+    // one polynomial rather than by branches.
+    const bool low = ay <= ax;
+    const double t = AtanUnit((low ? ay : ax) / (low ? ax : ay));
+    const double q = low ? t : kPi / 2 - t;
+    // base + q or base - q: 0 + q, 2pi - q, pi - q or pi + q.
+    const bool right = x > 0, up = y >= 0;
+    const double base = right ? (up ? 0.0 : kTwoPi) : kPi;
+    const double a = base + (right == up ? q : -q);
     return a > kAngleSlack && a < kTwoPi - kAngleSlack ? a : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -456,7 +459,9 @@ struct SightState {
         uint32_t heldCount = 0;
         Held heldInside[kHeldInside];
         std::vector<Held> heldMore; // those past kHeldInside
-        const Held& HeldAt(size_t i) const { return i < kHeldInside ? heldInside[i] : heldMore[i - kHeldInside]; }
+        const Held& HeldAt(size_t i) const {
+            return i < kHeldInside ? heldInside[i] : heldMore[i - kHeldInside];
+        }
         std::vector<World::VisionCandidate> candidates;
     };
     uint32_t pass = 0;          // counts the gatherings ahead
@@ -844,8 +849,9 @@ void EyesOnCandidate(const Viewer& v, const World::VisionCandidate& c, Sighting&
         double p2x = c.dx + rm * -uy, p2y = c.dy + rm * ux;
         met = EyesMetAt(v.edgeV, v.edgeU, tested, p1x, -p1y, p2x, -p2y);
     }
-    for (int k = 1; k <= 9; ++k) {
-        if (!(met >> k & 1)) continue;
+    // A robot meets two or three eyes: only those are visited.
+    for (; met; met &= met - 1) {
+        const int k = __builtin_ctz(met);
         double value = RobotEyeValue(v.range[k], c.gap);
         int16_t& cell = out.eye[k - 1];
         if (cell >= value) continue;
@@ -1170,8 +1176,9 @@ bool TakeLookAhead(SightState& s, int n) {
 // robots of the pass may have grown or shrunk). Shapes are never looked at ahead.
 bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
     const Robot& r = w.R(n);
-    if (!a.looked || !a.lookOk || Bits(r.radius) != Bits(a.radius) || r.mem[visioncell::kFocusEye] != a.focusCell ||
-        (w.A().ShapesSeeThrough != 0) != a.seeThrough || w.ObstacleCount != 0)
+    if (!a.looked || !a.lookOk || Bits(r.radius) != Bits(a.radius) ||
+        r.mem[visioncell::kFocusEye] != a.focusCell || (w.A().ShapesSeeThrough != 0) != a.seeThrough ||
+        w.ObstacleCount != 0)
         return false;
     for (size_t i = 0; i < a.heldCount; ++i) {
         const SightState::Ahead::Held& h = a.HeldAt(i);

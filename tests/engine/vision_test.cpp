@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include "engine/numeric.h"
 #include "engine/sense_fixture.h"
@@ -421,6 +422,23 @@ TEST(Vision, CheapAngleStaysWithinItsSlack) {
         }
     }
     EXPECT_GT(cheap, 2000000);
+    // On the diagonals, where the polynomial switches between y / x and x / y, and on the
+    // axes, where the quadrant switches, each at the angle it stands for.
+    for (auto [x, y, angle] : {std::tuple{1.0, 1.0, kPi / 4},
+                               {-1.0, 1.0, 3 * kPi / 4},
+                               {-1.0, -1.0, 5 * kPi / 4},
+                               {1.0, -1.0, 7 * kPi / 4},
+                               {3e-200, 3e-200, kPi / 4},
+                               {-7e250, -7e250, 5 * kPi / 4},
+                               {-1.0, 0.0, kPi},
+                               {-1.0, -0.0, kPi},
+                               {-2.0, 1e-300, kPi},
+                               {1e-300, 1.0, kPi / 2},
+                               {-1e-300, 1.0, kPi / 2},
+                               {1e-300, -1.0, 3 * kPi / 2},
+                               {-1e-300, -1.0, 3 * kPi / 2},
+                               {1.0, -1e-3, kTwoPi - 1e-3 + 1e-9 / 3}})
+        EXPECT_NEAR(AngleUpNear(x, y), angle, 2e-8) << x << " " << y;
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     for (auto [x, y] : {std::pair{1.0, 0.0},
                         {1.0, -0.0},
