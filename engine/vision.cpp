@@ -16,6 +16,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/numeric.h"
 #include "engine/spots.h"
@@ -79,19 +82,48 @@ double AtanUnit(double r) {
 
 // ArcsMet. The tests are those of InArc and of an arc lying inside the robot's, joined without
 // branches since few go the same way twice running.
+[[gnu::always_inline]] inline bool EyeMet(double ev, double eu, bool robotWrap, double a1, double a2) {
+    const bool c1v = ev <= a1, c1u = a1 <= eu, c2v = ev <= a2, c2u = a2 <= eu;
+    const bool e1u = eu <= a1, e2v = a2 <= ev;
+    const bool wraps = (c1v | c1u) | (c2v | c2u) | (robotWrap & e2v & e1u);
+    const bool plain = (c1v & c1u) | (c2v & c2u) | (!robotWrap & e2v & e1u) | (robotWrap & (e1u | e2v));
+    // An arc wraps past 0 where its clockwise edge lies beyond the other.
+    return ev > eu ? wraps : plain;
+}
+
+#if defined(__SSE2__)
+// The same tests on two eyes at once: the comparisons are exact, so each bit is as above.
+[[gnu::always_inline]] inline unsigned EyePairMet(__m128d ev, __m128d eu, __m128d robotWrap, __m128d a1,
+                                                  __m128d a2) {
+    const __m128d c1v = _mm_cmple_pd(ev, a1), c1u = _mm_cmple_pd(a1, eu), c2v = _mm_cmple_pd(ev, a2),
+                  c2u = _mm_cmple_pd(a2, eu);
+    const __m128d e1u = _mm_cmple_pd(eu, a1), e2v = _mm_cmple_pd(a2, ev);
+    const __m128d inside = _mm_and_pd(e2v, e1u);
+    const __m128d wraps =
+        _mm_or_pd(_mm_or_pd(c1v, c1u), _mm_or_pd(_mm_or_pd(c2v, c2u), _mm_and_pd(robotWrap, inside)));
+    const __m128d plain =
+        _mm_or_pd(_mm_or_pd(_mm_and_pd(c1v, c1u), _mm_and_pd(c2v, c2u)),
+                  _mm_or_pd(_mm_andnot_pd(robotWrap, inside), _mm_and_pd(robotWrap, _mm_or_pd(e1u, e2v))));
+    const __m128d wrap = _mm_cmpgt_pd(ev, eu);
+    return static_cast<unsigned>(
+        _mm_movemask_pd(_mm_or_pd(_mm_and_pd(wrap, wraps), _mm_andnot_pd(wrap, plain))));
+}
+#endif
+
 [[gnu::always_inline]] inline unsigned EyesMet(const double v[9], const double u[9], unsigned tested,
                                                double a1, double a2) {
     const bool robotWrap = a2 > a1;
     unsigned met = 0;
-    for (int k = 0; k < 9; ++k) {
-        const double ev = v[k], eu = u[k];
-        const bool c1v = ev <= a1, c1u = a1 <= eu, c2v = ev <= a2, c2u = a2 <= eu;
-        const bool e1u = eu <= a1, e2v = a2 <= ev;
-        const bool wraps = (c1v | c1u) | (c2v | c2u) | (robotWrap & e2v & e1u);
-        const bool plain = (c1v & c1u) | (c2v & c2u) | (!robotWrap & e2v & e1u) | (robotWrap & (e1u | e2v));
-        // An arc wraps past 0 where its clockwise edge lies beyond the other.
-        met |= unsigned(ev > eu ? wraps : plain) << (k + 1);
-    }
+#if defined(__SSE2__)
+    const __m128d w = _mm_castsi128_pd(_mm_set1_epi64x(robotWrap ? -1 : 0));
+    const __m128d b1 = _mm_set1_pd(a1), b2 = _mm_set1_pd(a2);
+    for (int k = 0; k < 8; k += 2)
+        met |= EyePairMet(_mm_loadu_pd(v + k), _mm_loadu_pd(u + k), w, b1, b2) << (k + 1);
+    met |= unsigned(EyeMet(v[8], u[8], robotWrap, a1, a2)) << 9;
+#else
+    for (int k = 0; k < 9; ++k)
+        met |= unsigned(EyeMet(v[k], u[k], robotWrap, a1, a2)) << (k + 1);
+#endif
     return met & tested;
 }
 
@@ -101,13 +133,35 @@ double AtanUnit(double r) {
 [[gnu::always_inline]] inline unsigned EyesMetAt(const double v[9], const double u[9], unsigned tested,
                                                  double x1, double y1, double x2, double y2) {
     const double n1 = CheapAngleUp(x1, y1), n2 = CheapAngleUp(x2, y2);
-    double clear = std::isnan(n1) || std::isnan(n2) ? 0 : std::fabs(n1 - n2) / 2;
+    if (std::isnan(n1) || std::isnan(n2)) return EyesMet(v, u, tested, AngleUp(x1, y1), AngleUp(x2, y2));
+    // The nearest an angle comes to the other or to an edge; a NaN edge leaves it to the
+    // exact angles.
+    double clear = std::fabs(n1 - n2) / 2;
+    bool odd = false;
+#if defined(__SSE2__)
+    const __m128d sign = _mm_set1_pd(-0.0), m1 = _mm_set1_pd(n1), m2 = _mm_set1_pd(n2);
+    __m128d near = _mm_set1_pd(clear), bad = _mm_setzero_pd();
+    auto pair = [&](__m128d ev, __m128d eu) {
+        const __m128d d = _mm_min_pd(
+            _mm_min_pd(_mm_andnot_pd(sign, _mm_sub_pd(m1, ev)), _mm_andnot_pd(sign, _mm_sub_pd(m1, eu))),
+            _mm_min_pd(_mm_andnot_pd(sign, _mm_sub_pd(m2, ev)), _mm_andnot_pd(sign, _mm_sub_pd(m2, eu))));
+        bad = _mm_or_pd(bad, _mm_cmpunord_pd(ev, eu));
+        near = _mm_min_pd(near, d);
+    };
+    for (int k = 0; k < 8; k += 2)
+        pair(_mm_loadu_pd(v + k), _mm_loadu_pd(u + k));
+    pair(_mm_load1_pd(v + 8), _mm_load1_pd(u + 8));
+    clear = std::min(_mm_cvtsd_f64(near), _mm_cvtsd_f64(_mm_unpackhi_pd(near, near)));
+    odd = _mm_movemask_pd(bad) != 0;
+#else
     for (int k = 0; k < 9; ++k) {
         const double d = std::min(std::min(std::fabs(n1 - v[k]), std::fabs(n1 - u[k])),
                                   std::min(std::fabs(n2 - v[k]), std::fabs(n2 - u[k])));
-        clear = clear < d ? clear : d;
+        odd |= std::isnan(d);
+        clear = std::min(clear, d);
     }
-    if (clear > kAngleSlack) return EyesMet(v, u, tested, n1, n2);
+#endif
+    if (!odd && clear > kAngleSlack) return EyesMet(v, u, tested, n1, n2);
     return EyesMet(v, u, tested, AngleUp(x1, y1), AngleUp(x2, y2));
 }
 
