@@ -456,7 +456,8 @@ bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle
 // ahead for each viewer of the eyes' pass.
 struct SightState {
     uint32_t layout = 0; // the row layout the grid was built from; 0 for none
-    double cell = 1000;  // side of a grid cell, twips
+    double cell = 1000;  // height of a grid cell, twips
+    double cellX = 1000; // its width
     int nx = 0, ny = 0;
     // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
     // within the cell), its copied position and its bucket, side by side so that a look reads
@@ -575,16 +576,24 @@ bool SightGridLive(const World& w) {
     return w.Sight && w.SpotsLive && w.RowsLive && w.Sight->layout != 0 && w.Sight->layout == w.RowsLayout;
 }
 
-// Sorts the places of the rows into square cells by their copied positions; a position off
+// Cells narrower than high: a look walks whole rows of cells, each cut to the columns its
+// reach and sides allow, and narrow columns leave less beyond those bounds to test, while
+// each row costs a few roots and divisions of its own.
+constexpr double kCellHeight = 1000, kCellWidth = 125;
+
+// Sorts the places of the rows into cells by their copied positions; a position off
 // the field goes to the nearest border cell.
 void BuildSightGrid(const World& w, SightState& s) {
     s.layout = 0;
     const double width = std::max<double>(1, w.A().FieldWidth),
                  height = std::max<double>(1, w.A().FieldHeight);
-    s.cell = 1000;
-    while (std::ceil(width / s.cell) * std::ceil(height / s.cell) > 4e6)
+    s.cell = kCellHeight;
+    s.cellX = kCellWidth;
+    while (std::ceil(width / s.cellX) * std::ceil(height / s.cell) > 4e6) {
         s.cell *= 2;
-    s.nx = static_cast<int>(std::ceil(width / s.cell));
+        s.cellX *= 2;
+    }
+    s.nx = static_cast<int>(std::ceil(width / s.cellX));
     s.ny = static_cast<int>(std::ceil(height / s.cell));
     const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
     const size_t rows = w.RowRobot.size();
@@ -601,7 +610,7 @@ void BuildSightGrid(const World& w, SightState& s) {
             cellOf[j] = static_cast<uint32_t>(cells);
             continue;
         }
-        const double cx = std::clamp(std::floor(double(fx) / s.cell), 0.0, double(s.nx - 1));
+        const double cx = std::clamp(std::floor(double(fx) / s.cellX), 0.0, double(s.nx - 1));
         const double cy = std::clamp(std::floor(double(fy) / s.cell), 0.0, double(s.ny - 1));
         cellOf[j] = static_cast<uint32_t>(cx) + static_cast<uint32_t>(cy) * static_cast<uint32_t>(s.nx);
         ++s.start[cellOf[j] + 1];
@@ -652,13 +661,13 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
         return dx < -1 || dx > 1 || dy < -1 || dy > 1 ? -1 : rank[(dy + 1) * 3 + dx + 1];
     };
     const double reach = std::sqrt(nearSq) + 1;
-    auto span = [&](double p, int count, int& lo, int& hi) {
-        lo = static_cast<int>(std::clamp(std::floor((p - reach) / s.cell), 0.0, double(count - 1)));
-        hi = static_cast<int>(std::clamp(std::floor((p + reach) / s.cell), 0.0, double(count - 1)));
+    auto span = [&](double p, double side, int count, int& lo, int& hi) {
+        lo = static_cast<int>(std::clamp(std::floor((p - reach) / side), 0.0, double(count - 1)));
+        hi = static_cast<int>(std::clamp(std::floor((p + reach) / side), 0.0, double(count - 1)));
     };
     int x0, x1, y0, y1;
-    span(v.px, s.nx, x0, x1);
-    span(v.py, s.ny, y0, y1);
+    span(v.px, s.cellX, s.nx, x0, x1);
+    span(v.py, s.cell, s.ny, y0, y1);
     // The sides stand in for the cone test of the rows: with the largest radius, that test
     // keeps every robot the exact one keeps (engine/spots.h), and so do the sides.
     const ConeSides sides = SidesOf(v, w.RadiusCeiling);
@@ -698,9 +707,9 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
             return;
         }
         lo = std::max(lo, static_cast<int>(
-                              std::clamp(std::floor((v.px + xl - slack) / s.cell), 0.0, double(s.nx - 1))));
+                              std::clamp(std::floor((v.px + xl - slack) / s.cellX), 0.0, double(s.nx - 1))));
         hi = std::min(hi, static_cast<int>(
-                              std::clamp(std::floor((v.px + xh + slack) / s.cell), 0.0, double(s.nx - 1))));
+                              std::clamp(std::floor((v.px + xh + slack) / s.cellX), 0.0, double(s.nx - 1))));
     };
     size_t count = 0;
     for (int cy = y0; cy <= y1; ++cy) {
