@@ -639,12 +639,10 @@ void BuildSightGrid(const World& w, SightState& s) {
 // The robots of the viewer's bucket and its neighbours whose copies lie within reach, in the
 // order of the bucket walk (bucket by bucket, filing order within each), found through the
 // sight grid. False when the grid cannot stand in for the walk here.
-bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, const World::Bucket& own,
-                       size_t ownCell, double nearSq, std::vector<uint64_t>& keys,
-                       std::vector<int16_t>& out) {
+// (ox, oy) is the viewer's bucket in the grid.
+bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, const World::Bucket& own, int ox,
+                       int oy, double nearSq, std::vector<uint64_t>& keys, std::vector<int16_t>& out) {
     if (!std::isfinite(v.px) || !std::isfinite(v.py) || !std::isfinite(nearSq)) return false;
-    const int ox = static_cast<int>(ownCell % static_cast<size_t>(w.BucketsX));
-    const int oy = static_cast<int>(ownCell / static_cast<size_t>(w.BucketsX));
     // The place of each bucket around the viewer's in the walk; -1 outside it.
     int rank[9];
     std::fill(std::begin(rank), std::end(rank), -1);
@@ -800,7 +798,11 @@ void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint
         const double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
         if (bound >= 0) nearSq = bound * bound;
     }
-    if (SightGridLive(w) && GatherThroughGrid(w, *w.Sight, v, *own, ownCell, nearSq, keys, out)) return;
+    // The bucket's column and row as BucketAtCell took them, without dividing its place by the
+    // grid's width.
+    if (SightGridLive(w) && GatherThroughGrid(w, *w.Sight, v, *own, static_cast<int>(bucket.x),
+                                              static_cast<int>(bucket.y), nearSq, keys, out))
+        return;
     GatherFromBucket(w, *own, ownCell, v.px, v.py, nearSq, v, out);
     for (int i = 1; i <= 8; ++i) {
         const World::BucketCoord c = own->neighbours[i];
@@ -899,9 +901,16 @@ void EyesOnCandidate(const Viewer& v, const World::VisionCandidate& c, Sighting&
     if (!wanted) return;
     const int m = c.robot;
     const double rm = c.radius;
-    unsigned tested = 0;
-    for (int k = 1; k <= 9; ++k)
+    // The eyes whose range reaches it.
+    unsigned tested = unsigned(!(c.gap > v.range[9])) << 9;
+#if defined(__SSE2__)
+    const __m128d gap = _mm_set1_pd(c.gap);
+    for (int k = 1; k < 9; k += 2)
+        tested |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmpngt_pd(gap, _mm_loadu_pd(v.range + k)))) << k;
+#else
+    for (int k = 1; k < 9; ++k)
         tested |= unsigned(!(c.gap > v.range[k])) << k;
+#endif
     unsigned met;
     if (c.dist == 0) {
         // Two robots on the same spot: the other fills every eye.
