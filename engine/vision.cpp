@@ -176,6 +176,11 @@ double NormaliseDirection(double c) {
     return c;
 }
 
+// How far an eye's direction cell turns it.
+double EyeTurn(int16_t dirCell) {
+    return (dirCell % 1256) / 200.0;
+}
+
 struct EyeArc {
     double v = 0; // clockwise edge
     double u = 0; // anticlockwise edge
@@ -336,6 +341,7 @@ struct KeptEyes {
     double maxRange = 0;
     double range[10] = {};
     double half[10] = {}; // each eye's half-width against robots
+    double turn[10] = {}; // each eye's turn from its place beside the middle one, as EyeDirection adds it
 };
 
 // Whether a viewer's 19 eye cells match those kept, compared a word at a time.
@@ -380,16 +386,18 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
             std::copy_n(kept->range, 10, v.range);
             v.maxRange = kept->maxRange;
         }
-        double fresh[10] = {};
+        double fresh[10] = {}, freshTurn[10] = {};
         double* half = sameCells ? kept->half : fresh;
+        double* turn = sameCells ? kept->turn : freshTurn;
         for (int k = 1; k <= 9; ++k) {
             if (!sameCells) {
                 int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
                 v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
                 half[k] = RobotEyeHalfWidth(wk);
                 v.maxRange = std::max(v.maxRange, v.range[k]);
+                turn[k] = EyeTurn(r.mem[visioncell::kEye1Dir + k - 1]);
             }
-            v.dir[k] = EyeDirection(w, n, k);
+            v.dir[k] = NormaliseDirection(static_cast<double>(r.aim) + (5 - k) * kEyeStep + turn[k]);
             const EyeArc arc = RobotEyeArc(v.dir[k], half[k]);
             v.edgeV[k - 1] = arc.v;
             v.edgeU[k - 1] = arc.u;
@@ -410,6 +418,7 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr) {
             if (!sameCells) {
                 std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
                 std::copy_n(fresh, 10, kept->half);
+                std::copy_n(freshTurn, 10, kept->turn);
                 std::copy_n(v.range, 10, kept->range);
                 kept->maxRange = v.maxRange;
             }
@@ -1111,9 +1120,8 @@ double SightRangeForWidth(int w) {
 
 double EyeDirection(const World& w, int n, int k) {
     const Robot& r = w.R(n);
-    int16_t dk = r.mem[visioncell::kEye1Dir + k - 1];
-    double c = static_cast<double>(r.aim) + (5 - k) * kEyeStep + (dk % 1256) / 200.0;
-    return NormaliseDirection(c);
+    return NormaliseDirection(static_cast<double>(r.aim) + (5 - k) * kEyeStep +
+                              EyeTurn(r.mem[visioncell::kEye1Dir + k - 1]));
 }
 
 int FocusEyeNumber(int16_t focusCell) {
