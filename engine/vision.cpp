@@ -16,6 +16,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/numeric.h"
 #include "engine/spots.h"
@@ -64,31 +67,63 @@ double AtanUnit(double r) {
     if (!(ax > 0) || !(ax < std::numeric_limits<double>::infinity()) ||
         !(ay < std::numeric_limits<double>::infinity()))
         return std::numeric_limits<double>::quiet_NaN();
-    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant.
-    const double q = ay <= ax ? AtanUnit(ay / ax) : kPi / 2 - AtanUnit(ax / ay);
-    double a;
-    if (x > 0)
-        a = y >= 0 ? q : kTwoPi - q;
-    else
-        a = y >= 0 ? kPi - q : kPi + q;
+    // The angle of (|x|, |y|) in 0..pi/2, then its quadrant. Which octant and quadrant a
+    // tangent point lies in is a toss-up from one to the next: both are picked by selects on
+    // one polynomial rather than by branches.
+    const bool low = ay <= ax;
+    const double t = AtanUnit((low ? ay : ax) / (low ? ax : ay));
+    const double q = low ? t : kPi / 2 - t;
+    // base + q or base - q: 0 + q, 2pi - q, pi - q or pi + q.
+    const bool right = x > 0, up = y >= 0;
+    const double base = right ? (up ? 0.0 : kTwoPi) : kPi;
+    const double a = base + (right == up ? q : -q);
     return a > kAngleSlack && a < kTwoPi - kAngleSlack ? a : std::numeric_limits<double>::quiet_NaN();
 }
 
 // ArcsMet. The tests are those of InArc and of an arc lying inside the robot's, joined without
 // branches since few go the same way twice running.
+[[gnu::always_inline]] inline bool EyeMet(double ev, double eu, bool robotWrap, double a1, double a2) {
+    const bool c1v = ev <= a1, c1u = a1 <= eu, c2v = ev <= a2, c2u = a2 <= eu;
+    const bool e1u = eu <= a1, e2v = a2 <= ev;
+    const bool wraps = (c1v | c1u) | (c2v | c2u) | (robotWrap & e2v & e1u);
+    const bool plain = (c1v & c1u) | (c2v & c2u) | (!robotWrap & e2v & e1u) | (robotWrap & (e1u | e2v));
+    // An arc wraps past 0 where its clockwise edge lies beyond the other.
+    return ev > eu ? wraps : plain;
+}
+
+#if defined(__SSE2__)
+// The same tests on two eyes at once: the comparisons are exact, so each bit is as above.
+[[gnu::always_inline]] inline unsigned EyePairMet(__m128d ev, __m128d eu, __m128d robotWrap, __m128d a1,
+                                                  __m128d a2) {
+    const __m128d c1v = _mm_cmple_pd(ev, a1), c1u = _mm_cmple_pd(a1, eu), c2v = _mm_cmple_pd(ev, a2),
+                  c2u = _mm_cmple_pd(a2, eu);
+    const __m128d e1u = _mm_cmple_pd(eu, a1), e2v = _mm_cmple_pd(a2, ev);
+    const __m128d inside = _mm_and_pd(e2v, e1u);
+    const __m128d wraps =
+        _mm_or_pd(_mm_or_pd(c1v, c1u), _mm_or_pd(_mm_or_pd(c2v, c2u), _mm_and_pd(robotWrap, inside)));
+    const __m128d plain =
+        _mm_or_pd(_mm_or_pd(_mm_and_pd(c1v, c1u), _mm_and_pd(c2v, c2u)),
+                  _mm_or_pd(_mm_andnot_pd(robotWrap, inside), _mm_and_pd(robotWrap, _mm_or_pd(e1u, e2v))));
+    const __m128d wrap = _mm_cmpgt_pd(ev, eu);
+    return static_cast<unsigned>(
+        _mm_movemask_pd(_mm_or_pd(_mm_and_pd(wrap, wraps), _mm_andnot_pd(wrap, plain))));
+}
+#endif
+
 [[gnu::always_inline]] inline unsigned EyesMet(const double v[9], const double u[9], unsigned tested,
                                                double a1, double a2) {
     const bool robotWrap = a2 > a1;
     unsigned met = 0;
-    for (int k = 0; k < 9; ++k) {
-        const double ev = v[k], eu = u[k];
-        const bool c1v = ev <= a1, c1u = a1 <= eu, c2v = ev <= a2, c2u = a2 <= eu;
-        const bool e1u = eu <= a1, e2v = a2 <= ev;
-        const bool wraps = (c1v | c1u) | (c2v | c2u) | (robotWrap & e2v & e1u);
-        const bool plain = (c1v & c1u) | (c2v & c2u) | (!robotWrap & e2v & e1u) | (robotWrap & (e1u | e2v));
-        // An arc wraps past 0 where its clockwise edge lies beyond the other.
-        met |= unsigned(ev > eu ? wraps : plain) << (k + 1);
-    }
+#if defined(__SSE2__)
+    const __m128d w = _mm_castsi128_pd(_mm_set1_epi64x(robotWrap ? -1 : 0));
+    const __m128d b1 = _mm_set1_pd(a1), b2 = _mm_set1_pd(a2);
+    for (int k = 0; k < 8; k += 2)
+        met |= EyePairMet(_mm_loadu_pd(v + k), _mm_loadu_pd(u + k), w, b1, b2) << (k + 1);
+    met |= unsigned(EyeMet(v[8], u[8], robotWrap, a1, a2)) << 9;
+#else
+    for (int k = 0; k < 9; ++k)
+        met |= unsigned(EyeMet(v[k], u[k], robotWrap, a1, a2)) << (k + 1);
+#endif
     return met & tested;
 }
 
@@ -98,13 +133,35 @@ double AtanUnit(double r) {
 [[gnu::always_inline]] inline unsigned EyesMetAt(const double v[9], const double u[9], unsigned tested,
                                                  double x1, double y1, double x2, double y2) {
     const double n1 = CheapAngleUp(x1, y1), n2 = CheapAngleUp(x2, y2);
-    double clear = std::isnan(n1) || std::isnan(n2) ? 0 : std::fabs(n1 - n2) / 2;
+    if (std::isnan(n1) || std::isnan(n2)) return EyesMet(v, u, tested, AngleUp(x1, y1), AngleUp(x2, y2));
+    // The nearest an angle comes to the other or to an edge; a NaN edge leaves it to the
+    // exact angles.
+    double clear = std::fabs(n1 - n2) / 2;
+    bool odd = false;
+#if defined(__SSE2__)
+    const __m128d sign = _mm_set1_pd(-0.0), m1 = _mm_set1_pd(n1), m2 = _mm_set1_pd(n2);
+    __m128d near = _mm_set1_pd(clear), bad = _mm_setzero_pd();
+    auto pair = [&](__m128d ev, __m128d eu) {
+        const __m128d d = _mm_min_pd(
+            _mm_min_pd(_mm_andnot_pd(sign, _mm_sub_pd(m1, ev)), _mm_andnot_pd(sign, _mm_sub_pd(m1, eu))),
+            _mm_min_pd(_mm_andnot_pd(sign, _mm_sub_pd(m2, ev)), _mm_andnot_pd(sign, _mm_sub_pd(m2, eu))));
+        bad = _mm_or_pd(bad, _mm_cmpunord_pd(ev, eu));
+        near = _mm_min_pd(near, d);
+    };
+    for (int k = 0; k < 8; k += 2)
+        pair(_mm_loadu_pd(v + k), _mm_loadu_pd(u + k));
+    pair(_mm_load1_pd(v + 8), _mm_load1_pd(u + 8));
+    clear = std::min(_mm_cvtsd_f64(near), _mm_cvtsd_f64(_mm_unpackhi_pd(near, near)));
+    odd = _mm_movemask_pd(bad) != 0;
+#else
     for (int k = 0; k < 9; ++k) {
         const double d = std::min(std::min(std::fabs(n1 - v[k]), std::fabs(n1 - u[k])),
                                   std::min(std::fabs(n2 - v[k]), std::fabs(n2 - u[k])));
-        clear = clear < d ? clear : d;
+        odd |= std::isnan(d);
+        clear = std::min(clear, d);
     }
-    if (clear > kAngleSlack) return EyesMet(v, u, tested, n1, n2);
+#endif
+    if (!odd && clear > kAngleSlack) return EyesMet(v, u, tested, n1, n2);
     return EyesMet(v, u, tested, AngleUp(x1, y1), AngleUp(x2, y2));
 }
 
@@ -117,6 +174,11 @@ double NormaliseDirection(double c) {
     while (c < 0)
         c += kTwoPi;
     return c;
+}
+
+// How far an eye's direction cell turns it.
+double EyeTurn(int16_t dirCell) {
+    return (dirCell % 1256) / 200.0;
 }
 
 struct EyeArc {
@@ -279,6 +341,7 @@ struct KeptEyes {
     double maxRange = 0;
     double range[10] = {};
     double half[10] = {}; // each eye's half-width against robots
+    double turn[10] = {}; // each eye's turn from its place beside the middle one, as EyeDirection adds it
 };
 
 // Whether a viewer's 19 eye cells match those kept, compared a word at a time.
@@ -324,16 +387,18 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr, const float* 
             std::copy_n(kept->range, 10, v.range);
             v.maxRange = kept->maxRange;
         }
-        double fresh[10] = {};
+        double fresh[10] = {}, freshTurn[10] = {};
         double* half = sameCells ? kept->half : fresh;
+        double* turn = sameCells ? kept->turn : freshTurn;
         for (int k = 1; k <= 9; ++k) {
             if (!sameCells) {
                 int16_t wk = r.mem[visioncell::kEye1Width + k - 1];
                 v.range[k] = SightRangeForWidth(EffectiveEyeWidth(wk));
                 half[k] = RobotEyeHalfWidth(wk);
                 v.maxRange = std::max(v.maxRange, v.range[k]);
+                turn[k] = EyeTurn(r.mem[visioncell::kEye1Dir + k - 1]);
             }
-            v.dir[k] = EyeDirection(w, n, k);
+            v.dir[k] = NormaliseDirection(static_cast<double>(r.aim) + (5 - k) * kEyeStep + turn[k]);
             const EyeArc arc = RobotEyeArc(v.dir[k], half[k]);
             v.edgeV[k - 1] = arc.v;
             v.edgeU[k - 1] = arc.u;
@@ -354,6 +419,7 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr, const float* 
             if (!sameCells) {
                 std::copy_n(&r.mem[visioncell::kEye1Dir], kept->cells.size(), kept->cells.begin());
                 std::copy_n(fresh, 10, kept->half);
+                std::copy_n(freshTurn, 10, kept->turn);
                 std::copy_n(v.range, 10, kept->range);
                 kept->maxRange = v.maxRange;
             }
@@ -400,7 +466,8 @@ bool SightCrossesRect(double px, double py, double qx, double qy, const Obstacle
 // ahead for each viewer of the eyes' pass.
 struct SightState {
     uint32_t layout = 0; // the row layout the grid was built from; 0 for none
-    double cell = 1000;  // side of a grid cell, twips
+    double cell = 1000;  // height of a grid cell, twips
+    double cellX = 1000; // its width
     int nx = 0, ny = 0;
     // Cell c holds entries start[c] .. start[c + 1] - 1: each a place in the rows (ascending
     // within the cell), its copied position and its bucket, side by side so that a look reads
@@ -457,7 +524,9 @@ struct SightState {
         uint32_t heldCount = 0;
         Held heldInside[kHeldInside];
         std::vector<Held> heldMore; // those past kHeldInside
-        const Held& HeldAt(size_t i) const { return i < kHeldInside ? heldInside[i] : heldMore[i - kHeldInside]; }
+        const Held& HeldAt(size_t i) const {
+            return i < kHeldInside ? heldInside[i] : heldMore[i - kHeldInside];
+        }
         std::vector<World::VisionCandidate> candidates;
     };
     uint32_t pass = 0;          // counts the gatherings ahead
@@ -517,16 +586,24 @@ bool SightGridLive(const World& w) {
     return w.Sight && w.SpotsLive && w.RowsLive && w.Sight->layout != 0 && w.Sight->layout == w.RowsLayout;
 }
 
-// Sorts the places of the rows into square cells by their copied positions; a position off
+// Cells narrower than high: a look walks whole rows of cells, each cut to the columns its
+// reach and sides allow, and narrow columns leave less beyond those bounds to test, while
+// each row costs a few roots and divisions of its own.
+constexpr double kCellHeight = 1000, kCellWidth = 125;
+
+// Sorts the places of the rows into cells by their copied positions; a position off
 // the field goes to the nearest border cell.
 void BuildSightGrid(const World& w, SightState& s) {
     s.layout = 0;
     const double width = std::max<double>(1, w.A().FieldWidth),
                  height = std::max<double>(1, w.A().FieldHeight);
-    s.cell = 1000;
-    while (std::ceil(width / s.cell) * std::ceil(height / s.cell) > 4e6)
+    s.cell = kCellHeight;
+    s.cellX = kCellWidth;
+    while (std::ceil(width / s.cellX) * std::ceil(height / s.cell) > 4e6) {
         s.cell *= 2;
-    s.nx = static_cast<int>(std::ceil(width / s.cell));
+        s.cellX *= 2;
+    }
+    s.nx = static_cast<int>(std::ceil(width / s.cellX));
     s.ny = static_cast<int>(std::ceil(height / s.cell));
     const size_t cells = static_cast<size_t>(s.nx) * static_cast<size_t>(s.ny);
     const size_t rows = w.RowRobot.size();
@@ -543,7 +620,7 @@ void BuildSightGrid(const World& w, SightState& s) {
             cellOf[j] = static_cast<uint32_t>(cells);
             continue;
         }
-        const double cx = std::clamp(std::floor(double(fx) / s.cell), 0.0, double(s.nx - 1));
+        const double cx = std::clamp(std::floor(double(fx) / s.cellX), 0.0, double(s.nx - 1));
         const double cy = std::clamp(std::floor(double(fy) / s.cell), 0.0, double(s.ny - 1));
         cellOf[j] = static_cast<uint32_t>(cx) + static_cast<uint32_t>(cy) * static_cast<uint32_t>(s.nx);
         ++s.start[cellOf[j] + 1];
@@ -572,12 +649,10 @@ void BuildSightGrid(const World& w, SightState& s) {
 // The robots of the viewer's bucket and its neighbours whose copies lie within reach, in the
 // order of the bucket walk (bucket by bucket, filing order within each), found through the
 // sight grid. False when the grid cannot stand in for the walk here.
-bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, const World::Bucket& own,
-                       size_t ownCell, double nearSq, std::vector<uint64_t>& keys,
-                       std::vector<int16_t>& out) {
+// (ox, oy) is the viewer's bucket in the grid.
+bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, const World::Bucket& own, int ox,
+                       int oy, double nearSq, std::vector<uint64_t>& keys, std::vector<int16_t>& out) {
     if (!std::isfinite(v.px) || !std::isfinite(v.py) || !std::isfinite(nearSq)) return false;
-    const int ox = static_cast<int>(ownCell % static_cast<size_t>(w.BucketsX));
-    const int oy = static_cast<int>(ownCell / static_cast<size_t>(w.BucketsX));
     // The place of each bucket around the viewer's in the walk; -1 outside it.
     int rank[9];
     std::fill(std::begin(rank), std::end(rank), -1);
@@ -594,13 +669,13 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
         return dx < -1 || dx > 1 || dy < -1 || dy > 1 ? -1 : rank[(dy + 1) * 3 + dx + 1];
     };
     const double reach = std::sqrt(nearSq) + 1;
-    auto span = [&](double p, int count, int& lo, int& hi) {
-        lo = static_cast<int>(std::clamp(std::floor((p - reach) / s.cell), 0.0, double(count - 1)));
-        hi = static_cast<int>(std::clamp(std::floor((p + reach) / s.cell), 0.0, double(count - 1)));
+    auto span = [&](double p, double side, int count, int& lo, int& hi) {
+        lo = static_cast<int>(std::clamp(std::floor((p - reach) / side), 0.0, double(count - 1)));
+        hi = static_cast<int>(std::clamp(std::floor((p + reach) / side), 0.0, double(count - 1)));
     };
     int x0, x1, y0, y1;
-    span(v.px, s.nx, x0, x1);
-    span(v.py, s.ny, y0, y1);
+    span(v.px, s.cellX, s.nx, x0, x1);
+    span(v.py, s.cell, s.ny, y0, y1);
     // The sides stand in for the cone test of the rows: with the largest radius, that test
     // keeps every robot the exact one keeps (engine/spots.h), and so do the sides.
     const ConeSides sides = SidesOf(v, w.RadiusCeiling);
@@ -640,9 +715,9 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
             return;
         }
         lo = std::max(lo, static_cast<int>(
-                              std::clamp(std::floor((v.px + xl - slack) / s.cell), 0.0, double(s.nx - 1))));
+                              std::clamp(std::floor((v.px + xl - slack) / s.cellX), 0.0, double(s.nx - 1))));
         hi = std::min(hi, static_cast<int>(
-                              std::clamp(std::floor((v.px + xh + slack) / s.cell), 0.0, double(s.nx - 1))));
+                              std::clamp(std::floor((v.px + xh + slack) / s.cellX), 0.0, double(s.nx - 1))));
     };
     size_t count = 0;
     for (int cy = y0; cy <= y1; ++cy) {
@@ -733,7 +808,11 @@ void GatherNear(const World& w, const Viewer& v, Vector bucket, std::vector<uint
         const double bound = reach + 1e-7 * std::fabs(reach) + 1e-6;
         if (bound >= 0) nearSq = bound * bound;
     }
-    if (SightGridLive(w) && GatherThroughGrid(w, *w.Sight, v, *own, ownCell, nearSq, keys, out)) return;
+    // The bucket's column and row as BucketAtCell took them, without dividing its place by the
+    // grid's width.
+    if (SightGridLive(w) && GatherThroughGrid(w, *w.Sight, v, *own, static_cast<int>(bucket.x),
+                                              static_cast<int>(bucket.y), nearSq, keys, out))
+        return;
     GatherFromBucket(w, *own, ownCell, v.px, v.py, nearSq, v, out);
     for (int i = 1; i <= 8; ++i) {
         const World::BucketCoord c = own->neighbours[i];
@@ -832,9 +911,16 @@ void EyesOnCandidate(const Viewer& v, const World::VisionCandidate& c, Sighting&
     if (!wanted) return;
     const int m = c.robot;
     const double rm = c.radius;
-    unsigned tested = 0;
-    for (int k = 1; k <= 9; ++k)
+    // The eyes whose range reaches it.
+    unsigned tested = unsigned(!(c.gap > v.range[9])) << 9;
+#if defined(__SSE2__)
+    const __m128d gap = _mm_set1_pd(c.gap);
+    for (int k = 1; k < 9; k += 2)
+        tested |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmpngt_pd(gap, _mm_loadu_pd(v.range + k)))) << k;
+#else
+    for (int k = 1; k < 9; ++k)
         tested |= unsigned(!(c.gap > v.range[k])) << k;
+#endif
     unsigned met;
     if (c.dist == 0) {
         // Two robots on the same spot: the other fills every eye.
@@ -845,8 +931,9 @@ void EyesOnCandidate(const Viewer& v, const World::VisionCandidate& c, Sighting&
         double p2x = c.dx + rm * -uy, p2y = c.dy + rm * ux;
         met = EyesMetAt(v.edgeV, v.edgeU, tested, p1x, -p1y, p2x, -p2y);
     }
-    for (int k = 1; k <= 9; ++k) {
-        if (!(met >> k & 1)) continue;
+    // A robot meets two or three eyes: only those are visited.
+    for (; met; met &= met - 1) {
+        const int k = __builtin_ctz(met);
         double value = RobotEyeValue(v.range[k], c.gap);
         int16_t& cell = out.eye[k - 1];
         if (cell >= value) continue;
@@ -1034,9 +1121,8 @@ double SightRangeForWidth(int w) {
 
 double EyeDirection(const World& w, int n, int k) {
     const Robot& r = w.R(n);
-    int16_t dk = r.mem[visioncell::kEye1Dir + k - 1];
-    double c = static_cast<double>(r.aim) + (5 - k) * kEyeStep + (dk % 1256) / 200.0;
-    return NormaliseDirection(c);
+    return NormaliseDirection(static_cast<double>(r.aim) + (5 - k) * kEyeStep +
+                              EyeTurn(r.mem[visioncell::kEye1Dir + k - 1]));
 }
 
 int FocusEyeNumber(int16_t focusCell) {
@@ -1214,8 +1300,9 @@ bool TakeLookAhead(SightState& s, int n) {
 // robots of the pass may have grown or shrunk). Shapes are never looked at ahead.
 bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
     const Robot& r = w.R(n);
-    if (!a.looked || !a.lookOk || Bits(r.radius) != Bits(a.radius) || r.mem[visioncell::kFocusEye] != a.focusCell ||
-        (w.A().ShapesSeeThrough != 0) != a.seeThrough || w.ObstacleCount != 0)
+    if (!a.looked || !a.lookOk || Bits(r.radius) != Bits(a.radius) ||
+        r.mem[visioncell::kFocusEye] != a.focusCell || (w.A().ShapesSeeThrough != 0) != a.seeThrough ||
+        w.ObstacleCount != 0)
         return false;
     for (size_t i = 0; i < a.heldCount; ++i) {
         const SightState::Ahead::Held& h = a.HeldAt(i);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include "engine/numeric.h"
 #include "engine/sense_fixture.h"
@@ -422,6 +423,23 @@ TEST(Vision, CheapAngleStaysWithinItsSlack) {
         }
     }
     EXPECT_GT(cheap, 2000000);
+    // On the diagonals, where the polynomial switches between y / x and x / y, and on the
+    // axes, where the quadrant switches, each at the angle it stands for.
+    for (auto [x, y, angle] : {std::tuple{1.0, 1.0, kPi / 4},
+                               {-1.0, 1.0, 3 * kPi / 4},
+                               {-1.0, -1.0, 5 * kPi / 4},
+                               {1.0, -1.0, 7 * kPi / 4},
+                               {3e-200, 3e-200, kPi / 4},
+                               {-7e250, -7e250, 5 * kPi / 4},
+                               {-1.0, 0.0, kPi},
+                               {-1.0, -0.0, kPi},
+                               {-2.0, 1e-300, kPi},
+                               {1e-300, 1.0, kPi / 2},
+                               {-1e-300, 1.0, kPi / 2},
+                               {1e-300, -1.0, 3 * kPi / 2},
+                               {-1e-300, -1.0, 3 * kPi / 2},
+                               {1.0, -1e-3, kTwoPi - 1e-3 + 1e-9 / 3}})
+        EXPECT_NEAR(AngleUpNear(x, y), angle, 2e-8) << x << " " << y;
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     for (auto [x, y] : {std::pair{1.0, 0.0},
                         {1.0, -0.0},
@@ -490,6 +508,50 @@ TEST(Vision, ArcTestsWithoutTheArctangentGoAsWithIt) {
     }
     EXPECT_GT(cases, 50000);
     EXPECT_GT(differ, 0);
+}
+
+TEST(Vision, ArcTestsTellEachEyeApart) {
+    // Nine eyes with edges of their own, drawn from ties, near misses and anywhere, against
+    // robots that wrap past 0 or not: each eye's bit is set exactly where its closed arc and
+    // the robot's share a point, that is where an end of one lies in the other.
+    auto in = [](double x, double v, double u) { return v > u ? (x >= v || x <= u) : (v <= x && x <= u); };
+    const std::vector<double> marks = {0, 1e-9, 0.5, 1.0, 1.0 + 1e-12, 2.0, kPi, 4.5, kTwoPi - 1e-9, kTwoPi};
+    std::mt19937 g(11);
+    std::uniform_real_distribution<double> any(0, kTwoPi);
+    std::uniform_int_distribution<size_t> mark(0, marks.size() - 1);
+    auto pick = [&] { return g() % 3 == 0 ? any(g) : marks[mark(g)]; };
+    int met = 0, missed = 0;
+    for (int round = 0; round < 40000; ++round) {
+        double v[9], u[9];
+        for (int k = 0; k < 9; ++k) {
+            v[k] = pick();
+            u[k] = pick();
+        }
+        const double a1 = pick(), a2 = pick();
+        const unsigned tested = round % 5 == 0 ? (g() & 0x3fe) : 0x3fe;
+        const unsigned bits = ArcsMet(v, u, tested, a1, a2);
+        for (int k = 0; k < 9; ++k) {
+            const bool meet =
+                in(a1, v[k], u[k]) || in(a2, v[k], u[k]) || in(v[k], a2, a1) || in(u[k], a2, a1);
+            const bool want = meet && (tested >> (k + 1) & 1);
+            ASSERT_EQ((bits >> (k + 1)) & 1, want ? 1u : 0u)
+                << "eye " << k + 1 << " " << v[k] << " " << u[k] << " robot " << a2 << " " << a1;
+            met += want;
+            missed += !meet;
+        }
+        ASSERT_EQ(bits & ~0x3feu, 0u);
+        // Tangent points just beside an edge of any one eye, the last included: the cheap
+        // angles must see that they are too close to it to decide.
+        const int k = static_cast<int>(g() % 9);
+        const double edge = g() % 2 ? v[k] : u[k];
+        const double p1 = edge + (static_cast<int>(g() % 5) - 2) * 4e-7, p2 = p1 - any(g) / 4;
+        const double x1 = std::cos(p1), y1 = std::sin(p1), x2 = std::cos(p2), y2 = std::sin(p2);
+        ASSERT_EQ(ArcsMetAt(v, u, tested, x1, y1, x2, y2),
+                  ArcsMet(v, u, tested, FieldVectorAngle(x1, -y1), FieldVectorAngle(x2, -y2)))
+            << "eye " << k + 1 << " " << v[k] << " " << u[k] << " robot " << p2 << " " << p1;
+    }
+    EXPECT_GT(met, 10000);
+    EXPECT_GT(missed, 10000);
 }
 
 // ---- The eyes written out plainly, one formula at a time, as the reference for the fast pass.
