@@ -14,6 +14,7 @@
 #include "engine/requests.h"
 #include "engine/senses.h"
 #include "engine/shape_motion.h"
+#include "engine/species.h"
 #include "engine/spots.h"
 #include "engine/stores.h"
 #include "engine/teleporters.h"
@@ -263,7 +264,7 @@ void CountRobot(World& w, int n) {
     SimSettings& s = w.A();
     const int count = ClampRange<int>(s.SpeciesCount, 0, kSpeciesSlots - 1);
     int k = 0;
-    while (k <= count && s.Specie[k].Name != w.R(n).speciesName)
+    while (k <= count && !SameSpeciesName(s.Specie[k].Name, w.R(n).speciesName))
         ++k;
     if (k > count) k = count; // no entry matched: the search ends on entry SpeciesCount
     const bool found = k < count;

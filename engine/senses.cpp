@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/numeric.h"
+#include "engine/species.h"
 #include "engine/start.h"
 #include "engine/vision.h"
 #include "engine/world.h"
@@ -127,7 +128,7 @@ int FindSpeciesIndex(const World& w, int n) {
     const int count = std::clamp<int>(s.SpeciesCount, 0, static_cast<int>(s.Specie.size()));
     const std::string& name = w.R(n).speciesName;
     for (int i = 0; i < count; ++i)
-        if (s.Specie[i].Name == name) return i;
+        if (SameSpeciesName(s.Specie[i].Name, name)) return i;
     return count;
 }
 
