@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/species.h"
 #include "engine/start.h"
@@ -178,10 +179,11 @@ namespace {
 void RelativeVelocity(World& w, int n, Vector vel) {
     Robot& r = w.R(n);
     auto& mem = r.mem;
-    const double a = r.aim;
+    double c, s;
+    AimCosSin(r, c, s);
     const double vx = vel.x, vy = vel.y;
-    const int16_t up = Cell(std::cos(a) * vx - std::sin(a) * vy - mem[sc::kVelUp]);
-    const int16_t dx = Cell(std::sin(a) * vx + std::cos(a) * vy - mem[sc::kVelDx]);
+    const int16_t up = Cell(c * vx - s * vy - mem[sc::kVelUp]);
+    const int16_t dx = Cell(s * vx + c * vy - mem[sc::kVelDx]);
     mem[sc::kRefVelUp] = up;
     mem[sc::kRefVelDn] = static_cast<int16_t>(-up);
     mem[sc::kRefVelDx] = dx;
