@@ -45,11 +45,15 @@ bool StillThere(const World& w, int slot, int32_t id) {
 }
 
 // The passes walk the table in slot order: each step asks a few slots ahead for the parts of
-// the record its turn will read (see PrefetchRecord).
+// the record its turn will read (see PrefetchRecord), and for the line of the mutation
+// settings that the mutation step reads of every robot.
 constexpr int kFetchAhead = 2;
 
 void FetchAhead(const World& w, int i) {
-    if (i >= 1 && i <= w.RobotTableTop()) PrefetchRecord(w.RobotTable[static_cast<size_t>(i)]);
+    if (i < 1 || i > w.RobotTableTop()) return;
+    const Robot& r = w.RobotTable[static_cast<size_t>(i)];
+    PrefetchRecord(r);
+    PrefetchLine(&r.Mutables);
 }
 
 void Step(World& w, const char* name) {
