@@ -45,15 +45,17 @@ bool StillThere(const World& w, int slot, int32_t id) {
 }
 
 // The passes walk the table in slot order: each step asks a few slots ahead for the parts of
-// the record its turn will read (see PrefetchRecord), and for the line of the mutation
-// settings that the mutation step reads of every robot.
+// the record its turn will read (see PrefetchRecord), and for the mutation settings' switch
+// and rates that the mutation step reads of every robot: records are not line-aligned, so
+// the first and the last of them may lie on two lines.
 constexpr int kFetchAhead = 2;
 
 void FetchAhead(const World& w, int i) {
     if (i < 1 || i > w.RobotTableTop()) return;
     const Robot& r = w.RobotTable[static_cast<size_t>(i)];
     PrefetchRecord(r);
-    PrefetchLine(&r.Mutables);
+    PrefetchLine(&r.Mutables.Enabled);
+    PrefetchLine(&r.Mutables.Rate[kMutDelta]);
 }
 
 void Step(World& w, const char* name) {
