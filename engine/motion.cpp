@@ -122,7 +122,8 @@ void MoveRobot(World& w, int n) {
     r.mem[kUp] = r.mem[kDn] = r.mem[kDx] = r.mem[kSx] = 0;
 
     r.mem[kVelScalar] = ClampToSysvar(speed);
-    const double c = std::cos(double(r.aim)), sn = std::sin(double(r.aim));
+    double c, sn;
+    AimCosSin(r, c, sn);
     r.mem[kVelUp] = ClampToSysvar(c * r.vel.x - sn * r.vel.y);
     r.mem[kVelDn] = static_cast<int16_t>(-r.mem[kVelUp]);
     r.mem[kVelDx] = ClampToSysvar(c * r.vel.y + sn * r.vel.x);

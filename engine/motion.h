@@ -2,13 +2,29 @@
 // keep the movement cells current.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
+#include "engine/robot.h"
 #include "engine/vector.h"
 
 namespace ostrel {
 
 struct World;
+
+// std::cos and std::sin of the robot's aim in double. Motion and the senses of the seen robot
+// turn velocities by the same aim in one cycle, and most robots keep their aim from cycle to
+// cycle: the pair is taken again only when the aim's bits changed.
+inline void AimCosSin(Robot& r, double& c, double& s) {
+    if (std::bit_cast<uint32_t>(r.aim) != std::bit_cast<uint32_t>(r.aimTrigOf)) {
+        r.aimTrigOf = r.aim;
+        r.aimCos = std::cos(double(r.aim));
+        r.aimSin = std::sin(double(r.aim));
+    }
+    c = r.aimCos;
+    s = r.aimSin;
+}
 
 // Puts robot n at `pos`. Every write of a robot's position goes through here, so whatever the
 // engine keeps beside the records (the position copies and the bucket boxes of engine/spots.h)

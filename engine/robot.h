@@ -128,6 +128,10 @@ struct Robot {
     float addedMass = 0;
     float aim = 0;
     Vector aimVector;
+    // The cosine and sine of aimTrigOf in double, for the steps that turn the velocity into the
+    // robot's frame (see AimCosSin); they hold for that aim alone.
+    float aimTrigOf = 0;
+    double aimCos = 1, aimSin = 0;
     float skinAim = 0;
     float spin = 0;
     float spare2 = 0;

@@ -14,6 +14,7 @@
 #include "engine/requests.h"
 #include "engine/senses.h"
 #include "engine/shape_motion.h"
+#include "engine/species.h"
 #include "engine/spots.h"
 #include "engine/stores.h"
 #include "engine/teleporters.h"
@@ -44,11 +45,17 @@ bool StillThere(const World& w, int slot, int32_t id) {
 }
 
 // The passes walk the table in slot order: each step asks a few slots ahead for the parts of
-// the record its turn will read (see PrefetchRecord).
+// the record its turn will read (see PrefetchRecord), and for the mutation settings' switch
+// and rates that the mutation step reads of every robot: records are not line-aligned, so
+// the first and the last of them may lie on two lines.
 constexpr int kFetchAhead = 2;
 
 void FetchAhead(const World& w, int i) {
-    if (i >= 1 && i <= w.RobotTableTop()) PrefetchRecord(w.RobotTable[static_cast<size_t>(i)]);
+    if (i < 1 || i > w.RobotTableTop()) return;
+    const Robot& r = w.RobotTable[static_cast<size_t>(i)];
+    PrefetchRecord(r);
+    PrefetchLine(&r.Mutables.Enabled);
+    PrefetchLine(&r.Mutables.Rate[kMutDelta]);
 }
 
 void Step(World& w, const char* name) {
@@ -263,7 +270,7 @@ void CountRobot(World& w, int n) {
     SimSettings& s = w.A();
     const int count = ClampRange<int>(s.SpeciesCount, 0, kSpeciesSlots - 1);
     int k = 0;
-    while (k <= count && s.Specie[k].Name != w.R(n).speciesName)
+    while (k <= count && !SameSpeciesName(s.Specie[k].Name, w.R(n).speciesName))
         ++k;
     if (k > count) k = count; // no entry matched: the search ends on entry SpeciesCount
     const bool found = k < count;

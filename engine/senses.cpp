@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/motion.h"
 #include "engine/numeric.h"
+#include "engine/species.h"
 #include "engine/start.h"
 #include "engine/vision.h"
 #include "engine/world.h"
@@ -127,7 +129,7 @@ int FindSpeciesIndex(const World& w, int n) {
     const int count = std::clamp<int>(s.SpeciesCount, 0, static_cast<int>(s.Specie.size()));
     const std::string& name = w.R(n).speciesName;
     for (int i = 0; i < count; ++i)
-        if (s.Specie[i].Name == name) return i;
+        if (SameSpeciesName(s.Specie[i].Name, name)) return i;
     return count;
 }
 
@@ -177,10 +179,11 @@ namespace {
 void RelativeVelocity(World& w, int n, Vector vel) {
     Robot& r = w.R(n);
     auto& mem = r.mem;
-    const double a = r.aim;
+    double c, s;
+    AimCosSin(r, c, s);
     const double vx = vel.x, vy = vel.y;
-    const int16_t up = Cell(std::cos(a) * vx - std::sin(a) * vy - mem[sc::kVelUp]);
-    const int16_t dx = Cell(std::sin(a) * vx + std::cos(a) * vy - mem[sc::kVelDx]);
+    const int16_t up = Cell(c * vx - s * vy - mem[sc::kVelUp]);
+    const int16_t dx = Cell(s * vx + c * vy - mem[sc::kVelDx]);
     mem[sc::kRefVelUp] = up;
     mem[sc::kRefVelDn] = static_cast<int16_t>(-up);
     mem[sc::kRefVelDx] = dx;

@@ -86,7 +86,7 @@ int32_t GenerationalDistance(const World& w, int a, int b, int32_t id, int32_t s
 int SpeciesIndexOf(const World& w, int n) {
     const SimSettings& s = w.A();
     for (int k = 0; k < s.SpeciesCount && k < kSpeciesSlots; ++k)
-        if (s.Specie[k].Name == w.R(n).speciesName) return k;
+        if (SameSpeciesName(s.Specie[k].Name, w.R(n).speciesName)) return k;
     return 0;
 }
 

@@ -56,8 +56,11 @@ void RefreshSpots(World& w) {
         w.Spots[i] = World::Spot{r.pos.x, r.pos.y, r.radius, r.inuse};
         if (!r.inuse) continue;
         odd = odd || std::isnan(r.radius) || std::isnan(r.body);
-        if (!odd)
-            ceiling = std::max({ceiling, std::fabs(double(r.radius)), double(RadiusFromBody(w, r.body))});
+        if (odd) continue;
+        ceiling = std::max(ceiling, std::fabs(double(r.radius)));
+        // The radius grows with the body, and two bodies a float apart give radii further apart
+        // than the formula's rounding: a body up to 32000 stays under the starting ceiling.
+        if (r.body > 32000) ceiling = std::max(ceiling, double(RadiusFromBody(w, r.body)));
     }
     // A margin over any rounding of the radius formula; a radius or body that is not a number
     // makes the ceiling one too, and every comparison with it keeps the robot.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "cycle_fixtures.h"
 #include "engine/motion.h"
@@ -197,6 +200,54 @@ TEST_F(MotionTest, Buoyancy) {
     BuoyancyStep(w, n);
     EXPECT_FLOAT_EQ(r().buoyancy, 0);
     EXPECT_EQ(r().mem[kRdBoy], 0);
+}
+
+// The kept cosine and sine are always those of the present aim, bit for bit, however the aim
+// was written: through a turn, directly, one float apart, or in a copied record.
+TEST(AimTrig, AlwaysTheAimsOwn) {
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const float aims[] = {0.0f,
+                          0.0f,
+                          -0.0f,
+                          1.0f,
+                          std::nextafter(1.0f, 2.0f),
+                          1.0f,
+                          3.1415927f,
+                          -2.5f,
+                          6.2831855f,
+                          1e9f,
+                          std::nanf(""),
+                          std::numeric_limits<float>::infinity(),
+                          0.0f};
+    Robot r;
+    for (float a : aims) {
+        r.aim = a;
+        for (int again = 0; again < 2; ++again) {
+            double c = 0, s = 0;
+            AimCosSin(r, c, s);
+            EXPECT_EQ(bits(c), bits(std::cos(double(a)))) << a;
+            EXPECT_EQ(bits(s), bits(std::sin(double(a)))) << a;
+        }
+        Robot copy = r;
+        copy.aim = a + 0.5f;
+        double c = 0, s = 0;
+        AimCosSin(copy, c, s);
+        EXPECT_EQ(bits(c), bits(std::cos(double(a + 0.5f)))) << a;
+        EXPECT_EQ(bits(s), bits(std::sin(double(a + 0.5f)))) << a;
+    }
+}
+
+// An aim written between two moves, without a turn, turns the velocity cells with it.
+TEST_F(MotionTest, VelocityCellsFollowAnAimWrittenDirectly) {
+    const float aims[] = {0.0f, float(M_PI / 2), float(M_PI), 0.0f};
+    const int16_t up[] = {10, 0, -10, 10}, dx[] = {0, 10, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        r().aim = aims[k];
+        r().vel = VecMake(10, 0);
+        MoveRobot(w, n);
+        EXPECT_EQ(r().mem[kVelUp], up[k]) << k;
+        EXPECT_EQ(r().mem[kVelDx], dx[k]) << k;
+    }
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/species.h"
 #include "engine/world.h"
 #include "support/test_support.h"
@@ -160,6 +164,27 @@ TEST(Species, CheckSpeciationForksALargeDriftedSpecies) {
     w.R(b).speciesName = "bot.txt";
     CheckSpeciation(w, 50, 10, 10);
     EXPECT_EQ(w.R(b).speciesName, "bot.txt");
+}
+
+// The quick name test answers as the string comparison does, at every length and wherever
+// two names of one length first differ.
+TEST(Species, SameNameAgreesWithStringCompare) {
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"", ""}, {"", "a"}, {"Grazer.txt", "Sprout.txt"}, {"Grazer.txt", "Grazer.txt"}, {"a.txt", "a.txt\0"}};
+    for (size_t n = 1; n <= 40; ++n) {
+        const std::string a(n, 'q');
+        pairs.push_back({a, a});
+        pairs.push_back({a, a + "q"});
+        for (size_t at = 0; at < n; ++at) {
+            std::string b = a;
+            b[at] = 'r';
+            pairs.push_back({a, b});
+            b[at] = '\0';
+            pairs.push_back({b, a});
+        }
+    }
+    for (const auto& [a, b] : pairs)
+        EXPECT_EQ(SameSpeciesName(a, b), a == b) << a.size() << " " << b.size();
 }
 
 } // namespace

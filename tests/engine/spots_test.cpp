@@ -2,6 +2,8 @@
 // them and without them stay equal, cycle after cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <string>
@@ -314,6 +316,50 @@ TEST(Spots, RadiusCeiling) {
     EXPECT_TRUE(std::isnan(w.RadiusCeiling));
     DropSpots(w);
     EXPECT_FALSE(w.SpotsLive);
+}
+
+// No body up to 32000 has a larger radius than 32000 itself, which lets the ceiling skip the
+// formula for them; a world's ceiling still covers every body's radius, and one past 32000 raises it.
+TEST(Spots, CeilingCoversEveryBody) {
+    World w;
+    test::UseDefaults(w);
+    const float top = RadiusFromBody(w, 32000);
+    std::vector<float> bodies = {-5, 0, 0.5f, 1, 1.0001f, 2, 2.718f, 10, 999.9f, 31999, 31999.998f};
+    for (float b = 32000; bodies.size() < 200000;) // every float just below 32000
+        bodies.push_back(b = std::nextafter(b, 0.0f));
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<uint32_t> bits(std::bit_cast<uint32_t>(1.0f),
+                                                 std::bit_cast<uint32_t>(32000.0f));
+    for (int k = 0; k < 200000; ++k)
+        bodies.push_back(std::bit_cast<float>(bits(gen)));
+    for (float b : bodies)
+        ASSERT_LE(RadiusFromBody(w, b), top) << b;
+
+    struct Row {
+        std::vector<float> bodies;
+        bool fixedRadius;
+    };
+    const Row rows[] = {{{10, 500, 32000}, false},
+                        {{1, 31999.998f, 0}, false},
+                        {{100, 32000.004f, 3}, false},
+                        {{100, 90000, 45000}, false},
+                        {{100, 90000, 45000}, true}};
+    for (const Row& row : rows) {
+        w.A().FixBotRadius = row.fixedRadius;
+        const int count = static_cast<int>(row.bodies.size());
+        ResetRobotTable(w, count);
+        double expected = RadiusFromBody(w, 32000);
+        for (int n = 1; n <= count; ++n) {
+            w.R(n).inuse = -1;
+            w.R(n).body = row.bodies[n - 1];
+            w.R(n).radius = 20; // a radius left behind: the body is what counts
+            expected = std::max({expected, 20.0, double(RadiusFromBody(w, w.R(n).body))});
+        }
+        w.HighestRobot = count;
+        RefreshSpots(w);
+        EXPECT_EQ(w.RadiusCeiling, expected * 1.001 + 1) << row.bodies[1];
+        DropSpots(w);
+    }
 }
 
 } // namespace
