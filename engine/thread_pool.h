@@ -62,9 +62,8 @@ class ThreadPool {
     // With 1 thread there are no workers and nothing runs.
     template <typename F> void Launch(F& body) {
         if (threads_ <= 1) return;
-        Start(
-            [](void* ctx, int, int) { (*static_cast<F*>(ctx))(); },
-            const_cast<void*>(static_cast<const void*>(&body)));
+        Start([](void* ctx, int, int) { (*static_cast<F*>(ctx))(); },
+              const_cast<void*>(static_cast<const void*>(&body)));
     }
     void Join();
 
@@ -73,7 +72,8 @@ class ThreadPool {
     void Start(ChunkFn fn, void* ctx);
     // Hands out a job of the chunks that `bounds` marks off, thread t owning chunks
     // firsts[t] .. firsts[t + 1] - 1, and wakes the threads that sleep.
-    uint32_t Publish(ChunkFn fn, void* ctx, int begin, std::vector<int> bounds, const std::vector<int>& firsts);
+    uint32_t Publish(ChunkFn fn, void* ctx, int begin, std::vector<int> bounds,
+                     const std::vector<int>& firsts);
     // Waits until every chunk of the current job is done and hands on its first exception.
     void AwaitChunks();
     void Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx);

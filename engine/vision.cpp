@@ -750,8 +750,13 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
     }
     // Left in the grid's order: the look puts the few that pass its tests in the walk's.
     out.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
+    // The look reads each one's copy next, scattered over the table: asked for all at once.
+    const World::Spot* spots = w.Spots.size() == w.RobotTable.size() ? w.Spots.data() : nullptr;
+    for (size_t i = 0; i < keys.size(); ++i) {
         out[i] = w.RowRobot[static_cast<uint32_t>(keys[i])];
+        if (spots && out[i] >= 1 && static_cast<size_t>(out[i]) < w.Spots.size())
+            PrefetchLine(&spots[out[i]]);
+    }
     return true;
 }
 
@@ -1276,6 +1281,46 @@ void GatherAndLookAhead(SightState& s, int n) {
     }
 }
 
+// The starts of a viewer's grid cells are asked for this many viewers before its places.
+constexpr int kGridViewersAhead = 2;
+// Fewer places than this in the rows, and the grid stays in the caches by itself.
+constexpr size_t kFetchGridFrom = 8192;
+
+// Asks the memory for the starts of the grid cells viewer n's gathering will walk, or with
+// `places`, for the places those cells hold (their starts were asked for before). The span is
+// worked out from the copies and the viewer's kept eyes, as GatherThroughGrid works it out.
+void FetchGridAhead(const World& w, int n, bool places) {
+    const SightState& s = *w.Sight;
+    if (n < 1 || w.RowRobot.size() < kFetchGridFrom || !SightGridLive(w) ||
+        static_cast<size_t>(n) >= w.Spots.size() || static_cast<size_t>(n) >= s.kept.size() ||
+        w.Spots.size() != w.RobotTable.size())
+        return;
+    const KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+    const World::Spot& p = w.Spots[static_cast<size_t>(n)];
+    const double reach = kept.maxRange + std::fabs(double(p.radius)) + w.RadiusCeiling + 1;
+    if (!kept.known || !p.inuse || !(reach >= 0 && reach < 1e7) || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return;
+    auto cellOf = [](double v, double side, int count) {
+        return static_cast<int>(std::clamp(std::floor(v / side), 0.0, double(count - 1)));
+    };
+    const int x0 = cellOf(p.x - reach, s.cellX, s.nx), x1 = cellOf(p.x + reach, s.cellX, s.nx);
+    const int y0 = cellOf(p.y - reach, s.cell, s.ny), y1 = cellOf(p.y + reach, s.cell, s.ny);
+    for (int cy = y0; cy <= y1; ++cy) {
+        const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
+        const uint32_t* first = &s.start[row + static_cast<size_t>(x0)];
+        const uint32_t* last = &s.start[row + static_cast<size_t>(x1) + 1];
+        if (!places) {
+            PrefetchLine(first);
+            PrefetchLine(last);
+            continue;
+        }
+        const char* e = reinterpret_cast<const char*>(s.entry.data() + *first);
+        const char* end = reinterpret_cast<const char*>(s.entry.data() + *last);
+        for (int k = 0; e < end && k < 16; e += 64, ++k)
+            PrefetchLine(e);
+    }
+}
+
 // Claims the look of viewer n for the pass, or waits for the worker that has it. True when a
 // look was taken ahead.
 bool TakeLookAhead(SightState& s, int n) {
@@ -1319,7 +1364,15 @@ bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
 } // namespace
 
 void FetchSightAhead(const World& w, int n) {
-    if (!w.Sight || !w.Sight->running || n < 1 || static_cast<size_t>(n) >= w.Sight->ahead.size()) return;
+    if (!w.Sight || n < 1) return;
+    if (!w.Sight->running) {
+        // On one thread: in a world too large for the caches, the cells of the sight grid that
+        // viewer n will walk, and two viewers on the places they hold.
+        FetchGridAhead(w, n + kGridViewersAhead, false);
+        FetchGridAhead(w, n, true);
+        return;
+    }
+    if (static_cast<size_t>(n) >= w.Sight->ahead.size()) return;
     const SightState::Ahead& a = w.Sight->ahead[static_cast<size_t>(n)];
     // Its head, its kept eyes, and the look with the first robots it held, without reading any
     // of it yet.

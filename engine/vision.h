@@ -32,8 +32,9 @@ void ResumeSight(World& w, int from, int to);
 // Waits until the workers have taken every look still to take: then whatever the pass writes
 // can no longer reach them.
 void FinishSight(World& w);
-// Asks the memory for what the eyes of viewer n will read of its look taken beside the pass,
-// a few viewers before the pass gets there: it was written on another core.
+// Asks the memory for what the eyes of viewer n will read, a few viewers before the pass gets
+// there: of its look taken beside the pass (written on another core), or on one thread in a
+// large world, of the sight grid's cells its gathering will walk.
 void FetchSightAhead(const World& w, int n);
 // The fraction t (0..1) of d, laid from p, at which it crosses the segment from s along e; 0 if none.
 double SegmentIntersection(Vector p, Vector d, Vector s, Vector e);
