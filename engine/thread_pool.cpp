@@ -28,14 +28,6 @@ constexpr auto kWatchFor = std::chrono::microseconds(2000);
 constexpr int kPausesPerLook = 32;
 constexpr int kMostDefaultThreads = 8;
 
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 // Watches until done() or kWatchFor has passed; returns done().
 template <typename Done> bool Watch(Done done) {
     if (done()) return true;
@@ -50,6 +42,14 @@ template <typename Done> bool Watch(Done done) {
 }
 
 } // namespace
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 int DefaultThreadCount() {
     // More than 8 threads did not pay: a 250-robot block of the DNA pass splits into too few

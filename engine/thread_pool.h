@@ -119,6 +119,9 @@ class ThreadPool {
     std::exception_ptr error_; // first exception of the job, guarded by mutex_
 };
 
+// Tells the core that this thread is waiting on another, between two looks at what it waits for.
+void CpuRelax();
+
 // The threads the program uses unless told otherwise: the machine's hardware threads, at
 // least 1 and at most 8.
 int DefaultThreadCount();

@@ -509,8 +509,7 @@ struct SightState {
         // pass reads of it lies in the few lines from `claim` on.
         Viewer viewer;
         alignas(64) Claim claim;
-        bool looked = false; // a look is to be taken ahead
-        bool lookOk = false; // it was, from copies of everything it read
+        bool lookOk = false; // a look was taken ahead, from copies of everything it read
         bool seeThrough = false;
         int16_t focusCell = 0;
         Sighting sight;
@@ -646,6 +645,13 @@ void BuildSightGrid(const World& w, SightState& s) {
     s.layout = w.RowsLayout;
 }
 
+// The cells of one axis of the sight grid, `side` wide and `count` of them, that hold the
+// places within `reach` of p.
+void CellSpan(double p, double reach, double side, int count, int& lo, int& hi) {
+    lo = static_cast<int>(std::clamp(std::floor((p - reach) / side), 0.0, double(count - 1)));
+    hi = static_cast<int>(std::clamp(std::floor((p + reach) / side), 0.0, double(count - 1)));
+}
+
 // The robots of the viewer's bucket and its neighbours whose copies lie within reach, in the
 // order of the bucket walk (bucket by bucket, filing order within each), found through the
 // sight grid. False when the grid cannot stand in for the walk here.
@@ -669,13 +675,9 @@ bool GatherThroughGrid(const World& w, const SightState& s, const Viewer& v, con
         return dx < -1 || dx > 1 || dy < -1 || dy > 1 ? -1 : rank[(dy + 1) * 3 + dx + 1];
     };
     const double reach = std::sqrt(nearSq) + 1;
-    auto span = [&](double p, double side, int count, int& lo, int& hi) {
-        lo = static_cast<int>(std::clamp(std::floor((p - reach) / side), 0.0, double(count - 1)));
-        hi = static_cast<int>(std::clamp(std::floor((p + reach) / side), 0.0, double(count - 1)));
-    };
     int x0, x1, y0, y1;
-    span(v.px, s.cellX, s.nx, x0, x1);
-    span(v.py, s.cell, s.ny, y0, y1);
+    CellSpan(v.px, reach, s.cellX, s.nx, x0, x1);
+    CellSpan(v.py, reach, s.cell, s.ny, y0, y1);
     // The sides stand in for the cone test of the rows: with the largest radius, that test
     // keeps every robot the exact one keeps (engine/spots.h), and so do the sides.
     const ConeSides sides = SidesOf(v, w.RadiusCeiling);
@@ -1259,7 +1261,6 @@ void GatherAndLookAhead(SightState& s, int n) {
         return;
     }
     GatherAhead(w, s, n, radius);
-    a.looked = true;
     a.sight = Sighting{};
     // With no shapes in the world at the start, there are none to stand in the way; one added
     // since fails LookAheadHolds.
@@ -1300,11 +1301,9 @@ void FetchGridAhead(const World& w, int n, bool places) {
     const double reach = kept.maxRange + std::fabs(double(p.radius)) + w.RadiusCeiling + 1;
     if (!kept.known || !p.inuse || !(reach >= 0 && reach < 1e7) || !std::isfinite(p.x) || !std::isfinite(p.y))
         return;
-    auto cellOf = [](double v, double side, int count) {
-        return static_cast<int>(std::clamp(std::floor(v / side), 0.0, double(count - 1)));
-    };
-    const int x0 = cellOf(p.x - reach, s.cellX, s.nx), x1 = cellOf(p.x + reach, s.cellX, s.nx);
-    const int y0 = cellOf(p.y - reach, s.cell, s.ny), y1 = cellOf(p.y + reach, s.cell, s.ny);
+    int x0, x1, y0, y1;
+    CellSpan(p.x, reach, s.cellX, s.nx, x0, x1);
+    CellSpan(p.y, reach, s.cell, s.ny, y0, y1);
     for (int cy = y0; cy <= y1; ++cy) {
         const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
         const uint32_t* first = &s.start[row + static_cast<size_t>(x0)];
@@ -1332,9 +1331,7 @@ bool TakeLookAhead(SightState& s, int n) {
         state.compare_exchange_strong(now, SightState::kTaken, std::memory_order_acquire))
         return false;
     while (now == SightState::kLooking) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        CpuRelax();
         now = state.load(std::memory_order_acquire);
     }
     return now == SightState::kLooked;
@@ -1345,9 +1342,8 @@ bool TakeLookAhead(SightState& s, int n) {
 // robots of the pass may have grown or shrunk). Shapes are never looked at ahead.
 bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
     const Robot& r = w.R(n);
-    if (!a.looked || !a.lookOk || Bits(r.radius) != Bits(a.radius) ||
-        r.mem[visioncell::kFocusEye] != a.focusCell || (w.A().ShapesSeeThrough != 0) != a.seeThrough ||
-        w.ObstacleCount != 0)
+    if (!a.lookOk || Bits(r.radius) != Bits(a.radius) || r.mem[visioncell::kFocusEye] != a.focusCell ||
+        (w.A().ShapesSeeThrough != 0) != a.seeThrough || w.ObstacleCount != 0)
         return false;
     for (size_t i = 0; i < a.heldCount; ++i) {
         const SightState::Ahead::Held& h = a.HeldAt(i);
@@ -1383,24 +1379,22 @@ void FetchSightAhead(const World& w, int n) {
         PrefetchLine(look + 64 * k);
 }
 
-void PauseSight(World& w) {
-    if (!w.Sight || !w.Sight->running) return;
-    SightState& s = *w.Sight;
-    s.stop.store(true, std::memory_order_relaxed);
-    ThreadPool* pool = s.running;
-    s.running = nullptr;
-    struct Reset {
-        SightState& s;
-        ~Reset() { s.stop.store(false, std::memory_order_relaxed); }
-    } reset{s};
-    pool->Join();
-}
-
 void FinishSight(World& w) {
     if (!w.Sight || !w.Sight->running) return;
     ThreadPool* pool = w.Sight->running;
     w.Sight->running = nullptr;
     pool->Join();
+}
+
+void PauseSight(World& w) {
+    if (!w.Sight || !w.Sight->running) return;
+    SightState& s = *w.Sight;
+    s.stop.store(true, std::memory_order_relaxed);
+    struct Reset {
+        SightState& s;
+        ~Reset() { s.stop.store(false, std::memory_order_relaxed); }
+    } reset{s};
+    FinishSight(w);
 }
 
 void ResumeSight(World& w, int from, int to) {
@@ -1448,7 +1442,6 @@ void PrepareSight(World& w, int from, int to) {
         const Robot& r = cw.R(n);
         if (!LooksAhead(r, r.radius)) return;
         GatherAhead(cw, s, n, r.radius);
-        a.looked = false;
     };
     w.pool->ParallelFor(from, to + 1, gather, 32);
 }

@@ -480,43 +480,54 @@ void ExpectSamePixels(int w, int h, bool cached, Draw draw, DrawRef drawRef, con
 constexpr int kCases = 3000;
 constexpr uint32_t kInk = 0xC08040, kFill = 0x204060;
 
+// A ring of case n about the image: mostly small, every tenth one large, every seventh with a
+// thick pen.
+struct Ring {
+    double x, y, r;
+    int pen;
+};
+Ring NextRing(Cases& c, int n) {
+    Ring g;
+    g.x = c.Next(-30, 130);
+    g.y = c.Next(-30, 90);
+    g.r = n % 10 == 0 ? c.Next(40, 90) : c.Next(0, 30);
+    g.pen = c.Int(1, n % 7 == 0 ? 20 : 6);
+    return g;
+}
+
+// ExpectSamePixels without and with the kept rings, for one drawing given to both rasters.
+template <typename Draw> void ExpectSamePixelsBothWays(Draw draw, const char* what, int n) {
+    for (bool cached : {false, true})
+        ExpectSamePixels(97, 61, cached, draw, draw, what, n);
+}
+
 TEST(FieldRasterTest, DiscsAsBefore) {
     Cases c;
     for (int n = 0; n < kCases; ++n) {
         const double x = c.Next(-30, 130), y = c.Next(-30, 90), r = c.Next(0, 40);
-        ExpectSamePixels(
-            97, 61, false, [&](FieldRaster& f) { f.Disc(x, y, r, kInk); },
-            [&](reference::FieldRaster& f) { f.Disc(x, y, r, kInk); }, "disc", n);
+        const auto draw = [&](auto& f) { f.Disc(x, y, r, kInk); };
+        ExpectSamePixels(97, 61, false, draw, draw, "disc", n);
     }
 }
 
 TEST(FieldRasterTest, CirclesAsBefore) {
     Cases c;
     for (int n = 0; n < kCases; ++n) {
-        const double x = c.Next(-30, 130), y = c.Next(-30, 90);
-        const double r = n % 10 == 0 ? c.Next(40, 90) : c.Next(0, 30);
-        const int pen = c.Int(1, n % 7 == 0 ? 20 : 6);
+        const Ring g = NextRing(c, n);
         const bool filled = n % 2 == 0;
-        for (bool cached : {false, true})
-            ExpectSamePixels(
-                97, 61, cached, [&](FieldRaster& f) { f.Circle(x, y, r, pen, kInk, filled, kFill); },
-                [&](reference::FieldRaster& f) { f.Circle(x, y, r, pen, kInk, filled, kFill); }, "circle", n);
+        ExpectSamePixelsBothWays([&](auto& f) { f.Circle(g.x, g.y, g.r, g.pen, kInk, filled, kFill); },
+                                 "circle", n);
     }
 }
 
 TEST(FieldRasterTest, ArcsAsBefore) {
     Cases c;
     for (int n = 0; n < kCases; ++n) {
-        const double x = c.Next(-30, 130), y = c.Next(-30, 90);
-        const double r = n % 10 == 0 ? c.Next(40, 90) : c.Next(0, 30);
-        const int pen = c.Int(1, n % 7 == 0 ? 20 : 6);
+        const Ring g = NextRing(c, n);
         // The gauges start at 0 and end short of a whole turn; other arcs start anywhere.
         const double from = n % 3 == 0 ? c.Next(-7, 7) : 0;
         const double sweep = n % 11 == 0 ? c.Next(6, 7) : c.Next(0, kTwoPi);
-        for (bool cached : {false, true})
-            ExpectSamePixels(
-                97, 61, cached, [&](FieldRaster& f) { f.Arc(x, y, r, pen, kInk, from, sweep); },
-                [&](reference::FieldRaster& f) { f.Arc(x, y, r, pen, kInk, from, sweep); }, "arc", n);
+        ExpectSamePixelsBothWays([&](auto& f) { f.Arc(g.x, g.y, g.r, g.pen, kInk, from, sweep); }, "arc", n);
     }
 }
 
@@ -530,9 +541,8 @@ TEST(FieldRasterTest, LinesAsBefore) {
         if (n % 13 == 0) x2 = x1; // upright
         if (n % 17 == 0) y2 = y1; // level
         const int pen = n % 5 == 0 ? c.Int(4, 24) : c.Int(0, 3);
-        ExpectSamePixels(
-            97, 61, false, [&](FieldRaster& f) { f.Line(x1, y1, x2, y2, pen, kInk); },
-            [&](reference::FieldRaster& f) { f.Line(x1, y1, x2, y2, pen, kInk); }, "line", n);
+        const auto draw = [&](auto& f) { f.Line(x1, y1, x2, y2, pen, kInk); };
+        ExpectSamePixels(97, 61, false, draw, draw, "line", n);
     }
 }
 
@@ -541,9 +551,8 @@ TEST(FieldRasterTest, DotsAsBefore) {
     for (int n = 0; n < kCases; ++n) {
         const double x = c.Next(-10, 107), y = c.Next(-10, 71);
         const int pen = c.Int(0, 8);
-        ExpectSamePixels(
-            97, 61, false, [&](FieldRaster& f) { f.Dot(x, y, pen, kInk); },
-            [&](reference::FieldRaster& f) { f.Dot(x, y, pen, kInk); }, "dot", n);
+        const auto draw = [&](auto& f) { f.Dot(x, y, pen, kInk); };
+        ExpectSamePixels(97, 61, false, draw, draw, "dot", n);
     }
 }
 
@@ -555,31 +564,18 @@ TEST(FieldRasterTest, FarAndBrokenValuesAsBefore) {
     for (double a : values)
         for (double b : values) {
             ++n;
-            for (bool cached : {false, true}) {
-                ExpectSamePixels(
-                    97, 61, cached,
-                    [&](FieldRaster& f) {
-                        f.Circle(a, b, 20, 3, kInk, true, kFill);
-                        f.Circle(40, 30, std::abs(a), 2, kInk, true, kFill);
-                        f.Arc(a, b, 10, 2, kInk, 0, 3);
-                        f.Arc(40, 30, std::abs(b), 1, kInk, 0, 6);
-                        f.Line(a, b, 40, 30, 1, kInk);
-                        f.Line(40, 30, a, b, 2, kInk);
-                        f.Line(a, 20, b, 40, 6, kInk);
-                        f.Dot(a, b, 2, kInk);
-                    },
-                    [&](reference::FieldRaster& f) {
-                        f.Circle(a, b, 20, 3, kInk, true, kFill);
-                        f.Circle(40, 30, std::abs(a), 2, kInk, true, kFill);
-                        f.Arc(a, b, 10, 2, kInk, 0, 3);
-                        f.Arc(40, 30, std::abs(b), 1, kInk, 0, 6);
-                        f.Line(a, b, 40, 30, 1, kInk);
-                        f.Line(40, 30, a, b, 2, kInk);
-                        f.Line(a, 20, b, 40, 6, kInk);
-                        f.Dot(a, b, 2, kInk);
-                    },
-                    "far values", n);
-            }
+            ExpectSamePixelsBothWays(
+                [&](auto& f) {
+                    f.Circle(a, b, 20, 3, kInk, true, kFill);
+                    f.Circle(40, 30, std::abs(a), 2, kInk, true, kFill);
+                    f.Arc(a, b, 10, 2, kInk, 0, 3);
+                    f.Arc(40, 30, std::abs(b), 1, kInk, 0, 6);
+                    f.Line(a, b, 40, 30, 1, kInk);
+                    f.Line(40, 30, a, b, 2, kInk);
+                    f.Line(a, 20, b, 40, 6, kInk);
+                    f.Dot(a, b, 2, kInk);
+                },
+                "far values", n);
         }
 }
 
