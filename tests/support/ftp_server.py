@@ -8,7 +8,7 @@
 #   die-retr         RETR sends half of the file, then ends the server
 #   die-stor         STOR writes half of what arrives, then ends the server
 #   die-after-rnto   a rename is done, then the server ends before it answers
-import os, sys, logging
+import errno, os, sys, logging, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
@@ -91,7 +91,18 @@ Handler.authorizer = auth
 Handler.abstracted_fs = FaultyFS
 Handler.auth_failed_timeout = 0
 Handler.use_sendfile = False
-server = FTPServer(("127.0.0.1", int(port)), Handler)
+# A restart asks for the port it had; another test's connection may hold that port for a
+# moment, so the bind is tried again for a while before the start counts as failed.
+for attempt in range(80):
+    try:
+        server = FTPServer(("127.0.0.1", int(port)), Handler)
+        break
+    except OSError as e:
+        # pyftpdlib wraps the bind's error in one of its own.
+        code = e.errno if e.errno is not None else getattr(e.args[0] if e.args else None, "errno", None)
+        if code != errno.EADDRINUSE or int(port) == 0 or attempt == 79:
+            raise
+        time.sleep(0.05)
 with open(portfile + ".tmp", "w") as f:
     f.write(str(server.socket.getsockname()[1]))
 os.rename(portfile + ".tmp", portfile)
