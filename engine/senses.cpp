@@ -8,6 +8,7 @@
 #include "engine/motion.h"
 #include "engine/numeric.h"
 #include "engine/species.h"
+#include "engine/spots.h"
 #include "engine/start.h"
 #include "engine/vision.h"
 #include "engine/world.h"
@@ -226,6 +227,25 @@ void RobotRefSenses(World& w, int n, int m) {
         if (loc >= 501 && loc <= 509) w.R(m).eyesNeeded = kTrue;
     }
     mem[sc::kRefFixed] = YesNo(o.fixed != 0);
+}
+
+void FetchSeenRecord(const World& w, int m) {
+    if (m < 1 || m > w.RobotTableTop()) return;
+    const Robot& o = w.RobotTable[static_cast<size_t>(m)];
+    // Fields that share a line cost one request; the record is not line-aligned, so each field
+    // is named rather than each line counted.
+    const void* fields[] = {&o.inuse,           &o.uniqueId,
+                            &o.commandCounts[1], &o.commandCounts[9],
+                            &o.nrg,             &o.age,
+                            &o.shell,           &o.body,
+                            &o.vel,             &o.kills,
+                            &o.multi,           &o.fixed,
+                            &o.mem[sc::kAim],   &o.mem[sc::kYPos],
+                            &o.mem[sc::kXPos],  &o.mem[sc::kOut1],
+                            &o.mem[sc::kOut10], &o.mem[sc::kVenom],
+                            &o.mem[sc::kPoison]};
+    for (const void* f : fields)
+        PrefetchLine(f);
 }
 
 void ShapeRefSenses(World& w, int n, int k) {

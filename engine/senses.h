@@ -21,6 +21,9 @@ void ClearSeenSenses(World& w, int n);
 void TouchSense(World& w, int n, float x, float y);
 // Robot n takes the view of robot m.
 void RobotRefSenses(World& w, int n, int m);
+// Asks the memory for the lines of robot m's record that RobotRefSenses and the eyes read of
+// a robot seen, without waiting for them.
+void FetchSeenRecord(const World& w, int m);
 void ShotSense(World& w, int n, float x, float y, int value);
 void SunSense(World& w, int n);
 void UpdateRobotSenses(World& w, int n);

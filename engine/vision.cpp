@@ -21,6 +21,7 @@
 #endif
 
 #include "engine/numeric.h"
+#include "engine/senses.h"
 #include "engine/spots.h"
 #include "engine/thread_pool.h"
 #include "engine/world.h"
@@ -1201,11 +1202,7 @@ void Look(const World& w, const Viewer& v, const std::vector<int16_t>& near,
 void Apply(World& w, int n, const Sighting& out) {
     // The senses of the seen robot read its record next, a record far away in a large world:
     // its lines are asked for together here rather than met one miss after another.
-    if (out.named) {
-        const Robot& seen = w.R(out.named);
-        PrefetchRecord(seen);
-        PrefetchLine(&seen.commandCounts);
-    }
+    if (out.named) FetchSeenRecord(w, out.named);
     Robot& r = w.R(n);
     for (int k = 0; k < 9; ++k)
         r.mem[visioncell::kEye1 + k] = out.eye[static_cast<size_t>(k)];
@@ -1309,7 +1306,9 @@ void FetchGridAhead(const World& w, int n, bool places) {
         const uint32_t* first = &s.start[row + static_cast<size_t>(x0)];
         const uint32_t* last = &s.start[row + static_cast<size_t>(x1) + 1];
         if (!places) {
-            PrefetchLine(first);
+            // A row's span of starts may cross a line or two between its ends.
+            for (const char* a = reinterpret_cast<const char*>(first); a < reinterpret_cast<const char*>(last); a += 64)
+                PrefetchLine(a);
             PrefetchLine(last);
             continue;
         }
@@ -1318,6 +1317,47 @@ void FetchGridAhead(const World& w, int n, bool places) {
         for (int k = 0; e < end && k < 16; e += 64, ++k)
             PrefetchLine(e);
     }
+}
+
+// Asks for what FetchGridAhead reads of viewer n: its copy, and its kept eyes' flag and reach.
+void FetchSpanSourcesAhead(const World& w, int n) {
+    const SightState& s = *w.Sight;
+    if (n < 1 || w.RowRobot.size() < kFetchGridFrom || static_cast<size_t>(n) >= w.Spots.size() ||
+        static_cast<size_t>(n) >= s.kept.size())
+        return;
+    const KeptEyes& kept = s.kept[static_cast<size_t>(n)];
+    PrefetchLine(&kept.known);
+    PrefetchLine(&kept.maxRange);
+    PrefetchLine(&w.Spots[static_cast<size_t>(n)]);
+}
+
+// Asks for all of viewer n's kept eyes, which its look reads whole.
+void FetchKeptAhead(const World& w, int n) {
+    const SightState& s = *w.Sight;
+    if (n < 1 || w.RowRobot.size() < kFetchGridFrom || static_cast<size_t>(n) >= s.kept.size()) return;
+    const char* kept = reinterpret_cast<const char*>(&s.kept[static_cast<size_t>(n)]);
+    for (size_t at = 0; at < sizeof(KeptEyes) + 63; at += 64)
+        PrefetchLine(kept + std::min(at, sizeof(KeptEyes) - 1));
+}
+
+// Asks for the bucket viewer n is filed in, whose neighbours its gathering reads first. Its
+// record was asked for a step ago.
+void FetchOwnBucketAhead(const World& w, int n) {
+    if (n < 1 || n > w.RobotTableTop() || w.RowRobot.size() < kFetchGridFrom) return;
+    if (const World::Bucket* b = BucketAtCell(w, w.RobotTable[static_cast<size_t>(n)].bucketPos)) {
+        PrefetchLine(b);
+        PrefetchLine(&b->filings);
+    }
+}
+
+// A robot mostly sees the robot it saw the cycle before. Viewer n's record was asked for a step
+// ago; the record its last look named is asked for now, a turn before the senses read it.
+// Only a guess: a look that names another robot fetches that one at its turn (Apply).
+void FetchSeenAhead(const World& w, int n) {
+    if (n < 1 || n > w.RobotTableTop()) return;
+    const Robot& r = w.RobotTable[static_cast<size_t>(n)];
+    if (r.lastSeenKind != 0) return;
+    FetchSeenRecord(w, r.lastSeen);
 }
 
 // Claims the look of viewer n for the pass, or waits for the worker that has it. True when a
@@ -1361,11 +1401,16 @@ bool LookAheadHolds(const World& w, int n, const SightState::Ahead& a) {
 
 void FetchSightAhead(const World& w, int n) {
     if (!w.Sight || n < 1) return;
+    FetchSeenAhead(w, n - 1);
     if (!w.Sight->running) {
-        // On one thread: in a world too large for the caches, the cells of the sight grid that
-        // viewer n will walk, and two viewers on the places they hold.
+        // On one thread: in a world too large for the caches, the copy and the kept eyes that
+        // the span of viewer n's grid cells is worked out from, then the cells of the sight grid
+        // it will walk, and two viewers on the places they hold.
+        FetchSpanSourcesAhead(w, n + 2 * kGridViewersAhead);
         FetchGridAhead(w, n + kGridViewersAhead, false);
         FetchGridAhead(w, n, true);
+        FetchKeptAhead(w, n);
+        FetchOwnBucketAhead(w, n - 1);
         return;
     }
     if (static_cast<size_t>(n) >= w.Sight->ahead.size()) return;
