@@ -11,6 +11,7 @@
 #include "engine/shape_motion.h"
 #include "engine/shot_effects.h"
 #include "engine/shot_grid.h"
+#include "engine/spots.h"
 #include "engine/virus.h"
 #include "engine/world.h"
 #include "genome/cells.h"
@@ -315,6 +316,49 @@ inline double ContactTime(Vector P, Vector V, float x, float y, float vx, float 
 constexpr double kFinalContact = 0.2;
 // Relative room for rounding in the bound of the reach of a shot.
 constexpr double kBoundSlack = 1e-6;
+
+// A robot a shot at P moving by V meets lies on each axis within its radius plus both movements
+// along that axis of P: the largest of these, with room for rounding, rules out the others.
+ShotGridBound MeetingBound(const World& w, Vector P, Vector V) {
+    const auto& g = w.ShotGrid;
+    return ShotGridBound{P.x, P.y, (g.maxRadius + g.maxVx + std::fabs(double(V.x))) * (1 + kBoundSlack) + 1,
+                         (g.maxRadius + g.maxVy + std::fabs(double(V.y))) * (1 + kBoundSlack) + 1};
+}
+
+// Fewer entries than this in the grid, and it stays in the caches by itself.
+constexpr size_t kFetchShotGridFrom = 8192;
+
+// Asks the memory for the starts of the grid cells that shot s's hit test will walk, or with
+// `entries`, for the robots those cells hold (their starts were asked for before). The window is
+// the test's own, taken from where the shot is before the field's sides move it.
+void FetchShotGridAhead(const World& w, int32_t s, bool entries) {
+    const auto& g = w.ShotGrid;
+    if (!w.UseShotGrid || !g.built || g.entries.size() < kFetchShotGridFrom || s < 1 || s > w.ShotTableTop ||
+        static_cast<size_t>(s) >= w.ShotTable.size())
+        return;
+    const Shot& sh = w.ShotTable[static_cast<size_t>(s)];
+    if (!sh.inuse || sh.impact) return;
+    const ShotGridBound bound = MeetingBound(w, sh.pos, sh.vel);
+    const bool bounded = std::isfinite(bound.bx) && std::isfinite(bound.by) && std::isfinite(bound.px) &&
+                         std::isfinite(bound.py);
+    ShotGridWindow win;
+    if (!ShotGridWindowOf(w, sh.lastPos.x, sh.lastPos.y, bounded ? &bound : nullptr, win)) return;
+    for (int cy = win.cy0; cy <= win.cy1; ++cy) {
+        const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(g.nx);
+        const int32_t* first = &g.start[row + static_cast<size_t>(win.cx0)];
+        const int32_t* last = &g.start[row + static_cast<size_t>(win.cx1) + 1];
+        if (!entries) {
+            for (const char* a = reinterpret_cast<const char*>(first); a < reinterpret_cast<const char*>(last); a += 64)
+                PrefetchLine(a);
+            PrefetchLine(last);
+            continue;
+        }
+        const char* e = reinterpret_cast<const char*>(g.entries.data() + *first);
+        const char* end = reinterpret_cast<const char*>(g.entries.data() + *last);
+        for (int k = 0; e < end && k < 16; e += 64, ++k)
+            PrefetchLine(e);
+    }
+}
 } // namespace
 
 int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
@@ -331,13 +375,10 @@ int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
     int hit = 0;
     const int highest = std::min<int>(w.HighestRobot, w.RobotTableTop());
 
-    // A robot the shot meets lies on each axis within its radius plus both movements along that
-    // axis of P: the largest of these, with room for rounding, rules out the others.
     const auto& g = w.ShotGrid;
-    const double bx = (g.maxRadius + g.maxVx + std::fabs(double(V.x))) * (1 + kBoundSlack) + 1;
-    const double by = (g.maxRadius + g.maxVy + std::fabs(double(V.y))) * (1 + kBoundSlack) + 1;
+    const ShotGridBound bound = MeetingBound(w, P, V);
+    const double bx = bound.bx, by = bound.by;
     const bool bounded = std::isfinite(bx) && std::isfinite(by) && std::isfinite(P.x) && std::isfinite(P.y);
-    const ShotGridBound bound{P.x, P.y, bx, by};
 
     ShotGridWindow win;
     if (useGrid && ShotGridWindowOf(w, last.x, last.y, bounded ? &bound : nullptr, win)) {
@@ -410,6 +451,10 @@ void ShotsCycle(World& w) {
             if (s > last) break;
             if (w.UseShotGrid && w.host->YieldMayMoveRobots()) BuildShotGrid(w);
         }
+        // In a large world the grid's cells and robots that the hit tests a few shots on will
+        // read are asked for ahead.
+        FetchShotGridAhead(w, s + 4, false);
+        FetchShotGridAhead(w, s + 2, true);
         if (w.ShotTable[s].impact) {
             Shot& sh = w.ShotTable[s];
             FreeShot(sh);
