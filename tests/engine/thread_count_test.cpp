@@ -72,7 +72,9 @@ struct Outcome {
     int32_t born = 0;   // robots made beyond the first ones
 };
 
-Outcome RunWorld(const std::string& folder, int threads, int cycles) {
+// The test's world: four species on a 9000 x 7000 field, or with `large` two species at the
+// same density in numbers past those where the passes start asking for memory ahead.
+Outcome RunWorld(const std::string& folder, int threads, int cycles, bool large = false) {
     ThreadPool pool(threads);
     World w;
     w.pool = &pool;
@@ -82,17 +84,21 @@ Outcome RunWorld(const std::string& folder, int threads, int cycles) {
     s.UserSeedEnabled = -1;
     s.UserSeedNumber = 2027;
     s.Costs[CostMultiplier] = 1;
-    s.FieldWidth = 9000;
-    s.FieldHeight = 7000;
+    s.FieldWidth = large ? 42000 : 9000;
+    s.FieldHeight = large ? 33000 : 7000;
+    s.MaxVegPopulation = large ? 9000 : s.MaxVegPopulation;
     w.Active = -1;
+    std::vector<std::string> files = {"veg:" + test::SourceDir() + "/data/robots/Sprout.txt",
+                                      test::SourceDir() + "/data/robots/Grazer.txt"};
     // Enough robots that the DNA pass spans several yields and each block many chunks.
-    SetUpSpeciesFromFiles(w,
-                          {"veg:" + test::SourceDir() + "/data/robots/Sprout.txt",
-                           test::SourceDir() + "/data/robots/Grazer.txt", folder + "/Binder.txt",
-                           test::SourceDir() + "/bench/robots/Gunner.txt"},
-                          0);
-    const int16_t quantities[] = {150, 120, 120, 30};
-    for (int k = 0; k < 4; ++k)
+    std::vector<int16_t> quantities = {4600, 4600};
+    if (!large) {
+        files.push_back(folder + "/Binder.txt");
+        files.push_back(test::SourceDir() + "/bench/robots/Gunner.txt");
+        quantities = {150, 120, 120, 30};
+    }
+    SetUpSpeciesFromFiles(w, files, 0);
+    for (size_t k = 0; k < quantities.size(); ++k)
         s.Specie[k].Quantity = quantities[k];
     StartSimul(w, RunOrigin::StartUp);
     Outcome o;
@@ -130,6 +136,17 @@ TEST(ThreadCount, TheWorldIsTheSameForAnyNumberOfThreads) {
         EXPECT_EQ(o.tiedRobots, one.tiedRobots) << threads << " threads";
         EXPECT_EQ(o.shots, one.shots) << threads << " threads";
     }
+}
+
+// Past some thousands of robots, one thread asks for the eyes' and the shots' memory ahead,
+// and those fetches must leave the world as the threads make it.
+TEST(ThreadCount, ALargeWorldIsTheSameOnOneThreadAsOnFour) {
+    test::TempDir dir;
+    const Outcome one = RunWorld(dir.path(), 1, 3, true);
+    EXPECT_GT(one.shots, 0);
+    const Outcome four = RunWorld(dir.path(), 4, 3, true);
+    EXPECT_EQ(four.digest, one.digest);
+    EXPECT_EQ(four.shots, one.shots);
 }
 
 } // namespace
