@@ -27,7 +27,6 @@ void FetchSeenRecord(const World& w, int m);
 void ShotSense(World& w, int n, float x, float y, int value);
 void SunSense(World& w, int n);
 void UpdateRobotSenses(World& w, int n);
-void RobotRefSenses(World& w, int n, int m);
 void ShapeRefSenses(World& w, int n, int k);
 void CountOwnCommands(World& w, int n);
 int FindSpeciesIndex(const World& w, int n);

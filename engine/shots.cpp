@@ -345,18 +345,8 @@ void FetchShotGridAhead(const World& w, int32_t s, bool entries) {
     if (!ShotGridWindowOf(w, sh.lastPos.x, sh.lastPos.y, bounded ? &bound : nullptr, win)) return;
     for (int cy = win.cy0; cy <= win.cy1; ++cy) {
         const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(g.nx);
-        const int32_t* first = &g.start[row + static_cast<size_t>(win.cx0)];
-        const int32_t* last = &g.start[row + static_cast<size_t>(win.cx1) + 1];
-        if (!entries) {
-            for (const char* a = reinterpret_cast<const char*>(first); a < reinterpret_cast<const char*>(last); a += 64)
-                PrefetchLine(a);
-            PrefetchLine(last);
-            continue;
-        }
-        const char* e = reinterpret_cast<const char*>(g.entries.data() + *first);
-        const char* end = reinterpret_cast<const char*>(g.entries.data() + *last);
-        for (int k = 0; e < end && k < 16; e += 64, ++k)
-            PrefetchLine(e);
+        FetchGridRow(g.start.data(), row + static_cast<size_t>(win.cx0), row + static_cast<size_t>(win.cx1),
+                     g.entries.data(), entries);
     }
 }
 } // namespace

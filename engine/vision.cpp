@@ -1303,19 +1303,8 @@ void FetchGridAhead(const World& w, int n, bool places) {
     CellSpan(p.y, reach, s.cell, s.ny, y0, y1);
     for (int cy = y0; cy <= y1; ++cy) {
         const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
-        const uint32_t* first = &s.start[row + static_cast<size_t>(x0)];
-        const uint32_t* last = &s.start[row + static_cast<size_t>(x1) + 1];
-        if (!places) {
-            // A row's span of starts may cross a line or two between its ends.
-            for (const char* a = reinterpret_cast<const char*>(first); a < reinterpret_cast<const char*>(last); a += 64)
-                PrefetchLine(a);
-            PrefetchLine(last);
-            continue;
-        }
-        const char* e = reinterpret_cast<const char*>(s.entry.data() + *first);
-        const char* end = reinterpret_cast<const char*>(s.entry.data() + *last);
-        for (int k = 0; e < end && k < 16; e += 64, ++k)
-            PrefetchLine(e);
+        FetchGridRow(s.start.data(), row + static_cast<size_t>(x0), row + static_cast<size_t>(x1), s.entry.data(),
+                     places);
     }
 }
 
