@@ -325,6 +325,11 @@ ShotGridBound MeetingBound(const World& w, Vector P, Vector V) {
                          (g.maxRadius + g.maxVy + std::fabs(double(V.y))) * (1 + kBoundSlack) + 1};
 }
 
+// Whether the bound can narrow the grid's window: all its numbers finite.
+bool Finite(const ShotGridBound& b) {
+    return std::isfinite(b.bx) && std::isfinite(b.by) && std::isfinite(b.px) && std::isfinite(b.py);
+}
+
 // Fewer entries than this in the grid, and it stays in the caches by itself.
 constexpr size_t kFetchShotGridFrom = 8192;
 
@@ -339,10 +344,8 @@ void FetchShotGridAhead(const World& w, int32_t s, bool entries) {
     const Shot& sh = w.ShotTable[static_cast<size_t>(s)];
     if (!sh.inuse || sh.impact) return;
     const ShotGridBound bound = MeetingBound(w, sh.pos, sh.vel);
-    const bool bounded = std::isfinite(bound.bx) && std::isfinite(bound.by) && std::isfinite(bound.px) &&
-                         std::isfinite(bound.py);
     ShotGridWindow win;
-    if (!ShotGridWindowOf(w, sh.lastPos.x, sh.lastPos.y, bounded ? &bound : nullptr, win)) return;
+    if (!ShotGridWindowOf(w, sh.lastPos.x, sh.lastPos.y, Finite(bound) ? &bound : nullptr, win)) return;
     for (int cy = win.cy0; cy <= win.cy1; ++cy) {
         const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(g.nx);
         FetchGridRow(g.start.data(), row + static_cast<size_t>(win.cx0), row + static_cast<size_t>(win.cx1),
@@ -368,7 +371,7 @@ int16_t ShotHitTestWith(World& w, int32_t s, bool useGrid) {
     const auto& g = w.ShotGrid;
     const ShotGridBound bound = MeetingBound(w, P, V);
     const double bx = bound.bx, by = bound.by;
-    const bool bounded = std::isfinite(bx) && std::isfinite(by) && std::isfinite(P.x) && std::isfinite(P.y);
+    const bool bounded = Finite(bound);
 
     ShotGridWindow win;
     if (useGrid && ShotGridWindowOf(w, last.x, last.y, bounded ? &bound : nullptr, win)) {

@@ -73,10 +73,6 @@ inline void PrefetchLine(const void* p) {
 #endif
 }
 
-// Asks the memory for the parts of robot r's record that the per-robot steps and the contact
-// senses read: its head through the first ties, its species name (held in the record when
-// short), and the runs of memory cells the senses and commands use. A record is kilobytes
-// long, and the records a pass visits lie too far apart for the hardware to fetch them ahead.
 // Asks the memory for one row of a grid's cells: their starts, starts[lo] to starts[hi + 1],
 // or with `held` the entries those cells hold, at most 16 lines of them (their starts must have
 // been asked for before).
@@ -86,7 +82,8 @@ void FetchGridRow(const Start* starts, size_t lo, size_t hi, const Entry* entrie
     const Start* last = starts + hi + 1;
     if (!held) {
         // The span may cross a line or two between its ends.
-        for (const char* a = reinterpret_cast<const char*>(first); a < reinterpret_cast<const char*>(last); a += 64)
+        for (const char* a = reinterpret_cast<const char*>(first); a < reinterpret_cast<const char*>(last);
+             a += 64)
             PrefetchLine(a);
         PrefetchLine(last);
         return;
@@ -97,6 +94,10 @@ void FetchGridRow(const Start* starts, size_t lo, size_t hi, const Entry* entrie
         PrefetchLine(e);
 }
 
+// Asks the memory for the parts of robot r's record that the per-robot steps and the contact
+// senses read: its head through the first ties, its species name (held in the record when
+// short), and the runs of memory cells the senses and commands use. A record is kilobytes
+// long, and the records a pass visits lie too far apart for the hardware to fetch them ahead.
 inline void PrefetchRecord(const Robot& r) {
     static constexpr int kCellRuns[][2] = {{1, 19},    {194, 221}, {300, 341}, {400, 487},
                                            {501, 539}, {685, 731}, {800, 838}, {900, 901}};

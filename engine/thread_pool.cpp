@@ -168,13 +168,17 @@ uint32_t ThreadPool::Publish(ChunkFn fn, void* ctx, int begin, std::vector<int> 
     return gen;
 }
 
-void ThreadPool::AwaitChunks() {
+std::exception_ptr ThreadPool::AwaitChunks() {
     if (!Watch([this] { return chunksLeft_.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> lock(mutex_);
         callerWaits_.store(true, std::memory_order_seq_cst);
         done_.wait(lock, [this] { return chunksLeft_.load(std::memory_order_seq_cst) == 0; });
         callerWaits_.store(false, std::memory_order_relaxed);
     }
+    // The threads that ran the chunks wrote error_ before they counted their chunk done.
+    std::exception_ptr error = std::move(error_);
+    error_ = nullptr;
+    return error;
 }
 
 void ThreadPool::Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx) {
@@ -192,11 +196,7 @@ void ThreadPool::Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx) {
     TakeChunks(0, gen);
     tInsideWorker = false;
 
-    AwaitChunks();
-    // The threads that ran the chunks wrote error_ before they counted their chunk done.
-    std::exception_ptr error = std::move(error_);
-    error_ = nullptr;
-    if (error) std::rethrow_exception(error);
+    if (std::exception_ptr error = AwaitChunks()) std::rethrow_exception(error);
 }
 
 void ThreadPool::Start(ChunkFn fn, void* ctx) {
@@ -216,10 +216,8 @@ void ThreadPool::Start(ChunkFn fn, void* ctx) {
 
 void ThreadPool::Join() {
     if (launcher_.load(std::memory_order_relaxed) != std::this_thread::get_id()) return;
-    AwaitChunks();
+    std::exception_ptr error = AwaitChunks();
     launcher_.store(std::thread::id{}, std::memory_order_relaxed);
-    std::exception_ptr error = std::move(error_);
-    error_ = nullptr;
     callMutex_.unlock();
     if (error) std::rethrow_exception(error);
 }

@@ -75,7 +75,7 @@ class ThreadPool {
     uint32_t Publish(ChunkFn fn, void* ctx, int begin, std::vector<int> bounds,
                      const std::vector<int>& firsts);
     // Waits until every chunk of the current job is done and hands on its first exception.
-    void AwaitChunks();
+    std::exception_ptr AwaitChunks();
     void Run(int begin, int end, int minChunk, ChunkFn fn, void* ctx);
     void WorkerLoop(int self);
     // Runs the chunks of the current job (generation gen) that thread `self` owns, then any

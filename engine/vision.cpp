@@ -182,6 +182,11 @@ double EyeTurn(int16_t dirCell) {
     return (dirCell % 1256) / 200.0;
 }
 
+// Where eye k looks from an aim, turned by its direction cell's `turn` (EyeTurn).
+double EyeDirectionAt(float aim, int k, double turn) {
+    return NormaliseDirection(static_cast<double>(aim) + (5 - k) * kEyeStep + turn);
+}
+
 struct EyeArc {
     double v = 0; // clockwise edge
     double u = 0; // anticlockwise edge
@@ -399,7 +404,7 @@ Viewer MakeViewer(const World& w, int n, KeptEyes* kept = nullptr, const float* 
                 v.maxRange = std::max(v.maxRange, v.range[k]);
                 turn[k] = EyeTurn(r.mem[visioncell::kEye1Dir + k - 1]);
             }
-            v.dir[k] = NormaliseDirection(static_cast<double>(r.aim) + (5 - k) * kEyeStep + turn[k]);
+            v.dir[k] = EyeDirectionAt(r.aim, k, turn[k]);
             const EyeArc arc = RobotEyeArc(v.dir[k], half[k]);
             v.edgeV[k - 1] = arc.v;
             v.edgeU[k - 1] = arc.u;
@@ -484,8 +489,6 @@ struct SightState {
     std::vector<uint32_t> odd;
     std::vector<int16_t> oddBx, oddBy;
 
-    // What one viewer's eyes were when its neighbours were gathered ahead, and those neighbours
-    // in the order of the bucket walk.
     // Who has the look of a viewer, one of the states below. It sits beside the look's result,
     // which the thread that took the look hands on with it.
     struct Claim {
@@ -498,6 +501,8 @@ struct SightState {
             return *this;
         }
     };
+    // What one viewer's eyes were when its neighbours were gathered ahead, and those neighbours
+    // in the order of the bucket walk.
     struct alignas(64) Ahead {
         uint32_t pass = 0;
         uint32_t kept = 0; // the version of the viewer's kept geometry it was gathered with
@@ -1129,8 +1134,7 @@ double SightRangeForWidth(int w) {
 
 double EyeDirection(const World& w, int n, int k) {
     const Robot& r = w.R(n);
-    return NormaliseDirection(static_cast<double>(r.aim) + (5 - k) * kEyeStep +
-                              EyeTurn(r.mem[visioncell::kEye1Dir + k - 1]));
+    return EyeDirectionAt(r.aim, k, EyeTurn(r.mem[visioncell::kEye1Dir + k - 1]));
 }
 
 int FocusEyeNumber(int16_t focusCell) {
@@ -1281,7 +1285,7 @@ void GatherAndLookAhead(SightState& s, int n) {
 
 // The starts of a viewer's grid cells are asked for this many viewers before its places.
 constexpr int kGridViewersAhead = 2;
-// Fewer places than this in the rows, and the grid stays in the caches by itself.
+// Fewer places than this in the rows, and what the eyes read stays in the caches by itself.
 constexpr size_t kFetchGridFrom = 8192;
 
 // Asks the memory for the starts of the grid cells viewer n's gathering will walk, or with
@@ -1289,9 +1293,8 @@ constexpr size_t kFetchGridFrom = 8192;
 // worked out from the copies and the viewer's kept eyes, as GatherThroughGrid works it out.
 void FetchGridAhead(const World& w, int n, bool places) {
     const SightState& s = *w.Sight;
-    if (n < 1 || w.RowRobot.size() < kFetchGridFrom || !SightGridLive(w) ||
-        static_cast<size_t>(n) >= w.Spots.size() || static_cast<size_t>(n) >= s.kept.size() ||
-        w.Spots.size() != w.RobotTable.size())
+    if (n < 1 || !SightGridLive(w) || static_cast<size_t>(n) >= w.Spots.size() ||
+        static_cast<size_t>(n) >= s.kept.size() || w.Spots.size() != w.RobotTable.size())
         return;
     const KeptEyes& kept = s.kept[static_cast<size_t>(n)];
     const World::Spot& p = w.Spots[static_cast<size_t>(n)];
@@ -1303,17 +1306,15 @@ void FetchGridAhead(const World& w, int n, bool places) {
     CellSpan(p.y, reach, s.cell, s.ny, y0, y1);
     for (int cy = y0; cy <= y1; ++cy) {
         const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(s.nx);
-        FetchGridRow(s.start.data(), row + static_cast<size_t>(x0), row + static_cast<size_t>(x1), s.entry.data(),
-                     places);
+        FetchGridRow(s.start.data(), row + static_cast<size_t>(x0), row + static_cast<size_t>(x1),
+                     s.entry.data(), places);
     }
 }
 
 // Asks for what FetchGridAhead reads of viewer n: its copy, and its kept eyes' flag and reach.
 void FetchSpanSourcesAhead(const World& w, int n) {
     const SightState& s = *w.Sight;
-    if (n < 1 || w.RowRobot.size() < kFetchGridFrom || static_cast<size_t>(n) >= w.Spots.size() ||
-        static_cast<size_t>(n) >= s.kept.size())
-        return;
+    if (n < 1 || static_cast<size_t>(n) >= w.Spots.size() || static_cast<size_t>(n) >= s.kept.size()) return;
     const KeptEyes& kept = s.kept[static_cast<size_t>(n)];
     PrefetchLine(&kept.known);
     PrefetchLine(&kept.maxRange);
@@ -1323,7 +1324,7 @@ void FetchSpanSourcesAhead(const World& w, int n) {
 // Asks for all of viewer n's kept eyes, which its look reads whole.
 void FetchKeptAhead(const World& w, int n) {
     const SightState& s = *w.Sight;
-    if (n < 1 || w.RowRobot.size() < kFetchGridFrom || static_cast<size_t>(n) >= s.kept.size()) return;
+    if (n < 1 || static_cast<size_t>(n) >= s.kept.size()) return;
     const char* kept = reinterpret_cast<const char*>(&s.kept[static_cast<size_t>(n)]);
     for (size_t at = 0; at < sizeof(KeptEyes) + 63; at += 64)
         PrefetchLine(kept + std::min(at, sizeof(KeptEyes) - 1));
@@ -1332,7 +1333,7 @@ void FetchKeptAhead(const World& w, int n) {
 // Asks for the bucket viewer n is filed in, whose neighbours its gathering reads first. Its
 // record was asked for a step ago.
 void FetchOwnBucketAhead(const World& w, int n) {
-    if (n < 1 || n > w.RobotTableTop() || w.RowRobot.size() < kFetchGridFrom) return;
+    if (n < 1 || n > w.RobotTableTop()) return;
     if (const World::Bucket* b = BucketAtCell(w, w.RobotTable[static_cast<size_t>(n)].bucketPos)) {
         PrefetchLine(b);
         PrefetchLine(&b->filings);
@@ -1392,9 +1393,10 @@ void FetchSightAhead(const World& w, int n) {
     if (!w.Sight || n < 1) return;
     FetchSeenAhead(w, n - 1);
     if (!w.Sight->running) {
-        // On one thread: in a world too large for the caches, the copy and the kept eyes that
-        // the span of viewer n's grid cells is worked out from, then the cells of the sight grid
-        // it will walk, and two viewers on the places they hold.
+        // No looks run beside the pass. In a world too large for the caches: the copy and the
+        // kept eyes that the span of viewer n's grid cells is worked out from, then the cells of
+        // the sight grid it will walk, and two viewers on the places they hold.
+        if (w.RowRobot.size() < kFetchGridFrom) return;
         FetchSpanSourcesAhead(w, n + 2 * kGridViewersAhead);
         FetchGridAhead(w, n + kGridViewersAhead, false);
         FetchGridAhead(w, n, true);

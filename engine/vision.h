@@ -21,8 +21,9 @@ using namespace cell;
 int16_t ComputeVision(World& w, int n);
 // Gathers ahead, on the world's pool, the robots near each viewer n of [from, to], for the eyes
 // of a pass in which nothing moves (the position copies laid out in rows); with worker threads
-// and no shapes it takes each whole look ahead too, beside the pass. ComputeVision uses what was found while
-// what it read is as it was, and looks anew otherwise, so the eyes see the same either way.
+// and no shapes it takes each whole look ahead too, beside the pass. ComputeVision uses what was
+// found while what it read is as it was, and looks anew otherwise, so the eyes see the same
+// either way.
 void PrepareSight(World& w, int from, int to);
 // With worker threads PrepareSight leaves the looks running on them while the pass goes on.
 // PauseSight stops them and waits until they have (before the host runs, and once the pass is
