@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/world.h"
 
@@ -73,6 +74,15 @@ inline void PrefetchLine(const void* p) {
 #endif
 }
 
+// Asks the memory for every cache line holding a byte from `first` to `last`, both included,
+// at most `most` of them from the first on.
+inline void PrefetchSpan(const void* first, const void* last, size_t most = SIZE_MAX) {
+    uintptr_t line = reinterpret_cast<uintptr_t>(first) & ~uintptr_t{63};
+    const uintptr_t end = reinterpret_cast<uintptr_t>(last);
+    for (; line <= end && most > 0; line += 64, --most)
+        PrefetchLine(reinterpret_cast<const void*>(line));
+}
+
 // Asks the memory for one row of a grid's cells: their starts, starts[lo] to starts[hi + 1],
 // or with `held` the entries those cells hold, at most 16 lines of them (their starts must have
 // been asked for before).
@@ -81,17 +91,11 @@ void FetchGridRow(const Start* starts, size_t lo, size_t hi, const Entry* entrie
     const Start* first = starts + lo;
     const Start* last = starts + hi + 1;
     if (!held) {
-        // The span may cross a line or two between its ends.
-        for (const char* a = reinterpret_cast<const char*>(first); a < reinterpret_cast<const char*>(last);
-             a += 64)
-            PrefetchLine(a);
-        PrefetchLine(last);
+        PrefetchSpan(first, reinterpret_cast<const char*>(last + 1) - 1);
         return;
     }
-    const char* e = reinterpret_cast<const char*>(entries + *first);
-    const char* end = reinterpret_cast<const char*>(entries + *last);
-    for (int k = 0; e < end && k < 16; e += 64, ++k)
-        PrefetchLine(e);
+    if (*last > *first)
+        PrefetchSpan(entries + *first, reinterpret_cast<const char*>(entries + *last) - 1, 16);
 }
 
 // Asks the memory for the parts of robot r's record that the per-robot steps and the contact
@@ -101,19 +105,11 @@ void FetchGridRow(const Start* starts, size_t lo, size_t hi, const Entry* entrie
 inline void PrefetchRecord(const Robot& r) {
     static constexpr int kCellRuns[][2] = {{1, 19},    {194, 221}, {300, 341}, {400, 487},
                                            {501, 539}, {685, 731}, {800, 838}, {900, 901}};
-    const char* head = reinterpret_cast<const char*>(&r);
-    const char* firstTiesEnd = reinterpret_cast<const char*>(&r.ties[2]);
-    for (const char* p = head; p < firstTiesEnd; p += 64)
-        PrefetchLine(p);
-    const char* name = reinterpret_cast<const char*>(&r.speciesName);
-    PrefetchLine(name);
-    PrefetchLine(name + sizeof(r.speciesName) - 1);
-    for (const auto& run : kCellRuns) {
-        const char* last = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[1])]);
-        for (const char* p = reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[0])]);
-             p < last + 64; p += 64)
-            PrefetchLine(p);
-    }
+    PrefetchSpan(&r, reinterpret_cast<const char*>(&r.ties[2]) - 1);
+    PrefetchSpan(&r.speciesName, reinterpret_cast<const char*>(&r.speciesName + 1) - 1);
+    for (const auto& run : kCellRuns)
+        PrefetchSpan(&r.mem[static_cast<size_t>(run[0])],
+                     reinterpret_cast<const char*>(&r.mem[static_cast<size_t>(run[1])] + 1) - 1);
 }
 
 // Keeps the copies on for one pass: refreshed at its start, dropped however it ends.

@@ -1325,9 +1325,8 @@ void FetchSpanSourcesAhead(const World& w, int n) {
 void FetchKeptAhead(const World& w, int n) {
     const SightState& s = *w.Sight;
     if (n < 1 || static_cast<size_t>(n) >= s.kept.size()) return;
-    const char* kept = reinterpret_cast<const char*>(&s.kept[static_cast<size_t>(n)]);
-    for (size_t at = 0; at < sizeof(KeptEyes) + 63; at += 64)
-        PrefetchLine(kept + std::min(at, sizeof(KeptEyes) - 1));
+    const KeptEyes* kept = &s.kept[static_cast<size_t>(n)];
+    PrefetchSpan(kept, reinterpret_cast<const char*>(kept + 1) - 1);
 }
 
 // Asks for the bucket viewer n is filed in, whose neighbours its gathering reads first. Its

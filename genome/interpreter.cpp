@@ -396,8 +396,7 @@ __attribute__((always_inline)) inline void FetchRecord(const World& w, int n) {
 __attribute__((always_inline)) inline void FetchRun(const Robot& r, uint64_t memLines) {
     const char* d = reinterpret_cast<const char*>(r.dna.data());
     const size_t bytes = std::min<size_t>(r.dna.size() * sizeof(DnaToken), 1024);
-    for (size_t b = 0; b < bytes; b += 64)
-        PrefetchLine(d + b);
+    if (bytes > 0) PrefetchSpan(d, d + bytes - 1);
     const char* line0 =
         reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(r.mem.data()) & ~uintptr_t{63});
     for (; memLines; memLines &= memLines - 1)
